@@ -1,0 +1,24 @@
+// Run-time options read from the command line.
+#pragma once
+
+extern bool startFullScreen;
+extern bool grabMouseInWindow;
+extern unsigned screenWidth;
+extern unsigned screenHeight;
+extern int colorDepth;  // -1: the best depth the renderer offers
+extern bool useDoubleBuffer;
+extern int extraVblCount;  // extra delay of 8 ms units after each frame
+extern int joystickIndex;
+extern int joystickHat;  // -1: no hat
+extern int sampleRate;
+extern int audioBufferSize;
+extern char configDirectory[256];
+extern bool ignoreNumChunks;
+
+// Reads the options from argv[1] on. Returns only when every option was valid
+// and no help was asked for; otherwise prints the help text and exits with 1.
+void ParseCommandLine(int argc, char** argv);
+
+// Reads a decimal number the way every numeric option does: leading blanks,
+// an optional sign, digits up to the first other character; no number gives 0.
+int ParseOptionNumber(const char* text);
