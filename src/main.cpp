@@ -1,1 +1,7 @@
-int main() { return 0; }
+#include "platform/platform.h"
+#include "shell/entry.h"
+
+int main(int argc, char** argv) {
+    PlatformSetArguments(argc, argv);
+    RunProcess();
+}

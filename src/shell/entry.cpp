@@ -1,11 +1,134 @@
 #include "shell/entry.h"
 
+#include <SDL.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
-// Minimal form; the full shutdown order and the early/normal phase split are
-// filled in with the program shell.
+#include "platform/platform.h"
+#include "shell/startup.h"
+
+char stdoutCapturePath[260];
+char stderrCapturePath[260];
+
+namespace {
+
+const char* const MESSAGE_TITLE = "Brannoc";
+char stdoutBuffer[512];
+
+void FatalBeforeStart(const char* first, const char* second) {
+    std::fprintf(stderr, "%s: %s\n", first, second);
+    std::exit(0);
+}
+
+// Builds directory + name into path; leaves it empty when it does not fit.
+void BuildCapturePath(char* path, const char* directory, const char* name) {
+    if (std::snprintf(path, 260, "%s%s", directory, name) >= 260) path[0] = '\0';
+}
+
+void RedirectStream(FILE* stream, const char* path) {
+    if (!path[0]) return;
+    if (std::freopen(path, "w", stream)) return;
+    // The reopen failed: the stream stays as it was.
+}
+
+void CaptureOutput() {
+    char directory[260];
+    // Without a known executable path (or a directory part in it) nothing is
+    // captured rather than writing into an unrelated directory.
+    if (!PlatformExecutablePath(directory, sizeof directory)) return;
+    char* cut = std::strrchr(directory, PLATFORM_PATH_SEPARATOR);
+    if (!cut) return;
+    *cut = '\0';
+    BuildCapturePath(stdoutCapturePath, directory, "/stdout.txt");
+    BuildCapturePath(stderrCapturePath, directory, "/stderr.txt");
+    PlatformKeepConsole();
+    RedirectStream(stdout, stdoutCapturePath);
+    RedirectStream(stderr, stderrCapturePath);
+    std::setvbuf(stdout, stdoutBuffer, _IOLBF, sizeof stdoutBuffer);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+void ShowCaptureFile(const char* path, const char* mode) {
+    if (!path[0]) return;
+    FILE* file = std::fopen(path, mode);
+    if (!file) return;
+    static char text[16384];
+    size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[length] = '\0';
+    if (length > 0)
+        PlatformShowMessage(MESSAGE_TITLE, text);
+    else
+        std::remove(path);
+}
+
+void ShowCapturedOutput() {
+    std::fclose(stdout);
+    std::fclose(stderr);
+    ShowCaptureFile(stdoutCapturePath, "r");
+    ShowCaptureFile(stderrCapturePath, "rb");
+}
+
+const char* SkipBlanks(const char* p) {
+    while (*p == ' ' || *p == '\t') p++;
+    return p;
+}
+
+}  // namespace
+
+int SplitCommandLine(char* line, char** argv) {
+    int count = 0;
+    char* p = line;
+    for (;;) {
+        p = const_cast<char*>(SkipBlanks(p));
+        if (!*p) break;
+        char* start;
+        char* end;
+        bool record = true;
+        if (*p == '"') {
+            start = p + 1;
+            record = *start != '\0';
+            end = std::strchr(start, '"');
+        } else {
+            start = p;
+            end = std::strpbrk(start, " \t");
+        }
+        if (record) {
+            if (argv) argv[count] = start;
+            count++;
+        }
+        if (!end) break;
+        if (argv) *end = '\0';
+        p = end + 1;
+    }
+    if (argv) argv[count] = nullptr;
+    return count;
+}
+
+void RunProcess() {
+    // Loading the old display library once is a courtesy step of one system
+    // only; nothing here needs it.
+    CaptureOutput();
+
+    const char* commandLine = PlatformCommandLine();
+    size_t length = std::strlen(commandLine);
+    char* lineCopy = static_cast<char*>(std::malloc(length + 1));
+    if (!lineCopy) FatalBeforeStart("Fatal Error", "Out of memory - aborting");
+    std::memcpy(lineCopy, commandLine, length + 1);
+    int argc = SplitCommandLine(lineCopy, nullptr);
+    char** argv = static_cast<char**>(std::malloc(sizeof(char*) * (argc + 1)));
+    if (!argv) FatalBeforeStart("Fatal Error", "Out of memory - aborting");
+    SplitCommandLine(lineCopy, argv);
+
+    if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) FatalBeforeStart("WinMain() error", SDL_GetError());
+    std::atexit(ShowCapturedOutput);
+    std::atexit(SDL_Quit);
+    GameMain(argc, argv);
+}
+
 void ShutdownSubsystems() {}
 
 void QuitProgram(const char* format, ...) {

@@ -1,6 +1,21 @@
 // Process entry, output capture and the single way the program ends.
 #pragma once
 
+// Capture files of standard output and error beside the executable; an empty
+// path means that stream is not captured.
+extern char stdoutCapturePath[260];
+extern char stderrCapturePath[260];
+
+// Runs the program for the process: captures the output, splits the command
+// line, starts the SDL core and calls GameMain. Does not return.
+[[noreturn]] void RunProcess();
+
+// Splits a command line in place into arguments: blanks separate words, a word
+// starting with a double quote runs to the next quote. With a null argv it
+// only counts and leaves the line untouched; otherwise it terminates each word
+// and stores the pointers followed by a null entry. Returns the count.
+int SplitCommandLine(char* line, char** argv);
+
 // Ends the program. A null or empty format is a normal quit; anything else is a
 // fatal error whose printf-style message reaches the player at exit.
 [[noreturn]] void QuitProgram(const char* format, ...)

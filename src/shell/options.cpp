@@ -1,0 +1,179 @@
+#include "shell/options.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+bool startFullScreen = true;
+bool grabMouseInWindow = false;
+unsigned screenWidth = 1280;
+unsigned screenHeight = 800;
+int colorDepth = -1;
+bool useDoubleBuffer = true;
+int extraVblCount = 0;
+int joystickIndex = 0;
+int joystickHat = -1;
+int sampleRate = 44100;
+int audioBufferSize = 2048;
+char configDirectory[256] = "config";
+bool ignoreNumChunks = false;
+
+namespace {
+
+const char* const helpText =
+    "Brannoc v1.7 ($Revision$)\n"
+    "\n"
+    "Usage: Brannoc [options]\n"
+    "Options:\n"
+    " --help                 This help page\n"
+    " --windowed[-mouse]     Starts the game in a window [and grabs mouse]\n"
+    " --res <width> <height> Sets the screen resolution\n"
+    "                        (must be multiple of 320x200 or 320x240)\n"
+    " --bits <b>             Sets the screen color depth\n"
+    "                        (use this when you have palette/fading problems\n"
+    "                        allowed: 8, 16, 24, 32, default: \"best\" depth)\n"
+    " --nodblbuf             Don't use SDL's double buffering\n"
+    " --extravbls <vbls>     Sets a delay after each frame, which may help to\n"
+    "                        reduce flickering (unit is currently 8 ms, default: 0)\n"
+    " --joystick <index>     Use the index-th joystick if available\n"
+    "                        (-1 to disable joystick, default: 0)\n"
+    " --joystickhat <index>  Enables movement with the given coolie hat\n"
+    " --samplerate <rate>    Sets the sound sample rate (given in Hz, default: %i)\n"
+    " --audiobuffer <size>   Sets the size of the audio buffer (-> sound latency)\n"
+    "                        (given in bytes, default: 2048 / (44100 / samplerate))\n"
+    " --ignorenumchunks      Ignores the number of chunks in VGAHEAD.*\n"
+    "                        (may be useful for some broken mods)\n"
+    " --configdir <dir>      Directory where config file and save games are stored\n"
+    "                        (default: current directory)\n";
+
+struct ParseState {
+    int argc;
+    char** argv;
+    int next;  // index of the next unread word
+    bool error = false;
+};
+
+void Complain(ParseState& state, const char* message) {
+    std::printf("%s\n", message);
+    state.error = true;
+}
+
+// Takes the next word as a number; complains with `missing` when none is left.
+bool TakeNumber(ParseState& state, const char* missing, int& value) {
+    if (state.next >= state.argc) {
+        Complain(state, missing);
+        return false;
+    }
+    value = ParseOptionNumber(state.argv[state.next++]);
+    return true;
+}
+
+void ParseResolution(ParseState& state) {
+    if (state.next + 1 >= state.argc) {
+        Complain(state, "The res option needs the width and/or the height argument!");
+        return;
+    }
+    unsigned width = static_cast<unsigned>(ParseOptionNumber(state.argv[state.next++]));
+    unsigned height = static_cast<unsigned>(ParseOptionNumber(state.argv[state.next++]));
+    screenWidth = width;
+    screenHeight = height;
+    unsigned factor = width / 320;
+    if (width % 320 != 0 || (height != factor * 200 && height != factor * 240))
+        Complain(state, "Screen size must be a multiple of 320x200 or 320x240!");
+}
+
+void ParseConfigDirectory(ParseState& state) {
+    if (state.next >= state.argc) {
+        Complain(state, "The configdir option is missing the dir argument!");
+        return;
+    }
+    const char* dir = state.argv[state.next++];
+    size_t length = std::strlen(dir);
+    if (length + 2 > sizeof configDirectory) {
+        Complain(state, "The config directory is too long!");
+        return;
+    }
+    std::memcpy(configDirectory, dir, length + 1);
+    if (length == 0 || (dir[length - 1] != '/' && dir[length - 1] != '\\')) {
+        configDirectory[length] = '/';
+        configDirectory[length + 1] = '\0';
+    }
+}
+
+}  // namespace
+
+int ParseOptionNumber(const char* text) {
+    long value = std::strtol(text, nullptr, 10);
+    if (value > 0x7fffffffL) return 0x7fffffff;
+    if (value < -0x7fffffffL - 1) return -0x7fffffff - 1;
+    return static_cast<int>(value);
+}
+
+void ParseCommandLine(int argc, char** argv) {
+    ParseState state{argc, argv, 1};
+    bool help = false, rateGiven = false, bufferGiven = false;
+    int defaultRate = sampleRate;
+    int value = 0;
+    while (state.next < argc) {
+        const char* word = argv[state.next++];
+        if (!std::strcmp(word, "--windowed")) {
+            startFullScreen = false;
+        } else if (!std::strcmp(word, "--windowed-mouse")) {
+            startFullScreen = false;
+            grabMouseInWindow = true;
+        } else if (!std::strcmp(word, "--res")) {
+            ParseResolution(state);
+        } else if (!std::strcmp(word, "--bits")) {
+            if (TakeNumber(state, "The bits option is missing the color depth argument!", value)) {
+                colorDepth = value;
+                if (value != 8 && value != 16 && value != 24 && value != 32)
+                    Complain(state, "Screen color depth must be 8, 16, 24, or 32!");
+            }
+        } else if (!std::strcmp(word, "--nodblbuf")) {
+            useDoubleBuffer = false;
+        } else if (!std::strcmp(word, "--extravbls")) {
+            if (TakeNumber(state, "The extravbls option is missing the vbls argument!", value)) {
+                extraVblCount = value;
+                if (value < 0) Complain(state, "Extravbls must be positive!");
+            }
+        } else if (!std::strcmp(word, "--joystick")) {
+            if (TakeNumber(state, "The joystick option is missing the index argument!", value))
+                joystickIndex = value;
+        } else if (!std::strcmp(word, "--joystickhat")) {
+            if (TakeNumber(state, "The joystickhat option is missing the index argument!", value))
+                joystickHat = value;
+        } else if (!std::strcmp(word, "--samplerate")) {
+            if (TakeNumber(state, "The samplerate option is missing the rate argument!", value)) {
+                sampleRate = value;
+                rateGiven = true;
+            }
+        } else if (!std::strcmp(word, "--audiobuffer")) {
+            if (TakeNumber(state, "The audiobuffer option is missing the size argument!", value)) {
+                audioBufferSize = value;
+                bufferGiven = true;
+            }
+        } else if (!std::strcmp(word, "--configdir")) {
+            ParseConfigDirectory(state);
+        } else if (!std::strcmp(word, "--goodtimes")) {
+        } else if (!std::strcmp(word, "--ignorenumchunks")) {
+            ignoreNumChunks = true;
+        } else if (!std::strcmp(word, "--help")) {
+            help = true;
+        } else {
+            state.error = true;
+        }
+    }
+    if (state.error || help) {
+        if (state.error) std::printf("\n");
+        std::printf(helpText, defaultRate);
+        std::fflush(stdout);
+        std::exit(1);
+    }
+    if (rateGiven && !bufferGiven) {
+        // A rate of 0 or above 44100 would divide by zero; such rates keep the
+        // largest buffer, which every rate the mixer accepts can use.
+        int divisor = sampleRate > 0 ? 44100 / sampleRate : 0;
+        audioBufferSize = divisor > 0 ? 2048 / divisor : 2048;
+    }
+}

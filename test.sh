@@ -1,0 +1,33 @@
+#!/bin/sh
+# Runs the whole test suite: unit and end-to-end tests (headless and in a real
+# window under Xvfb), the same again built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+set -e
+cd "$(dirname "$0")"
+tools/ensure_packages.sh test
+jobs="$(nproc)"
+fuzz_seconds="${TVK_FUZZ_SECONDS:-10}"
+
+echo "== build and test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== build and test with sanitizers"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTVK_SANITIZE=ON -DTVK_BENCH=OFF > /dev/null
+cmake --build build-sanitize -j"$jobs"
+ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+echo "== fuzz targets, ${fuzz_seconds}s each"
+CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVK_FUZZ=ON > /dev/null
+cmake --build build-fuzz -j"$jobs"
+for target in build-fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name=$(basename "$target")
+    corpus="build-fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    echo "-- $name"
+    "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" build/gamedata 2>&1 | tail -n 3
+done
+echo "== all tests passed"
