@@ -1,0 +1,31 @@
+// One frame of play: the renderer passes in order, weapon, crosshair,
+// presentation, minimap and frame counter; and the measure of frame time.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t MAXFRAMETICS = 10;
+
+extern bool fadeInPending;  // reveal the next frame with the dissolve
+extern bool fpsCounterOn;
+extern int32_t fpsFrames;
+extern int32_t fpsTics;
+extern int32_t fpsShown;
+extern bool minimapOn;
+extern bool crosshairOn;
+extern uint8_t playBorderColor;  // 23 at start
+extern uint32_t ticBase;         // tic clock value handed out as frame tics so far
+extern const int16_t weaponSprite[4];  // idle sprite of each weapon
+
+// SDL milliseconds * 7 / 100: tics of 1/70 s since start.
+uint32_t TicClock();
+
+// Draws one frame of play and shows it.
+void RenderScene();
+
+// Sets frameTics (1..MAXFRAMETICS) for this frame; sleeps to the next tic
+// when the frame finished within the same one.
+void UpdateFrameTics();
+
+void DrawWeaponOverlay();
+void DrawCrosshair();
+void DrawMinimap();

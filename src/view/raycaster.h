@@ -1,0 +1,31 @@
+// Ray casting of walls, doors and the moving push-wall, one ray per scene column.
+#pragma once
+#include <cstdint>
+
+constexpr int32_t TEXCOLMASK = 0x3F80;  // texture column offsets are multiples of 128
+
+// The eye of the current frame, set by SetupEye.
+extern int16_t eyeAngle;      // degrees
+extern int16_t eyeFineAngle;  // tenths of a degree
+extern int32_t eyeSin;
+extern int32_t eyeCos;
+extern int32_t eyeX;
+extern int32_t eyeY;
+extern int16_t eyeTileX;
+extern int16_t eyeTileY;
+
+// Scene top-left pixel and row pitch of the locked screen buffer.
+extern uint8_t* frameBuf;
+extern int32_t framePitch;
+
+// Wall height value of every column (eight times the half-height in pixels);
+// screenWidth entries, allocated by AllocateViewColumns.
+extern int32_t* columnHeight;
+extern int32_t minColumnHeight;  // smallest columnHeight of the frame
+
+// The eye from the player's position and angle, focalDistance behind it.
+void SetupEye();
+
+// Draws every wall and door slice of the scene; fills columnHeight,
+// minColumnHeight and visibleTiles (which the caller has cleared).
+void TraceWalls();

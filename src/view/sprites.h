@@ -1,0 +1,39 @@
+// Sprites: gathering what the rays saw, projection, far-to-near sort and the
+// column scaler shared with the weapon in hand.
+#pragma once
+#include <cstdint>
+
+struct Actor;
+struct StaticObject;
+
+constexpr int MAXVISSPRITES = 250;
+
+struct VisSprite {
+  int16_t screenX;  // scene column of the centre
+  int16_t height;   // height value; the sort key
+  int16_t sprite;
+  uint16_t flags;
+  const StaticObject* flat;  // set for a directional flat sprite
+};
+
+extern VisSprite visSprites[MAXVISSPRITES];
+extern int visSpriteCount;
+extern const int16_t headingAngle[9];  // angle of each MoveDir
+
+// The sprite pass of a frame.
+void DrawSprites();
+
+// Fills the actor's viewDepth, viewSide, screenX and projHeight.
+void ProjectActor(Actor* actor);
+
+// Projects a tile centre; true when it lies within the player's grab range.
+bool ProjectTileCentre(int tileX, int tileY, int* column, int* height);
+
+// Which of eight views of the actor the eye sees, 0..7.
+int ViewedFacing(const Actor* actor);
+
+// Sprite n centred on column x at height value h, shaded and hidden behind nearer walls.
+void DrawScaledSprite(int x, int n, int h, uint32_t flags);
+
+// Sprite n spanning h pixels, unshaded and unclipped (weapon, captions).
+void DrawWeaponSprite(int x, int n, int h);
