@@ -103,6 +103,22 @@ void ParseConfigDirectory(ParseState& state) {
 
 }  // namespace
 
+void SetDefaultOptions() {
+    startFullScreen = true;
+    grabMouseInWindow = false;
+    screenWidth = 1280;
+    screenHeight = 800;
+    colorDepth = -1;
+    useDoubleBuffer = true;
+    extraVblCount = 0;
+    joystickIndex = 0;
+    joystickHat = -1;
+    sampleRate = 44100;
+    audioBufferSize = 2048;
+    std::strcpy(configDirectory, "config");
+    ignoreNumChunks = false;
+}
+
 int ParseOptionNumber(const char* text) {
     long value = std::strtol(text, nullptr, 10);
     if (value > 0x7fffffffL) return 0x7fffffff;

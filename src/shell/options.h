@@ -15,6 +15,9 @@ extern int audioBufferSize;
 extern char configDirectory[256];
 extern bool ignoreNumChunks;
 
+// Puts every option back to its default (the state before any parsing).
+void SetDefaultOptions();
+
 // Reads the options from argv[1] on. Returns only when every option was valid
 // and no help was asked for; otherwise prints the help text and exits with 1.
 void ParseCommandLine(int argc, char** argv);
