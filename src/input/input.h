@@ -1,0 +1,106 @@
+// Keyboard, mouse and joystick state from SDL events; acknowledge and wait
+// routines; the per-frame control state the player's routines read.
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+
+// ---- control state, filled once per frame by ReadControls or a demo -------
+
+constexpr int NUMBUTTONS = 18;
+
+enum Button : int {
+    BUTTON_ATTACK = 0,
+    BUTTON_STRAFE = 1,
+    BUTTON_RUN = 2,
+    BUTTON_USE = 3,
+    BUTTON_WEAPON1 = 4,  // 4..7 select weapons 1..4
+    BUTTON_ESCAPE = 10,
+    BUTTON_PAUSE = 11,
+    BUTTON_FORWARD = 14,
+    BUTTON_BACKWARD = 15,
+    BUTTON_TURNLEFT = 16,
+    BUTTON_TURNRIGHT = 17,
+};
+
+extern int32_t turnInput;    // negative turns left; clamped to +-100 * frameTics
+extern int32_t moveInput;    // negative moves forward
+extern int32_t strafeInput;  // keyboard strafe axis, negative left (recorded only)
+extern uint8_t buttonsNow[NUMBUTTONS];   // 0/1 per button this frame
+extern uint8_t buttonsPrev[NUMBUTTONS];  // the previous frame's buttonsNow
+
+// ---- device state ---------------------------------------------------------
+
+extern int lastKey;          // mapped key code of the last key pressed, 0 when consumed
+extern uint8_t lastChar;     // character of the last key that gives one, 0 when consumed
+extern bool pausePressed;    // the Pause key went down; cleared by its reader
+extern bool inputGrabbed;    // the window holds the mouse
+extern bool mouseAvailable;  // a mouse can be used (set by IN_Init)
+
+// Held flags by (mapped) key code: keyDown[SDLK_TAB]. A code never seen reads
+// false. Fixed storage, so key events never allocate.
+struct KeyDownTable {
+    bool& operator[](int key);
+    bool Held(int key) const;
+    void Clear();
+    bool printable[512];    // codes 0..511
+    bool scancodeKeys[512]; // codes SDLK_SCANCODE_MASK | scancode
+    int otherCodes[32];     // any other code, first come first served
+    bool otherHeld[32];
+    int otherCount;
+    bool overflow;          // stands in for codes beyond the fixed slots
+};
+extern KeyDownTable keyDown;
+
+// Maps a key code the way every key event is mapped: keypad Enter is Return,
+// right-hand modifiers are the left ones, keypad 2/4/6/8 are arrows without Num Lock.
+int IN_MapKey(int key, bool numLockOn);
+
+// Fixed keys of the menus' keyboard control (IN_ReadKeyboardControl).
+constexpr int NUMKEYBINDINGS = 10;
+enum KeyBindingSlot : int {
+    KB_BUTTON0, KB_BUTTON1, KB_UPLEFT, KB_UP, KB_UPRIGHT,
+    KB_LEFT, KB_RIGHT, KB_DOWNLEFT, KB_DOWN, KB_DOWNRIGHT,
+};
+extern int keyBindings[NUMKEYBINDINGS];
+
+// Direction codes of ControlState::direction: 0 up, clockwise to 7 up-left, 8 none.
+enum Direction : int {
+    DIR_NORTH, DIR_NORTHEAST, DIR_EAST, DIR_SOUTHEAST,
+    DIR_SOUTH, DIR_SOUTHWEST, DIR_WEST, DIR_NORTHWEST, DIR_NONE,
+};
+
+struct ControlState {
+    uint8_t button0, button1, button2, button3;
+    int16_t deltaX, deltaY;  // -127, 0 or 127
+    int motionX, motionY;    // -1, 0 or 1; negative is left and up
+    int direction;           // Direction
+};
+
+// Character tables indexed by key code (letters as upper case), 0 = none.
+extern const uint8_t unshiftedChars[128];
+extern const uint8_t shiftedChars[128];
+
+// ---- operations -------------------------------------------------------------
+
+void IN_Init();        // opens the joystick, sets up the grab; idempotent
+void IN_Close();       // closes the joystick; idempotent
+void IN_ForgetKeys();  // lastKey = lastChar = 0, every key up
+void IN_HandleEvent(const SDL_Event& event);
+void IN_PumpEvents();  // handles every pending event without waiting
+void IN_WaitEvents();  // waits for one event, then handles all pending ones
+void IN_ReadKeyboardControl(ControlState* state);
+int IN_WaitKey();         // waits for a key press and consumes lastKey
+uint8_t IN_WaitChar();    // waits for a character and consumes lastChar
+void IN_BeginAcknowledge();
+bool IN_PollAcknowledge();
+void IN_Acknowledge();             // waits for any key or a new button press
+bool IN_WaitForInput(int tics);    // the same, giving up after tics; true when acknowledged
+int IN_QueryMouseButtons();        // bit 0 left, 1 right, 2 middle
+int IN_GetMouseButtons();          // IN_QueryMouseButtons, or 0 without a mouse
+int IN_GetJoystickButtons();       // bit i per pressed joystick button
+void IN_GetJoystickDelta(int* x, int* y);  // coarse deflection -128..127
+bool IN_HasJoystick();
+int IN_JoystickButtonCount();      // 0 without a joystick, else at most 32
+bool IN_IsGrabbed();
+void IN_SetGrab(bool grabbed);     // grabs or frees the mouse (the F12 toggle, the options menu)
+void IN_WarpMouseToCenter();

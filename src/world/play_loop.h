@@ -1,0 +1,60 @@
+// One level of play frame by frame: controls, doors, actors, palette
+// flashes, the frame, the special keys; the level music calls.
+#pragma once
+#include <SDL.h>
+#include <cstdint>
+
+#include "input/input.h"
+
+// ---- configuration kept in the configuration file --------------------------
+
+extern int32_t buttonKeys[NUMBUTTONS];      // key code per button number, 0 none
+extern int32_t directionKeys[4];            // forward, turn right, backward, turn left
+extern int32_t strafeKeys[2];               // strafe left, strafe right
+extern int32_t mouseButtonMap[4];           // button number per mouse button, -1 none
+extern int32_t joystickButtonMap[32];       // button number per joystick button, -1 none
+enum DirectionKey : int { DK_FORWARD, DK_TURNRIGHT, DK_BACKWARD, DK_TURNLEFT };
+enum StrafeKey : int { SK_LEFT, SK_RIGHT };
+
+extern uint8_t useMouse;          // "Mouse Enabled"
+extern uint8_t mouseYAxis;        // "Mouse Y axis Enabled"
+extern int32_t mouseSensitivity;  // 0..9
+extern uint8_t useJoystick;       // "Joystick Enabled"
+
+// Puts the key tables and button maps back to their compiled-in defaults.
+void SetDefaultControlTables();
+
+// ---- palette flashes ---------------------------------------------------------
+
+constexpr int NUMREDSHIFTS = 6;
+constexpr int NUMWHITESHIFTS = 3;
+extern SDL_Color redFlashPalettes[NUMREDSHIFTS][256];
+extern SDL_Color whiteFlashPalettes[NUMWHITESHIFTS][256];
+extern int32_t damageFlashLevel;
+extern int32_t bonusFlashLevel;
+extern bool paletteShifted;  // a flash palette is current
+
+void BuildFlashPalettes();  // once at start-up, from the game palette
+void ClearFlashes();
+void BeginDamageFlash(int points);
+void BeginBonusFlash();
+void UpdateFlashes();       // once per frame
+void EndFlashes();          // back to the game palette, presented at once
+
+// ---- music -------------------------------------------------------------------
+
+extern const uint8_t levelMusic[60];  // song by episode * 10 + map
+extern int currentSong;
+
+void StartLevelMusic();
+int StopLevelMusic();  // returns the position to resume at
+void ResumeLevelMusic(int position);
+
+// ---- the loop ----------------------------------------------------------------
+
+extern bool debugKeysEnabled;  // set by Backspace + left Shift + left Alt
+
+// Runs until exitReason is set or a new game was requested.
+void RunPlayLoop();
+void ReadControls();
+void CheckSpecialKeys();
