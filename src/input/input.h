@@ -1,32 +1,8 @@
 // Keyboard, mouse and joystick state from SDL events; acknowledge and wait
-// routines; the per-frame control state the player's routines read.
+// routines. The per-frame control state lives in world/world_model.h.
 #pragma once
 #include <SDL.h>
 #include <cstdint>
-
-// ---- control state, filled once per frame by ReadControls or a demo -------
-
-constexpr int NUMBUTTONS = 18;
-
-enum Button : int {
-    BUTTON_ATTACK = 0,
-    BUTTON_STRAFE = 1,
-    BUTTON_RUN = 2,
-    BUTTON_USE = 3,
-    BUTTON_WEAPON1 = 4,  // 4..7 select weapons 1..4
-    BUTTON_ESCAPE = 10,
-    BUTTON_PAUSE = 11,
-    BUTTON_FORWARD = 14,
-    BUTTON_BACKWARD = 15,
-    BUTTON_TURNLEFT = 16,
-    BUTTON_TURNRIGHT = 17,
-};
-
-extern int32_t turnInput;    // negative turns left; clamped to +-100 * frameTics
-extern int32_t moveInput;    // negative moves forward
-extern int32_t strafeInput;  // keyboard strafe axis, negative left (recorded only)
-extern uint8_t buttonsNow[NUMBUTTONS];   // 0/1 per button this frame
-extern uint8_t buttonsPrev[NUMBUTTONS];  // the previous frame's buttonsNow
 
 // ---- device state ---------------------------------------------------------
 

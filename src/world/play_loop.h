@@ -4,11 +4,11 @@
 #include <SDL.h>
 #include <cstdint>
 
-#include "input/input.h"
+#include "world/world_model.h"
 
 // ---- configuration kept in the configuration file --------------------------
 
-extern int32_t buttonKeys[NUMBUTTONS];      // key code per button number, 0 none
+extern int32_t buttonKeys[BUTTON_COUNT];      // key code per button number, 0 none
 extern int32_t directionKeys[4];            // forward, turn right, backward, turn left
 extern int32_t strafeKeys[2];               // strafe left, strafe right
 extern int32_t mouseButtonMap[4];           // button number per mouse button, -1 none

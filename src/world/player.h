@@ -4,9 +4,7 @@
 #pragma once
 #include <cstdint>
 
-struct Actor;
-struct ActorState;
-struct StaticObject;
+#include "world/world_model.h"
 
 constexpr int32_t PLAYERSIZE = 0x5800;      // half-width of the player's collision box
 constexpr int32_t MAXPLAYERSTEP = 0xAFFF;   // longest single movement step
@@ -28,9 +26,9 @@ extern const WeaponStep weaponSteps[4][14];
 // The player's two states: the control state (T_PlayerControl) and the
 // attack state (T_PlayerAttack). The saved game counts a player state as
 // its distance from the control state: 0 control, 1 attack.
-extern ActorState playerStates[2];
-extern ActorState& playerControlState;
-extern ActorState& playerAttackState;
+extern const ActorState playerStates[2];
+extern const ActorState& playerControlState;
+extern const ActorState& playerAttackState;
 
 extern int32_t stepTotal;         // movement requested this frame, before clamping
 extern int16_t turnRemainder;     // turning units not yet whole degrees
