@@ -48,8 +48,10 @@ void BuildConfigPath(char* path, int size);
 // holds the tag and all 737 bytes.
 bool DecodeConfiguration(const uint8_t* data, size_t size, ConfigRecord& record);
 void EncodeConfiguration(const ConfigRecord& record, uint8_t image[CONFIG_FILE_SIZE]);
-// The documented defaults for this hardware.
-ConfigRecord DefaultConfiguration(const ConfigHardware& hardware);
+// The defaults used without a valid file, for this hardware. The key tables,
+// the button maps and the high scores are left as they are: without a file
+// they keep their compiled-in values.
+void SetDefaultSettings(ConfigRecord& record, const ConfigHardware& hardware);
 // The checks made on a record read from a file: option bytes to 0/1, devices
 // that are missing switched off, sensitivity and view size clamped.
 void CheckConfiguration(ConfigRecord& record, const ConfigHardware& hardware);
