@@ -358,7 +358,7 @@ constexpr uint32_t NO_ACTOR_REFERENCE = 0xFFFFFFFF; // a link to no actor
 // Writes an actor with stateReference in place of its state; the links are
 // written as objlist indices (NO_ACTOR_REFERENCE for none).
 void WriteActorRecord(const Actor& actor, int32_t stateReference, uint8_t* out);
-// Reads the body of a record (links left untouched, currentState cleared) and
+// Reads the body of a record (currentState and the links left untouched) and
 // returns its state reference through stateReference. False when a field holds
 // a value the game cannot use (bad activity, kind or heading, tile off the map).
 bool ReadActorRecord(const uint8_t* in, Actor& actor, int32_t& stateReference);

@@ -1,0 +1,337 @@
+#include "world/world_model.h"
+
+#include <SDL.h>
+
+#include <initializer_list>
+
+const MoveDir oppositeHeading[MOVEDIR_COUNT] = {MD_WEST,      MD_SOUTHWEST, MD_SOUTH, MD_SOUTHEAST, MD_EAST,
+                                                MD_NORTHEAST, MD_NORTH,     MD_NORTHWEST, MD_NONE};
+const int headingStepX[MOVEDIR_COUNT] = {1, 1, 0, -1, -1, -1, 0, 1, 0};
+const int headingStepY[MOVEDIR_COUNT] = {0, -1, -1, -1, 0, 1, 1, 1, 0};
+
+Actor objlist[ACTOR_CAPACITY];
+Actor* playerActor;
+Actor* newActor;
+Actor* lastActor;
+Actor* freeActors;
+int actorCount;
+
+StaticObject staticList[STATIC_CAPACITY];
+StaticObject* laststatobj = staticList;
+
+Door doorList[DOOR_CAPACITY];
+uint16_t doorOpenAmount[DOOR_CAPACITY];
+int doorCount;
+
+uint8_t tileGrid[GRIDSIZE][GRIDSIZE];
+uint16_t tileOccupant[GRIDSIZE][GRIDSIZE];
+uint8_t visibleTiles[GRIDSIZE][GRIDSIZE];
+
+uint8_t areaLinks[AREACOUNT][AREACOUNT];
+uint8_t areaReached[AREACOUNT];
+
+uint16_t pushWallState;
+uint16_t pushWallPos;
+uint16_t pushWallX, pushWallY;
+uint8_t pushWallDir;
+uint8_t pushWallTile;
+const int pushWallStepX[4] = {0, 1, 0, -1};
+const int pushWallStepY[4] = {-1, 0, 1, 0};
+
+GameProgress gameState;
+ExitReason exitReason;
+
+int32_t frameTics;
+int32_t turnInput;
+int32_t moveInput;
+int32_t strafeInput;
+uint8_t buttonsNow[BUTTON_COUNT];
+uint8_t buttonsPrev[BUTTON_COUNT];
+uint8_t playerNoise;
+
+// ---- fixed point ----------------------------------------------------------------
+
+Fixed16 FixedMulRounded(Fixed16 a, Fixed16 b) {
+    const int64_t product = static_cast<int64_t>(a) * b + 0x8000;
+    return static_cast<Fixed16>(product >> 16);
+}
+
+Fixed16 SignMagnitudeMul(Fixed16 a, Fixed16 f) {
+    const bool negative = (a < 0) != (f < 0);
+    uint32_t magnitudeF = f < 0 ? 0u - static_cast<uint32_t>(f) : static_cast<uint32_t>(f);
+    if (magnitudeF == 0x10000) {
+        magnitudeF = 0xFFFF;
+    }
+    const uint32_t magnitudeA = a < 0 ? 0u - static_cast<uint32_t>(a) : static_cast<uint32_t>(a);
+    const uint32_t product = static_cast<uint32_t>((static_cast<uint64_t>(magnitudeA) * magnitudeF) >> 16);
+    return static_cast<Fixed16>(negative ? 0u - product : product);
+}
+
+// ---- random source ------------------------------------------------------------
+
+const uint8_t randomTable[256] = {
+    0,   8,   109, 220, 222, 241, 149, 107, 75,  248, 254, 140, 16,  66,  74,  21,  211, 47,  80,  242, 154, 27,
+    205, 128, 161, 89,  77,  36,  95,  110, 85,  48,  212, 140, 211, 249, 22,  79,  200, 50,  28,  188, 52,  140,
+    202, 120, 68,  145, 62,  70,  184, 190, 91,  197, 152, 224, 149, 104, 25,  178, 252, 182, 202, 182, 141, 197,
+    4,   81,  181, 242, 145, 42,  39,  227, 156, 198, 225, 193, 219, 93,  122, 175, 249, 0,   175, 143, 70,  239,
+    46,  246, 163, 53,  163, 109, 168, 135, 2,   235, 25,  92,  20,  145, 138, 77,  69,  166, 78,  176, 173, 212,
+    166, 113, 94,  161, 41,  50,  239, 49,  111, 164, 70,  60,  2,   37,  171, 75,  136, 156, 11,  56,  42,  146,
+    138, 229, 73,  146, 77,  61,  98,  196, 135, 106, 63,  197, 195, 86,  96,  203, 113, 101, 170, 247, 181, 113,
+    80,  250, 108, 7,   255, 237, 129, 226, 79,  107, 112, 166, 103, 241, 24,  223, 239, 120, 198, 58,  60,  82,
+    128, 3,   184, 66,  143, 224, 145, 224, 81,  206, 163, 45,  63,  90,  168, 114, 59,  33,  159, 95,  28,  139,
+    123, 98,  125, 196, 15,  70,  194, 253, 54,  14,  109, 226, 71,  17,  161, 93,  186, 87,  244, 138, 20,  52,
+    123, 251, 26,  36,  17,  46,  52,  231, 232, 76,  31,  221, 84,  37,  216, 165, 212, 106, 197, 242, 98,  43,
+    39,  175, 254, 145, 190, 84,  118, 222, 187, 136, 120, 163, 236, 249};
+
+int randomIndex;
+
+int US_RandomByte() {
+    randomIndex = (randomIndex + 1) & 0xFF;
+    return randomTable[randomIndex];
+}
+
+void US_SeedRandom(bool timeSeeded) {
+    randomIndex = timeSeeded ? static_cast<int>((SDL_GetTicks() / 16) % 256) : 0;
+}
+
+// ---- little-endian record fields ------------------------------------------------
+
+namespace {
+
+struct RecordWriter {
+    uint8_t* out;
+    void U8(uint32_t value) { *out++ = static_cast<uint8_t>(value); }
+    void U16(uint32_t value) {
+        U8(value);
+        U8(value >> 8);
+    }
+    void U32(uint32_t value) {
+        U16(value);
+        U16(value >> 16);
+    }
+};
+
+struct RecordReader {
+    const uint8_t* in;
+    uint8_t U8() { return *in++; }
+    uint16_t U16() {
+        const uint16_t low = U8();
+        return static_cast<uint16_t>(low | (U8() << 8));
+    }
+    uint32_t U32() {
+        const uint32_t low = U16();
+        return low | (static_cast<uint32_t>(U16()) << 16);
+    }
+    int16_t S16() { return static_cast<int16_t>(U16()); }
+    int32_t S32() { return static_cast<int32_t>(U32()); }
+};
+
+bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+
+uint32_t ActorLink(const Actor* actor) {
+    return actor ? static_cast<uint32_t>(ActorIndex(actor)) : NO_ACTOR_REFERENCE;
+}
+
+}  // namespace
+
+void WriteActorRecord(const Actor& actor, int32_t stateReference, uint8_t* out) {
+    RecordWriter w{out};
+    w.U32(static_cast<uint32_t>(actor.activity));
+    w.U16(static_cast<uint16_t>(actor.ticsLeft));
+    w.U32(static_cast<uint32_t>(actor.kind));
+    w.U32(static_cast<uint32_t>(stateReference));
+    w.U32(actor.flags);
+    w.U32(static_cast<uint32_t>(actor.stepLeft));
+    w.U32(static_cast<uint32_t>(actor.heading));
+    w.U32(static_cast<uint32_t>(actor.x));
+    w.U32(static_cast<uint32_t>(actor.y));
+    w.U16(actor.gridX);
+    w.U16(actor.gridY);
+    w.U8(actor.area);
+    w.U16(static_cast<uint16_t>(actor.screenX));
+    w.U16(actor.projHeight);
+    w.U32(static_cast<uint32_t>(actor.viewDepth));
+    w.U32(static_cast<uint32_t>(actor.viewSide));
+    w.U16(static_cast<uint16_t>(actor.angle));
+    w.U16(static_cast<uint16_t>(actor.life));
+    w.U32(static_cast<uint32_t>(actor.moveSpeed));
+    w.U16(static_cast<uint16_t>(actor.aux1));
+    w.U16(static_cast<uint16_t>(actor.reactTics));
+    w.U16(static_cast<uint16_t>(actor.unsighted));
+    w.U32(ActorLink(actor.nextActor));
+    w.U32(ActorLink(actor.prevActor));
+}
+
+bool ReadActorRecord(const uint8_t* in, Actor& actor, int32_t& stateReference) {
+    RecordReader r{in};
+    const int32_t activity = r.S32();
+    const int16_t ticsLeft = r.S16();
+    const int32_t kind = r.S32();
+    stateReference = r.S32();
+    const uint32_t flags = r.U32();
+    const int32_t stepLeft = r.S32();
+    const int32_t heading = r.S32();
+    const Fixed16 x = r.S32();
+    const Fixed16 y = r.S32();
+    const uint16_t gridX = r.U16();
+    const uint16_t gridY = r.U16();
+    if (!InRange(activity, ACT_DORMANT, ACT_AWAKE) || !InRange(kind, 0, ACTORKIND_COUNT - 1) ||
+        !InRange(heading, MD_EAST, MD_NONE) || gridX >= GRIDSIZE || gridY >= GRIDSIZE) {
+        return false;
+    }
+    actor.activity = static_cast<Activity>(activity);
+    actor.ticsLeft = ticsLeft;
+    actor.kind = static_cast<ActorKind>(kind);
+    actor.flags = flags;
+    actor.stepLeft = stepLeft;
+    actor.heading = static_cast<MoveDir>(heading);
+    actor.x = x;
+    actor.y = y;
+    actor.gridX = gridX;
+    actor.gridY = gridY;
+    actor.area = r.U8();
+    actor.screenX = r.S16();
+    actor.projHeight = r.U16();
+    actor.viewDepth = r.S32();
+    actor.viewSide = r.S32();
+    actor.angle = r.S16();
+    actor.life = r.S16();
+    actor.moveSpeed = r.S32();
+    actor.aux1 = r.S16();
+    actor.reactTics = r.S16();
+    actor.unsighted = r.S16();
+    return true;
+}
+
+void WriteStaticRecord(const StaticObject& object, uint8_t* out) {
+    RecordWriter w{out};
+    w.U8(object.gridX);
+    w.U8(object.gridY);
+    w.U16(static_cast<uint16_t>(object.sprite));
+    w.U32(object.seenCell ? static_cast<uint32_t>(object.seenCell - &visibleTiles[0][0]) : 0);
+    w.U32(object.flags);
+    w.U8(object.item);
+}
+
+bool ReadStaticRecord(const uint8_t* in, StaticObject& object) {
+    RecordReader r{in};
+    const uint8_t gridX = r.U8();
+    const uint8_t gridY = r.U8();
+    const int16_t sprite = r.S16();
+    const uint32_t cell = r.U32();
+    if (cell >= static_cast<uint32_t>(GRIDCELLS)) {
+        return false;
+    }
+    object.gridX = gridX;
+    object.gridY = gridY;
+    object.sprite = sprite;
+    object.seenCell = &visibleTiles[0][0] + cell;
+    object.flags = r.U32();
+    object.item = r.U8();
+    return true;
+}
+
+void WriteDoorRecord(const Door& door, uint8_t* out) {
+    RecordWriter w{out};
+    w.U8(door.gridX);
+    w.U8(door.gridY);
+    w.U8(door.northSouth);
+    w.U8(door.lockKind);
+    w.U32(static_cast<uint32_t>(door.motion));
+    w.U16(static_cast<uint16_t>(door.heldTics));
+}
+
+bool ReadDoorRecord(const uint8_t* in, Door& door) {
+    RecordReader r{in};
+    const uint8_t gridX = r.U8();
+    const uint8_t gridY = r.U8();
+    const uint8_t northSouth = r.U8();
+    const uint8_t lockKind = r.U8();
+    const int32_t motion = r.S32();
+    if (gridX >= GRIDSIZE || gridY >= GRIDSIZE || northSouth > 1 || lockKind > LOCK_ELEVATOR ||
+        !InRange(motion, DOOR_OPEN, DOOR_CLOSING)) {
+        return false;
+    }
+    door.gridX = gridX;
+    door.gridY = gridY;
+    door.northSouth = northSouth;
+    door.lockKind = lockKind;
+    door.motion = static_cast<DoorMotion>(motion);
+    door.heldTics = r.S16();
+    return true;
+}
+
+void WriteGameProgressRecord(const GameProgress& p, uint8_t* out) {
+    RecordWriter w{out};
+    w.U16(static_cast<uint16_t>(p.difficulty));
+    w.U16(static_cast<uint16_t>(p.mapInEpisode));
+    w.U32(static_cast<uint32_t>(p.scoreAtLevelStart));
+    w.U32(static_cast<uint32_t>(p.score));
+    w.U32(static_cast<uint32_t>(p.nextBonusLife));
+    for (int16_t value : {p.lives, p.health, p.bobLift, p.bobLiftDir, p.bobSway, p.bobSwayDir, p.ammo, p.keys}) {
+        w.U16(static_cast<uint16_t>(value));
+    }
+    w.U32(static_cast<uint32_t>(p.topWeapon));
+    w.U32(static_cast<uint32_t>(p.weapon));
+    w.U32(static_cast<uint32_t>(p.preferredWeapon));
+    for (int16_t value : {p.face, p.attackStep, p.attackTics, p.weaponSpriteFrame, p.episode, p.secretsFound,
+                          p.treasuresFound, p.killsMade, p.secretsTotal, p.treasuresTotal, p.killsTotal}) {
+        w.U16(static_cast<uint16_t>(value));
+    }
+    w.U32(static_cast<uint32_t>(p.levelTics));
+    w.U32(static_cast<uint32_t>(p.killSpotX));
+    w.U32(static_cast<uint32_t>(p.killSpotY));
+    w.U8(p.victory);
+    w.U8(p.killReplayShown);
+}
+
+// Episodes hold ten maps each; the archive holds sixty.
+constexpr int EPISODE_COUNT = 6;
+constexpr int MAPS_PER_EPISODE = 10;
+
+bool ReadGameProgressRecord(const uint8_t* in, GameProgress& p) {
+    RecordReader r{in};
+    GameProgress read{};
+    read.difficulty = r.S16();
+    read.mapInEpisode = r.S16();
+    read.scoreAtLevelStart = r.S32();
+    read.score = r.S32();
+    read.nextBonusLife = r.S32();
+    for (int16_t* field : {&read.lives, &read.health, &read.bobLift, &read.bobLiftDir, &read.bobSway,
+                           &read.bobSwayDir, &read.ammo, &read.keys}) {
+        *field = r.S16();
+    }
+    const int32_t topWeapon = r.S32();
+    const int32_t weapon = r.S32();
+    const int32_t preferredWeapon = r.S32();
+    for (int16_t* field : {&read.face, &read.attackStep, &read.attackTics, &read.weaponSpriteFrame, &read.episode,
+                           &read.secretsFound, &read.treasuresFound, &read.killsMade, &read.secretsTotal,
+                           &read.treasuresTotal, &read.killsTotal}) {
+        *field = r.S16();
+    }
+    read.levelTics = r.S32();
+    read.killSpotX = r.S32();
+    read.killSpotY = r.S32();
+    read.victory = r.U8();
+    read.killReplayShown = r.U8();
+    if (!InRange(read.difficulty, 0, 3) || !InRange(read.episode, 0, EPISODE_COUNT - 1) ||
+        !InRange(read.mapInEpisode, 0, MAPS_PER_EPISODE - 1) || !InRange(topWeapon, WEAPON_NONE, WEAPON_GATLING) ||
+        !InRange(weapon, WEAPON_NONE, WEAPON_GATLING) || !InRange(preferredWeapon, WEAPON_NONE, WEAPON_GATLING)) {
+        return false;
+    }
+    read.topWeapon = static_cast<Weapon>(topWeapon);
+    read.weapon = static_cast<Weapon>(weapon);
+    read.preferredWeapon = static_cast<Weapon>(preferredWeapon);
+    p = read;
+    return true;
+}
+
+uint16_t OccupantSavedWord(uint16_t code) { return code; }
+
+bool OccupantFromSavedWord(uint16_t word, uint16_t& code) {
+    if (OccupantIsActor(word) && (word & ~OCCUPANT_ACTOR) >= ACTOR_CAPACITY) {
+        return false;
+    }
+    code = word;
+    return true;
+}
