@@ -1,0 +1,231 @@
+#include "video/pictures.h"
+
+#include <cstring>
+#include <new>
+
+#include "data/graphics_archive.h"
+#include "shell/entry.h"
+#include "shell/options.h"
+#include "video/game_palette.h"
+#include "video/screen.h"
+
+int currentFont;
+int fontX;
+int fontY;
+uint8_t textColor;
+uint8_t textBackColor;
+SDL_Surface* latchSurfaces[LATCHSLOTS];
+
+namespace {
+
+constexpr int TILELATCHSLOT = 0;
+constexpr int LATCHSLOTOFFSET = 89;  // slot of a latched picture = chunk - 89
+constexpr int TILEBYTES = 64;
+constexpr int TILESIZE = 8;
+constexpr int TILESPERROW = TILELATCHWIDTH / TILESIZE;
+
+// Font chunk layout: int16 height, 256 int16 glyph offsets, 256 byte widths, glyphs.
+constexpr int FONTOFFSETS = 2;
+constexpr int FONTWIDTHS = 514;
+constexpr int FONTHEADERBYTES = 770;
+
+struct Picture {
+    const uint8_t* pixels;
+    int width;
+    int height;
+};
+
+// A loaded picture chunk with its size, checked against the chunk's length so
+// that a damaged archive ends with a message instead of a read past the chunk.
+Picture LoadedPicture(const char* operation, int chunk) {
+    if (chunk < FIRSTPICCHUNK || chunk >= FIRSTPICCHUNK + PICCOUNT || !pictureSizes)
+        QuitProgram("%s: chunk %i is no picture!", operation, chunk);
+    Picture picture{graphicsChunks[chunk], pictureSizes[chunk - FIRSTPICCHUNK].width,
+                    pictureSizes[chunk - FIRSTPICCHUNK].height};
+    if (!picture.pixels) QuitProgram("%s: picture chunk %i is not loaded!", operation, chunk);
+    if (picture.width < 0 || picture.height < 0 ||
+        int64_t{picture.width} * picture.height > graphicsChunkSizes[chunk])
+        QuitProgram("%s: picture chunk %i is smaller than its size %ix%i!", operation, chunk, picture.width,
+                    picture.height);
+    return picture;
+}
+
+struct Font {
+    const uint8_t* data;
+    int32_t size;
+    int height;
+};
+
+Font CurrentFont(const char* operation) {
+    int chunk = FIRSTFONTCHUNK + currentFont;
+    if (currentFont < 0 || currentFont >= FONTCOUNT || !graphicsChunks[chunk])
+        QuitProgram("%s: font %i is not loaded!", operation, currentFont);
+    Font font{graphicsChunks[chunk], graphicsChunkSizes[chunk], 0};
+    if (font.size < FONTHEADERBYTES) QuitProgram("%s: font %i is damaged!", operation, currentFont);
+    font.height = static_cast<int16_t>(font.data[0] | font.data[1] << 8);
+    if (font.height < 0) QuitProgram("%s: font %i is damaged!", operation, currentFont);
+    return font;
+}
+
+int GlyphWidth(const Font& font, uint8_t c) { return font.data[FONTWIDTHS + c]; }
+
+const uint8_t* Glyph(const Font& font, uint8_t c) {
+    int offset = font.data[FONTOFFSETS + 2 * c] | font.data[FONTOFFSETS + 2 * c + 1] << 8;
+    if (int64_t{offset} + int64_t{GlyphWidth(font, c)} * font.height > font.size)
+        QuitProgram("VL_DrawFontString: glyph %i of font %i lies outside the font!", c, currentFont);
+    return font.data + offset;
+}
+
+// Text may run past the screen edge; what lies outside is not drawn.
+void FillClippedBlock(uint8_t* pixels, int64_t x, int64_t y, int size, uint8_t color) {
+    int64_t left = x < 0 ? 0 : x;
+    int64_t top = y < 0 ? 0 : y;
+    int64_t right = x + size < int64_t{screenWidth} ? x + size : int64_t{screenWidth};
+    int64_t bottom = y + size < int64_t{screenHeight} ? y + size : int64_t{screenHeight};
+    if (right <= left) return;
+    for (int64_t row = top; row < bottom; row++) std::memset(pixels + row * bufferStride + left, color, right - left);
+}
+
+SDL_Surface* CreateLatch(int width, int height, const char* failure) {
+    SDL_Surface* surface = SDL_CreateRGBSurface(0, width, height, 8, 0, 0, 0, 0);
+    if (!surface) QuitProgram("%s", failure);
+    SDL_SetPaletteColors(surface->format->palette, gamePalette, 0, 256);
+    return surface;
+}
+
+const uint8_t* LoadChunkOfSize(int chunk, int64_t bytes) {
+    CA_LoadGraphicsChunk(chunk);
+    if (!graphicsChunks[chunk] || graphicsChunkSizes[chunk] < bytes)
+        QuitProgram("VL_LoadLatches: graphics chunk %i is missing or too small!", chunk);
+    return graphicsChunks[chunk];
+}
+
+void LoadTileLatch() {
+    SDL_Surface* tiles = CreateLatch(TILELATCHWIDTH, TILELATCHHEIGHT, "Unable to create surface for tiles!");
+    latchSurfaces[TILELATCHSLOT] = tiles;
+    const uint8_t* data = LoadChunkOfSize(TILE8CHUNK, TILE8BYTES);
+    for (int t = 0; t < TILE8COUNT; t++)
+        VL_MemToLatch(data + TILEBYTES * t, TILESIZE, TILESIZE, tiles, (t % TILESPERROW) * TILESIZE,
+                      (t / TILESPERROW) * TILESIZE);
+    CA_FreeGraphicsChunk(TILE8CHUNK);
+}
+
+void LoadPictureLatch(int chunk) {
+    const PictureSize& size = pictureSizes[chunk - FIRSTPICCHUNK];
+    SDL_Surface* surface = CreateLatch(size.width, size.height, "Unable to create surface for picture!");
+    latchSurfaces[chunk - LATCHSLOTOFFSET] = surface;
+    const uint8_t* data = LoadChunkOfSize(chunk, int64_t{size.width} * size.height);
+    VL_MemToLatch(data, size.width, size.height, surface, 0, 0);
+    CA_FreeGraphicsChunk(chunk);
+}
+
+SDL_Surface* LatchOfPicture(const char* operation, int chunk) {
+    if (chunk < FIRSTLATCHPIC || chunk > LASTLATCHPIC || !latchSurfaces[chunk - LATCHSLOTOFFSET])
+        QuitProgram("%s: picture chunk %i is not latched!", operation, chunk);
+    return latchSurfaces[chunk - LATCHSLOTOFFSET];
+}
+
+}  // namespace
+
+void VL_MungePic(uint8_t* pixels, unsigned width, unsigned height) {
+    if (width % 4 != 0) QuitProgram("VL_MungePic: Not divisable by 4!");
+    size_t size = size_t{width} * height;
+    uint8_t* linear = new (std::nothrow) uint8_t[size ? size : 1];
+    if (!linear) QuitProgram("Out of memory at %s:%i", __FILE__, __LINE__);
+    std::memcpy(linear, pixels, size);
+    uint8_t* out = pixels;
+    for (unsigned plane = 0; plane < 4; plane++)
+        for (unsigned y = 0; y < height; y++)
+            for (unsigned k = 0; k < width / 4; k++) *out++ = linear[y * width + 4 * k + plane];
+    delete[] linear;
+}
+
+void VL_MeasureFontString(const char* string, uint16_t* width, uint16_t* height) {
+    Font font = CurrentFont("VL_MeasureFontString");
+    unsigned total = 0;
+    for (const uint8_t* c = reinterpret_cast<const uint8_t*>(string); *c; c++) total += GlyphWidth(font, *c);
+    *width = static_cast<uint16_t>(total);
+    *height = static_cast<uint16_t>(font.height);
+}
+
+void VL_DrawFontString(const char* string) {
+    Font font = CurrentFont("VL_DrawFontString");
+    uint8_t* pixels = VL_LockBuffer(offscreenBuffer);
+    if (!pixels) return;
+    int s = static_cast<int>(scaleFactor);
+    int64_t outX = int64_t{fontX} * s;
+    int64_t outY = int64_t{fontY} * s;
+    for (const uint8_t* c = reinterpret_cast<const uint8_t*>(string); *c; c++) {
+        int w = GlyphWidth(font, *c);
+        const uint8_t* glyph = Glyph(font, *c);
+        for (int column = 0; column < w; column++) {
+            for (int r = 0; r < font.height; r++)
+                if (glyph[r * w + column]) FillClippedBlock(pixels, outX, outY + int64_t{r} * s, s, textColor);
+            fontX++;
+            outX += s;
+        }
+    }
+    VL_UnlockBuffer(offscreenBuffer);
+}
+
+void VL_DrawPicture(int x, int y, int chunk) {
+    Picture picture = LoadedPicture("VL_DrawPicture", chunk);
+    VL_MemToScreenVirtualCoord(picture.pixels, picture.width, picture.height, x & ~7, y);
+}
+
+void VL_DrawPictureScaledCoord(int x, int y, int chunk) {
+    Picture picture = LoadedPicture("VL_DrawPictureScaledCoord", chunk);
+    VL_MemToScreenScaledCoord(picture.pixels, picture.width, picture.height, x, y);
+}
+
+void VL_PlotVirtualCoord(int x, int y, uint8_t color) {
+    if (scaleFactor == 1)
+        VL_Plot(x, y, color);
+    else
+        VL_BarVirtualCoord(x, y, 1, 1, color);
+}
+
+void VL_HlinVirtualCoord(int x1, int x2, int y, uint8_t color) {
+    if (scaleFactor == 1)
+        VL_Hlin(x1, y, x2 - x1 + 1, color);
+    else
+        VL_BarVirtualCoord(x1, y, x2 - x1 + 1, 1, color);
+}
+
+void VL_VlinVirtualCoord(int y1, int y2, int x, uint8_t color) {
+    if (scaleFactor == 1)
+        VL_Vlin(x, y1, y2 - y1 + 1, color);
+    else
+        VL_BarVirtualCoord(x, y1, 1, y2 - y1 + 1, color);
+}
+
+void VL_DrawFrameTile(int x, int y, int tile) {
+    SDL_Surface* tiles = latchSurfaces[TILELATCHSLOT];
+    if (!tiles) QuitProgram("VL_DrawFrameTile: the frame tiles are not latched!");
+    VL_LatchToScreenVirtualCoord(tiles, (tile % TILESPERROW) * TILESIZE, (tile / TILESPERROW) * TILESIZE, TILESIZE,
+                                 TILESIZE, x, y);
+}
+
+void VL_DrawLatchedPicture(int x8, int y, int chunk) {
+    VL_WholeLatchToScreenVirtualCoord(LatchOfPicture("VL_DrawLatchedPicture", chunk), x8 * 8, y);
+}
+
+void VL_DrawLatchedPictureScaledCoord(int x8, int y, int chunk) {
+    SDL_Surface* latch = LatchOfPicture("VL_DrawLatchedPictureScaledCoord", chunk);
+    VL_LatchToScreenScaledCoord(latch, 0, 0, latch->w, latch->h, x8 * 8, y);
+}
+
+void VL_LoadLatches() {
+    // Rebuilding (after a fullscreen restore) starts from empty slots.
+    VL_FreeLatches();
+    LoadTileLatch();
+    if (!pictureSizes) QuitProgram("VL_LoadLatches: the graphics archive is not open!");
+    for (int chunk = FIRSTLATCHPIC; chunk <= LASTLATCHPIC; chunk++) LoadPictureLatch(chunk);
+}
+
+void VL_FreeLatches() {
+    for (SDL_Surface*& latch : latchSurfaces) {
+        SDL_FreeSurface(latch);
+        latch = nullptr;
+    }
+}
