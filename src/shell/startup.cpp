@@ -7,8 +7,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/graphics_archive.h"
+#include "data/map_archive.h"
+#include "data/page_file.h"
+#include "frontend/control_panel.h"
+#include "frontend/menu_screens.h"
+#include "input/input.h"
+#include "shell/config_file.h"
 #include "shell/entry.h"
 #include "shell/options.h"
+#include "sound/sound_manager.h"
+#include "video/pictures.h"
+#include "video/screen.h"
+#include "video/text_windows.h"
+#include "view/projection.h"
+#include "world/game_loop.h"
+#include "world/play_loop.h"
 
 char dataExtension[4];
 char configFileName[16];
@@ -74,14 +88,87 @@ void BuildWallPageTables() {
     }
 }
 
+void DrawSignOnScreen() {
+    VL_SetVideoMode();
+    static uint8_t planar[320 * 200];
+    std::memcpy(planar, signOnPicture, sizeof planar);
+    VL_MungePic(planar, 320, 200);
+    VL_MemToScreenVirtualCoord(planar, 320, 200, 0, 0);
+}
+
+void DrawHardwareIndicators() {
+    for (int column = 0; column < 3; column++)
+        for (int i = 0; i < 10; i++) VL_BarVirtualCoord(49 + 40 * column, 163 - 8 * i, 6, 5, uint8_t(108 - i));
+    if (mouseAvailable) VL_BarVirtualCoord(164, 82, 12, 2, 14);
+    if (IN_JoystickButtonCount() > 0) VL_BarVirtualCoord(164, 105, 12, 2, 14);
+    if (adlibAvailable && !blasterAvailable) VL_BarVirtualCoord(164, 128, 12, 2, 14);
+    if (blasterAvailable) VL_BarVirtualCoord(164, 151, 12, 2, 14);
+}
+
+namespace {
+
+void ShowSignOnStatus(const char* text, uint8_t color) {
+    VL_BarVirtualCoord(0, 189, 300, 11, VL_GetPixel(0, 0));
+    textCursorY = 190;
+    textColor = color;
+    textBackColor = 4;
+    US_WriteCenteredLines(text);
+    VL_UpdateDisplay();
+}
+
+}  // namespace
+
+void CompleteSignOn() {
+    textWindowLeft = 0;
+    textWindowWidth = 320;
+    ShowSignOnStatus("Press a key", 14);
+    // The sign-on never waits for a key: the intro is always skipped.
+    ShowSignOnStatus("Working...", 10);
+    textColor = 0;
+    textBackColor = 15;
+}
+
 void InitSystem() {
     StartSdlSubsystems();
     CheckJoystickIndex();
+    DrawSignOnScreen();
+    VL_UpdateDisplay();
+    VL_InitDissolve();
+    IN_Init();
+    PM_Open();
+    SD_Open();
+    CA_OpenArchives();
+    currentMap = -1;
+    US_Startup();
+    SD_MapDigitizedSounds();
+    ReadConfiguration();
+    ScanSavedGames();
+    IN_PumpEvents();
+    bool jukeboxRan = keyDown[SDLK_m];
+    if (jukeboxRan)
+        RunJukebox();
+    else
+        DrawHardwareIndicators();
+    CA_LoadGraphicsChunk(1);
+    CA_LoadGraphicsChunk(STATUSBARCHUNK);
+    VL_LoadLatches();
+    BuildTrigTables();
     BuildWallPageTables();
+    ApplyViewSizeSetting(viewSizeSetting);
+    BuildFlashPalettes();
+    if (!jukeboxRan) CompleteSignOn();
 }
 
 void TitleLoop() {
-    for (;;) QuitProgram(nullptr);
+    StartMenuMusic(7);
+    for (;;) {
+        VL_FadeToColor(0, 255, 0, 0, 0, 30);
+        if (keyDown[SDLK_TAB] && debugMode)
+            RecordDemoFromPrompt();
+        else
+            RunControlPanel(0);
+        if (newGameRequested || gameWasLoaded) RunGame();
+    }
 }
 
 void GameMain(int argc, char** argv) {
