@@ -1,0 +1,113 @@
+// Solid ceiling and floor, the panoramic sky and the textured floor and
+// ceiling tiles named by map plane 2.
+#include "view/floor_ceiling.h"
+
+#include <cstring>
+
+#include "data/map_archive.h"
+#include "view/projection.h"
+#include "view/raycaster.h"
+#include "view/shading.h"
+#include "view/view_pages.h"
+#include "world/world_model.h"
+
+const uint8_t ceilingColors[60] = {
+    20,  20, 20, 20,  20,  20,  20,  20, 20,  20,  78,  78,  78,  29,  141, 78,  29,  45, 29, 141,
+    29,  29, 29, 29,  29,  45,  221, 29, 29,  152, 29,  157, 45,  221, 221, 157, 45,  77, 29, 221,
+    125, 29, 45, 45,  221, 215, 29,  29, 29,  45,  29,  29,  29,  29,  221, 221, 125, 221, 221, 221,
+};
+
+namespace {
+
+constexpr int SKYLASTPAGE = SKYFIRSTPAGE + SKYPAGES - 1;
+constexpr int SKYCOLUMNS = SKYPAGES * 128;
+
+// The level's ceiling colour; a map number outside the table counts as the
+// episode's first map.
+uint8_t CeilingColor() {
+  int index = gameState.episode * 10 + currentMap;
+  if (index < 0 || index >= 60) index = gameState.episode * 10;
+  if (index < 0 || index >= 60) index = 0;
+  return ceilingColors[index];
+}
+
+void FillRow(int32_t row, uint8_t colour) {
+  std::memset(frameBuf + static_cast<intptr_t>(row) * framePitch, colour, static_cast<size_t>(sceneWidth));
+}
+
+// A texture page fetched only when its number changes.
+struct PageCache {
+  int number = -1;
+  const uint8_t* texels = nullptr;
+  const uint8_t* Get(int page) {
+    if (page != number) {
+      texels = TexturePage(page);
+      number = page;
+    }
+    return texels;
+  }
+};
+
+}  // namespace
+
+void FillCeilingAndFloor() {
+  const uint8_t ceiling = CeilingColor();
+  const int32_t half = sceneHeight / 2;
+  for (int32_t i = 0; i < half; i++) FillRow(i, shadeRamp[ShadeRowForHeight((half - i) << 3)][ceiling]);
+  for (int32_t i = half; i < sceneHeight; i++) FillRow(i, shadeRamp[ShadeRowForHeight((i - half) << 3)][FLOORCOLOR]);
+}
+
+void DrawSky() {
+  const int32_t m = playerActor->angle * 10;
+  const int32_t half = sceneHeight >> 1;
+  PageCache page;
+  for (int32_t x = 0; x < sceneWidth; x++) {
+    int32_t a = m + columnAngle[x];
+    if (a < 0) {
+      a += FINETURN;
+    } else if (a > FINETURN - 1) {
+      a -= FINETURN;
+    }
+    const int32_t t = (a * SKYCOLUMNS) / FINETURN;
+    const uint8_t* texels = page.Get(SKYLASTPAGE - (t >> 7)) + (127 - (t & 127)) * 128;
+    const int32_t rows = half - (columnHeight[x] >> 3);
+    uint8_t* pixel = frameBuf + x;
+    for (int32_t r = 0; r < rows; r++, pixel += framePitch) *pixel = texels[(r * 128) / half];
+  }
+}
+
+void DrawFloorTextures(int32_t minHeight) {
+  const int32_t half = sceneHeight >> 1;
+  int32_t y0 = minHeight >> 3;
+  if (y0 > half) return;
+  if (y0 == 0) y0 = 1;
+  const uint16_t* plane = mapPlanes[2];
+  PageCache ceilingPage;
+  PageCache floorPage;
+  for (int32_t y = y0; y < half; y++) {
+    const Fixed16 dist = (heightFactor / (y + 1)) << 5;
+    Fixed16 u = eyeX + FixedMulRounded(dist, eyeCos);
+    Fixed16 w = FixedMulRounded(dist, eyeSin) - eyeY;
+    // The shift is widened: on wide scenes dist << 8 exceeds 32 bits for the nearest rows.
+    const Fixed16 step = static_cast<Fixed16>(((static_cast<int64_t>(dist) << 8) / sceneWidth) / 175);
+    const Fixed16 du = FixedMulRounded(step, eyeSin);
+    const Fixed16 dw = -FixedMulRounded(step, eyeCos);
+    u -= (sceneWidth >> 1) * du;
+    w -= (sceneWidth >> 1) * dw;
+    const uint8_t* shadeRow = shadeRamp[ShadeRowForHeight(y << 3)];
+    uint8_t* ceilingRow = frameBuf + static_cast<intptr_t>(half - 1 - y) * framePitch;
+    uint8_t* floorRow = frameBuf + static_cast<intptr_t>(half + y) * framePitch;
+    for (int32_t x = 0; x < sceneWidth; x++, u += du, w += dw) {
+      if ((columnHeight[x] >> 3) > y) continue;
+      const int tx = (u >> 16) & 63;
+      const int ty = (~(w >> 16)) & 63;
+      const uint16_t code = plane[ty * GRIDSIZE + tx];
+      if (code == 0) continue;
+      const int texel = ((u >> 9) & 127) * 128 + 127 - ((w >> 9) & 127);
+      const int ceiling = code >> 8;
+      const int floor = code & 0xFF;
+      if (ceiling != 0) ceilingRow[x] = shadeRow[ceilingPage.Get(ceiling)[texel]];
+      if (floor != 0) floorRow[x] = shadeRow[floorPage.Get(floor)[texel]];
+    }
+  }
+}

@@ -1,0 +1,175 @@
+// One frame of play in its fixed order, the overlays drawn over it and the
+// measure of how many tics each frame took.
+#include "view/frame.h"
+
+#include <cstring>
+
+#include "shell/options.h"
+#include "video/pictures.h"
+#include "video/screen.h"
+#include "video/text_windows.h"
+#include "view/floor_ceiling.h"
+#include "view/projection.h"
+#include "view/raycaster.h"
+#include "view/snowfall.h"
+#include "view/sprites.h"
+#include "world/world_model.h"
+
+bool fadeInPending;
+bool fpsCounterOn;
+int32_t fpsFrames;
+int32_t fpsTics;
+int32_t fpsShown;
+bool minimapOn = true;
+bool crosshairOn = true;
+uint8_t playBorderColor = 23;
+uint32_t ticBase;
+const int16_t weaponSprite[4] = {416, 421, 426, 431};
+
+namespace {
+
+constexpr int FPSHALFSECOND = 35;  // tics per counter update
+constexpr int DISSOLVETICS = 20;
+constexpr int DEMOSPRITE = 0;      // marker shown while a demo is recorded
+constexpr uint8_t CROSSHAIRCOLOR = 251;
+
+bool TallScreen() { return screenHeight % 240 == 0; }
+
+// Which maps show the sky, and where on the second and third maps.
+bool SkyVisible(int map, int x, int y) {
+  switch (map) {
+    case 0:
+      return true;
+    case 1:
+      return (x >= 32 && y >= 34) || x >= 46;
+    case 2:
+      return (x <= 11 && y >= 30 && y <= 52) || (x >= 26 && y <= 19) || (x >= 8 && x <= 41 && y >= 43);
+    default:
+      return false;
+  }
+}
+
+void DrawSkyAndSnow() {
+  const int map = gameState.mapInEpisode;
+  if (!SkyVisible(map, playerActor->gridX, playerActor->gridY)) return;
+  DrawSky();
+  if (map == 0) DrawSnowfall(frameBuf, framePitch);
+}
+
+void DrawScene() {
+  SetupEye();
+  FillCeilingAndFloor();
+  TraceWalls();
+  DrawSkyAndSnow();
+  DrawFloorTextures(minColumnHeight);
+  DrawSprites();
+  DrawWeaponOverlay();
+  if (crosshairOn) DrawCrosshair();
+}
+
+void DrawFpsCounter() {
+  currentFont = 0;
+  textColor = 7;
+  textBackColor = 127;
+  textCursorX = 4;
+  textCursorY = 1;
+  VL_BarVirtualCoord(0, 0, 50, 10, playBorderColor);
+  US_WriteSigned(fpsShown);
+  US_WriteText(" fps");
+}
+
+void CountFrame() {
+  fpsFrames++;
+  fpsTics += frameTics;
+  if (fpsTics > FPSHALFSECOND) {
+    fpsTics -= FPSHALFSECOND;
+    fpsShown = fpsFrames * 2;
+    fpsFrames = 0;
+  }
+}
+
+uint8_t MinimapColor(int tx, int ty) {
+  if (tx < 1 || tx > 63 || ty < 1 || ty > 63) return 15;
+  const uint8_t tile = tileGrid[tx][ty];
+  if ((tile & TILE_DOOR) != 0) return 189;
+  if (tile != 0) return 15;
+  if (tileOccupant[tx][ty] == OCCUPANT_BLOCK) return 224;
+  return visibleTiles[tx][ty] != 0 ? 182 : 0;
+}
+
+}  // namespace
+
+uint32_t TicClock() { return SDL_GetTicks() * 7u / 100u; }
+
+void RenderScene() {
+  std::memset(visibleTiles, 0, sizeof visibleTiles);
+  visibleTiles[playerActor->gridX % GRIDSIZE][playerActor->gridY % GRIDSIZE] = 1;
+  uint8_t* pixels = VL_LockBuffer(offscreenBuffer);
+  if (pixels == nullptr) return;
+  frameBuf = pixels + sceneOffset;
+  framePitch = static_cast<int32_t>(bufferStride);
+  DrawScene();
+  VL_UnlockBuffer(offscreenBuffer);
+  frameBuf = nullptr;
+  if (fadeInPending) {
+    VL_DissolveIn(offscreenBuffer, 0, 0, static_cast<int>(screenWidth), static_cast<int>(screenHeight),
+                  DISSOLVETICS, false);
+    fadeInPending = false;
+    ticBase = TicClock();
+  } else {
+    if (fpsCounterOn) DrawFpsCounter();
+    VL_UpdateDisplay();
+  }
+  if (minimapOn) DrawMinimap();
+  if (fpsCounterOn) CountFrame();
+}
+
+void UpdateFrameTics() {
+  if (TicClock() < ticBase) ticBase = TicClock();
+  const uint32_t now = SDL_GetTicks();
+  frameTics = static_cast<int32_t>(now * 7u / 100u - ticBase);
+  if (frameTics == 0) {
+    SDL_Delay((ticBase + 1) * 100u / 7u - now);
+    frameTics = 1;
+  }
+  ticBase += static_cast<uint32_t>(frameTics);
+  if (frameTics > MAXFRAMETICS) frameTics = MAXFRAMETICS;
+}
+
+void DrawWeaponOverlay() {
+  // The boss-kill replay shows its blinking caption here and nothing else.
+  if (gameState.victory != 0) return;
+  const int weapon = gameState.weapon;
+  if (weapon >= WEAPON_MELEE && weapon <= WEAPON_GATLING) {
+    DrawWeaponSprite(sceneWidth / 2 - 10 + gameState.bobSway, weaponSprite[weapon] + gameState.weaponSpriteFrame,
+                     sceneHeight + 1 + gameState.bobLift);
+  }
+}
+
+void DrawCrosshair() {
+  const int c = TallScreen() ? 98 : 78;
+  VL_VlinVirtualCoord(c - 1, c - 1, 160, CROSSHAIRCOLOR);
+  VL_VlinVirtualCoord(c + 1, c + 1, 160, CROSSHAIRCOLOR);
+  VL_VlinVirtualCoord(c, c, 159, CROSSHAIRCOLOR);
+  VL_VlinVirtualCoord(c, c, 161, CROSSHAIRCOLOR);
+}
+
+void DrawMinimap() {
+  constexpr int left = 248;
+  constexpr int columns = 62;
+  constexpr int rows = 31;
+  const int top = TallScreen() ? 205 : 165;
+  const int px = playerActor->gridX;
+  const int py = playerActor->gridY;
+  int ox = (3 * px) / 64;
+  int oy = (34 * py) / 64;
+  if (px <= 11) ox -= 3;
+  if (px > 52) ox += 3;
+  if (py <= 11) oy -= 3;
+  if (py > 46) oy += 5;
+  for (int i = 0; i < columns; i++) {
+    for (int j = 0; j < rows; j++) VL_PlotVirtualCoord(left + i, top + j, MinimapColor(ox + i, oy + j));
+  }
+  VL_PlotVirtualCoord(left + px - ox, top + py - oy, 191);
+  VL_UpdateDisplay();
+}
