@@ -52,6 +52,9 @@ extern const int16_t hitPointTable[4][HITPOINT_COLUMNS];
 // Builds map gameState.mapInEpisode of gameState.episode into a live level.
 // With gameWasLoaded the level counters are neither cleared nor counted.
 void SetupLevel();
+// SetupLevel's work between loading the map and loading its sounds: the
+// level built from the planes already in mapPlanes.
+void BuildLevelFromPlanes();
 // Scans plane 1 and places the player, statics and enemies.
 void PopulateLevel();
 
