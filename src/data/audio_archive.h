@@ -23,6 +23,8 @@ int CA_LoadAudioChunk(int chunk);
 void CA_LoadAdLibEffectChunk(int chunk);
 // Frees a loaded chunk and empties its slot.
 void CA_FreeAudioChunk(int chunk);
+// The size of a chunk from the offsets, loaded or not; fatal outside the table.
+int CA_AudioChunkSize(int chunk);
 // Makes the loaded effect set match effectMode (sound_manager.h).
 void CA_LoadSoundSet();
 void CA_CloseAudioArchive();
@@ -30,5 +32,3 @@ void CA_CloseAudioArchive();
 // Checks an offset table against the data file's size: false with a message
 // when an offset is negative, goes backwards or reaches past the data.
 bool CA_CheckAudioOffsets(const int32_t* offsets, int count, int64_t dataSize, std::string& error);
-// Checks one AdLib effect chunk's size against its header before loading.
-bool CA_CheckAdLibEffectChunk(int32_t chunkSize, std::string& error);

@@ -57,10 +57,15 @@ void CA_ParseHuffmanDictionary(const uint8_t* bytes, HuffmanNode* nodes);
 // Reads the offset table from the offset file's bytes: 3-byte values,
 // 0xFFFFFF becoming ABSENTCHUNK; offsets the file is too short for are absent.
 void CA_ParseGraphicsOffsets(const uint8_t* bytes, size_t size, int32_t* offsets);
-// Compressed extent of a chunk in the data file: from its offset to the next
-// present offset. False when the chunk is absent or the extent is unusable.
-bool CA_GraphicsChunkExtent(const int32_t* offsets, int chunk, int32_t& start, int32_t& length);
+// Compressed extent of a present chunk in a data file of dataSize bytes: from
+// its offset to the next present offset (or the end of the file when none
+// follows). False with a message when the extent lies outside the file.
+bool CA_GraphicsChunkExtent(const int32_t* offsets, int chunk, int64_t dataSize, int32_t& start, int32_t& length,
+                            std::string& error);
 // Expands one chunk from its compressed bytes (length field included, except
-// for TILE8CHUNK). False with a message on damaged data.
-bool CA_ExpandGraphicsChunk(int chunk, const uint8_t* compressed, size_t size, const HuffmanNode* nodes,
-                            std::string& expanded, std::string& error);
+// for TILE8CHUNK) into a new malloc'd block. False with a message naming the
+// file and chunk on damaged data ("length or dest is null!" for length 0).
+bool CA_ExpandGraphicsChunk(const char* fileName, int chunk, const uint8_t* compressed, size_t size,
+                            const HuffmanNode* nodes, uint8_t** expanded, int32_t& expandedSize, std::string& error);
+// A code that refers past the last node; the dictionary is usable when none.
+bool CA_CheckHuffmanDictionary(const HuffmanNode* nodes, std::string& error);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 constexpr int MAPCOUNT = 60;          // map slots in the header file
@@ -30,16 +31,19 @@ extern uint8_t readBuffer[READBUFFERSIZE];
 
 // Opens the map, graphics and audio archives; faults are fatal.
 void CA_OpenArchives();
+// Closes the maps file and frees the headers and planes (part of CA_CloseArchives).
+void CA_CloseMapArchive();
 // Expands the three planes of a map; an empty slot or damaged data is fatal.
 void CA_LoadMapPlanes(int map);
 
-// The back-reference stage. Stops early, as the format says, when a run is
-// longer than the words remaining; sourceLength bounds every read.
+// The back-reference stage from little-endian bytes into words. Stops early,
+// as the format says, when a run is longer than the words remaining.
 // False when the source runs out or a copy would reach outside the output.
 bool CA_ExpandBackRefs(const uint8_t* source, size_t sourceLength, uint16_t* destination, int lengthBytes);
 // The run-length stage; a run reaching past the end is cut there. False when
 // the source runs out before the output is full.
-bool CA_ExpandRlew(const uint8_t* source, size_t sourceLength, uint16_t* destination, int lengthBytes, uint16_t tag);
+bool CA_ExpandRlew(const uint16_t* source, size_t sourceWords, uint16_t* destination, int lengthBytes,
+                   uint16_t tag);
 // Both stages on one compressed plane (length word, back-reference data) into
 // 4096 words. False with a message on damaged data.
 bool CA_ExpandMapPlane(const uint8_t* compressed, size_t size, uint16_t tag, uint16_t* plane, std::string& error);
@@ -55,3 +59,19 @@ bool CA_WriteWholeFile(const char* path, const void* data, int length);
 
 // Reads a map header from its 38 bytes.
 MapHeader CA_ParseMapHeader(const uint8_t* bytes);
+// Checks that every plane of a header lies inside a maps file of fileSize bytes.
+bool CA_CheckMapHeader(const MapHeader& header, int64_t fileSize, std::string& error);
+
+// File access shared by the archive readers: the size of an open file, and a
+// read of exactly size bytes at offset (false when the file is shorter).
+int64_t CA_FileSize(FILE* file);
+bool CA_ReadAt(FILE* file, int64_t offset, void* buffer, size_t size);
+// Formats a reader's fault into error; returns false for the reader to pass on.
+bool CA_Fail(std::string& error, const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+// A zero-filled malloc block; running out of memory is fatal and names the
+// caller's source position.
+void* CA_Allocate(size_t size, const char* file, int line);

@@ -41,13 +41,9 @@ struct PageFileLayout {
 // runs past the end of the image.
 bool PM_ReadLayout(const uint8_t* image, size_t size, PageFileLayout& layout, std::string& error);
 
-// The in-memory form of a page file: the data region with the alignment bytes
-// inserted before sprite pages and the last page.
-struct PageBlock {
-    std::vector<uint8_t> data;
-    std::vector<size_t> starts;  // pageCount + 1 offsets into data
-    bool digiListPagePadded = false;
-};
-
-// Builds the aligned page block from a checked layout; PM_Open keeps it.
-void PM_BuildBlock(const uint8_t* image, const PageFileLayout& layout, PageBlock& block);
+// Bytes of the in-memory page block of a checked layout: the data region as
+// the pages are packed, plus the alignment bytes the walk inserts.
+size_t PM_BlockSize(const PageFileLayout& layout);
+// Fills a block of PM_BlockSize bytes and pageCount + 1 page starts; returns
+// whether an alignment byte went in before the last page.
+bool PM_FillBlock(const uint8_t* image, const PageFileLayout& layout, uint8_t* block, uint8_t** pointers);

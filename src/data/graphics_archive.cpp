@@ -1,0 +1,301 @@
+#include "data/graphics_archive.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "data/audio_archive.h"
+#include "data/map_archive.h"
+#include "shell/entry.h"
+#include "shell/options.h"
+#include "shell/startup.h"
+
+HuffmanNode huffmanNodes[HUFFMANNODES];
+int32_t grstarts[GRAPHICSOFFSETS];
+PictureSize* pictureSizes;
+uint8_t* graphicsChunks[NUMCHUNKS];
+int32_t graphicsChunkSizes[NUMCHUNKS];
+
+namespace {
+
+constexpr int32_t OFFSETMASK = 0xFFFFFF;
+constexpr int PICTURESIZEBYTES = PICCOUNT * 4;
+
+FILE* graphicsFile;
+char graphicsFileName[32];
+int64_t graphicsFileSize;
+
+// What decoding one source byte does from a given node: up to eight output
+// bytes and the node it ends on. A step that meets a code past the last node
+// is marked broken and decoded bit by bit, so the fault is found exactly.
+struct ByteStep {
+    uint8_t count;
+    bool broken;
+    uint16_t endNode;
+    uint8_t output[8];
+};
+
+struct HuffmanTable {
+    bool built = false;
+    HuffmanNode nodes[HUFFMANNODES];
+    std::vector<ByteStep> steps;  // node * 256 + source byte
+};
+
+HuffmanTable decodeTable;
+
+bool WalkByte(const HuffmanNode* nodes, int node, uint8_t byte, uint8_t* output, int room, int& count,
+              int& endNode) {
+    count = 0;
+    for (int bit = 0; bit < 8; bit++) {
+        uint16_t code = (byte >> bit) & 1 ? nodes[node].bit1 : nodes[node].bit0;
+        if (code < 256) {
+            output[count++] = static_cast<uint8_t>(code);
+            node = HUFFMANROOT;
+            if (count == room) break;
+        } else if (code - 256 >= HUFFMANNODES) {
+            return false;
+        } else {
+            node = code - 256;
+        }
+    }
+    endNode = node;
+    return true;
+}
+
+const HuffmanTable& TableFor(const HuffmanNode* nodes) {
+    if (decodeTable.built && std::memcmp(decodeTable.nodes, nodes, sizeof decodeTable.nodes) == 0)
+        return decodeTable;
+    std::memcpy(decodeTable.nodes, nodes, sizeof decodeTable.nodes);
+    decodeTable.steps.resize(HUFFMANNODES * 256);
+    for (int node = 0; node < HUFFMANNODES; node++)
+        for (int byte = 0; byte < 256; byte++) {
+            ByteStep& step = decodeTable.steps[node * 256 + byte];
+            int count = 0, endNode = node;
+            step.broken = !WalkByte(nodes, node, static_cast<uint8_t>(byte), step.output, 8, count, endNode);
+            step.count = static_cast<uint8_t>(count);
+            step.endNode = static_cast<uint16_t>(endNode);
+        }
+    decodeTable.built = true;
+    return decodeTable;
+}
+
+void GraphicsFileName(char* name, size_t size, const char* base) {
+    std::snprintf(name, size, "gamedata/%s.%s", base, dataExtension);
+}
+
+void ReadDictionary() {
+    char name[32];
+    GraphicsFileName(name, sizeof name, "vgadict");
+    FILE* file = std::fopen(name, "rb");
+    if (!file) CA_ReportMissingFile(name);
+    uint8_t bytes[HUFFMANDICTBYTES];
+    size_t got = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    if (got != sizeof bytes)
+        QuitProgram("%s is too short: %i bytes instead of %i!", name, static_cast<int>(got), HUFFMANDICTBYTES);
+    CA_ParseHuffmanDictionary(bytes, huffmanNodes);
+    std::string error;
+    if (!CA_CheckHuffmanDictionary(huffmanNodes, error)) QuitProgram("%s is damaged: %s!", name, error.c_str());
+}
+
+void ReadOffsets() {
+    char name[32];
+    GraphicsFileName(name, sizeof name, "vgahead");
+    FILE* file = std::fopen(name, "rb");
+    if (!file) CA_ReportMissingFile(name);
+    int64_t size = CA_FileSize(file);
+    int count = static_cast<int>(size / 3);
+    if (!ignoreNumChunks && count != GRAPHICSOFFSETS) {
+        std::fclose(file);
+        QuitProgram("Brannoc was not compiled for these data files:\n%s contains a wrong number of offsets (%i "
+                    "instead of %i)!\n\nPlease check whether you are using the right executable!\n(For mod "
+                    "developers: perhaps you forgot to update NUMCHUNKS?)",
+                    name, count, GRAPHICSOFFSETS);
+    }
+    uint8_t bytes[GRAPHICSOFFSETS * 3];
+    size_t wanted = size < static_cast<int64_t>(sizeof bytes) ? static_cast<size_t>(size) : sizeof bytes;
+    bool read = CA_ReadAt(file, 0, bytes, wanted);
+    std::fclose(file);
+    if (!read) QuitProgram("%s could not be read!", name);
+    CA_ParseGraphicsOffsets(bytes, wanted, grstarts);
+}
+
+uint8_t* ReadCompressed(int32_t start, int32_t length, std::vector<uint8_t>& large) {
+    uint8_t* compressed = readBuffer;
+    if (length > READBUFFERSIZE) {
+        large.resize(length);
+        compressed = large.data();
+    }
+    if (!CA_ReadAt(graphicsFile, start, compressed, length))
+        QuitProgram("%s could not be read at offset %i!", graphicsFileName, start);
+    return compressed;
+}
+
+void ReadPictureSizes() {
+    int32_t start, length;
+    std::string error = "chunk 0 (the picture sizes) is absent";
+    if (grstarts[PICTURESIZECHUNK] == ABSENTCHUNK ||
+        !CA_GraphicsChunkExtent(grstarts, PICTURESIZECHUNK, graphicsFileSize, start, length, error))
+        QuitProgram("%s is damaged: %s!", graphicsFileName, error.c_str());
+    if (length < 4) QuitProgram("%s is damaged: chunk 0 holds no length field!", graphicsFileName);
+    std::vector<uint8_t> large;
+    const uint8_t* compressed = ReadCompressed(start, length, large);
+    uint8_t bytes[PICTURESIZEBYTES];
+    if (!CA_TryHuffmanExpand(compressed + 4, length - 4, bytes, PICTURESIZEBYTES, huffmanNodes, error))
+        QuitProgram("%s is damaged: chunk 0: %s!", graphicsFileName, error.c_str());
+    pictureSizes = static_cast<PictureSize*>(CA_Allocate(PICTURESIZEBYTES, __FILE__, __LINE__));
+    for (int i = 0; i < PICCOUNT; i++) {
+        pictureSizes[i].width = static_cast<int16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8);
+        pictureSizes[i].height = static_cast<int16_t>(bytes[4 * i + 2] | bytes[4 * i + 3] << 8);
+    }
+}
+
+}  // namespace
+
+bool CA_TryHuffmanExpand(const uint8_t* source, size_t sourceLength, uint8_t* destination, int32_t length,
+                         const HuffmanNode* nodes, std::string& error) {
+    if (length <= 0 || !destination) return CA_Fail(error, "length or dest is null!");
+    const HuffmanTable& table = TableFor(nodes);
+    int32_t produced = 0;
+    int node = HUFFMANROOT;
+    for (size_t at = 0; at < sourceLength; at++) {
+        const ByteStep& step = table.steps[node * 256 + source[at]];
+        int count = step.count;
+        const uint8_t* output = step.output;
+        uint8_t partial[8];
+        if (step.broken) {
+            int endNode = node;
+            bool usable = WalkByte(nodes, node, source[at], partial, length - produced < 8 ? length - produced : 8,
+                                   count, endNode);
+            if (!usable) return CA_Fail(error, "the Huffman data refers to a node past the last one");
+            output = partial;
+            node = endNode;
+        } else {
+            node = step.endNode;
+        }
+        int take = count < length - produced ? count : length - produced;
+        std::memcpy(destination + produced, output, take);
+        produced += take;
+        if (produced == length) return true;
+    }
+    return CA_Fail(error, "the Huffman data ends after %i of %i bytes", static_cast<int>(produced),
+                static_cast<int>(length));
+}
+
+void CA_HuffmanExpand(const uint8_t* source, size_t sourceLength, uint8_t* destination, int32_t length,
+                      const HuffmanNode* nodes) {
+    std::string error;
+    if (!CA_TryHuffmanExpand(source, sourceLength, destination, length, nodes, error))
+        QuitProgram("%s", error.c_str());
+}
+
+void CA_ParseHuffmanDictionary(const uint8_t* bytes, HuffmanNode* nodes) {
+    for (int i = 0; i < HUFFMANNODES; i++) {
+        nodes[i].bit0 = static_cast<uint16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8);
+        nodes[i].bit1 = static_cast<uint16_t>(bytes[4 * i + 2] | bytes[4 * i + 3] << 8);
+    }
+}
+
+bool CA_CheckHuffmanDictionary(const HuffmanNode* nodes, std::string& error) {
+    for (int i = 0; i < HUFFMANNODES; i++)
+        for (uint16_t code : {nodes[i].bit0, nodes[i].bit1})
+            if (code >= 256 + HUFFMANNODES)
+                return CA_Fail(error, "node %i refers to node %i, past the last node", i, code - 256);
+    return true;
+}
+
+// Offsets the file is too short for (only possible with ignoreNumChunks)
+// count as absent chunks.
+void CA_ParseGraphicsOffsets(const uint8_t* bytes, size_t size, int32_t* offsets) {
+    for (int i = 0; i < GRAPHICSOFFSETS; i++) {
+        if (3 * static_cast<size_t>(i) + 3 > size) {
+            offsets[i] = ABSENTCHUNK;
+            continue;
+        }
+        int32_t value = bytes[3 * i] | bytes[3 * i + 1] << 8 | bytes[3 * i + 2] << 16;
+        offsets[i] = value == OFFSETMASK ? ABSENTCHUNK : value;
+    }
+}
+
+bool CA_GraphicsChunkExtent(const int32_t* offsets, int chunk, int64_t dataSize, int32_t& start, int32_t& length,
+                            std::string& error) {
+    start = offsets[chunk];
+    int next = chunk + 1;
+    while (next < GRAPHICSOFFSETS && offsets[next] == ABSENTCHUNK) next++;
+    // With no present offset after it the chunk runs to the end of the file.
+    int64_t end = next < GRAPHICSOFFSETS ? offsets[next] : dataSize;
+    if (start > dataSize || end > dataSize || end < start)
+        return CA_Fail(error, "chunk %i (offsets %i to %lld) lies outside the data file of %lld bytes", chunk,
+                    static_cast<int>(start), static_cast<long long>(end), static_cast<long long>(dataSize));
+    length = static_cast<int32_t>(end - start);
+    return true;
+}
+
+bool CA_ExpandGraphicsChunk(const char* fileName, int chunk, const uint8_t* compressed, size_t size,
+                            const HuffmanNode* nodes, uint8_t** expanded, int32_t& expandedSize, std::string& error) {
+    *expanded = nullptr;
+    int32_t length = TILE8BYTES;
+    if (chunk != TILE8CHUNK) {
+        if (size < 4) return CA_Fail(error, "Chunk %i of %s holds no length field!", chunk, fileName);
+        length = static_cast<int32_t>(static_cast<uint32_t>(compressed[0]) | compressed[1] << 8 |
+                                      compressed[2] << 16 | static_cast<uint32_t>(compressed[3]) << 24);
+        compressed += 4;
+        size -= 4;
+    }
+    if (length == 0) return CA_Fail(error, "length or dest is null!");
+    // Every output byte takes at least one bit, which bounds what a chunk can claim.
+    if (length < 0 || static_cast<uint64_t>(length) > 8 * static_cast<uint64_t>(size))
+        return CA_Fail(error, "Chunk %i of %s claims %i bytes but holds only %i compressed bytes!", chunk, fileName,
+                    static_cast<int>(length), static_cast<int>(size));
+    uint8_t* block = static_cast<uint8_t*>(CA_Allocate(length, __FILE__, __LINE__));
+    std::string reason;
+    if (!CA_TryHuffmanExpand(compressed, size, block, length, nodes, reason)) {
+        std::free(block);
+        return CA_Fail(error, "Chunk %i of %s is damaged: %s!", chunk, fileName, reason.c_str());
+    }
+    *expanded = block;
+    expandedSize = length;
+    return true;
+}
+
+void CA_OpenGraphicsArchive() {
+    ReadDictionary();
+    ReadOffsets();
+    GraphicsFileName(graphicsFileName, sizeof graphicsFileName, "vgagraph");
+    graphicsFile = std::fopen(graphicsFileName, "rb");
+    if (!graphicsFile) CA_ReportMissingFile(graphicsFileName);
+    graphicsFileSize = CA_FileSize(graphicsFile);
+    ReadPictureSizes();
+}
+
+void CA_LoadGraphicsChunk(int chunk) {
+    if (chunk < 0 || chunk >= NUMCHUNKS) QuitProgram("CA_LoadGraphicsChunk: illegal chunk number %i!", chunk);
+    if (graphicsChunks[chunk] || grstarts[chunk] == ABSENTCHUNK) return;
+    int32_t start, length;
+    std::string error;
+    if (!CA_GraphicsChunkExtent(grstarts, chunk, graphicsFileSize, start, length, error))
+        QuitProgram("%s is damaged: %s!", graphicsFileName, error.c_str());
+    std::vector<uint8_t> large;
+    const uint8_t* compressed = ReadCompressed(start, length, large);
+    if (!CA_ExpandGraphicsChunk(graphicsFileName, chunk, compressed, length, huffmanNodes, &graphicsChunks[chunk],
+                                graphicsChunkSizes[chunk], error))
+        QuitProgram("%s", error.c_str());
+}
+
+void CA_FreeGraphicsChunk(int chunk) {
+    if (chunk < 0 || chunk >= NUMCHUNKS) QuitProgram("CA_FreeGraphicsChunk: illegal chunk number %i!", chunk);
+    std::free(graphicsChunks[chunk]);
+    graphicsChunks[chunk] = nullptr;
+    graphicsChunkSizes[chunk] = 0;
+}
+
+void CA_CloseArchives() {
+    CA_CloseMapArchive();
+    if (graphicsFile) std::fclose(graphicsFile);
+    graphicsFile = nullptr;
+    for (int chunk = 0; chunk < NUMCHUNKS; chunk++) CA_FreeGraphicsChunk(chunk);
+    std::free(pictureSizes);
+    pictureSizes = nullptr;
+    CA_CloseAudioArchive();
+}
