@@ -1,0 +1,437 @@
+#include "world/play_loop.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/audio_archive.h"
+#include "debug/debug_keys.h"
+#include "frontend/control_panel.h"
+#include "input/input.h"
+#include "shell/options.h"
+#include "shell/startup.h"
+#include "sound/music.h"
+#include "sound/sound_manager.h"
+#include "video/game_palette.h"
+#include "video/pictures.h"
+#include "video/screen.h"
+#include "video/text_windows.h"
+#include "view/frame.h"
+#include "view/shading.h"
+#include "world/actors.h"
+#include "world/doors.h"
+#include "world/game_loop.h"
+#include "world/player.h"
+#include "world/status_bar.h"
+
+namespace {
+
+constexpr int32_t defaultButtonKeys[BUTTON_COUNT] = {
+    SDLK_LCTRL, SDLK_LALT, SDLK_LSHIFT, SDLK_SPACE, SDLK_1, SDLK_2, SDLK_3, SDLK_4,
+};
+constexpr int32_t defaultDirectionKeys[4] = {SDLK_w, SDLK_RIGHT, SDLK_s, SDLK_LEFT};
+constexpr int32_t defaultStrafeKeys[2] = {SDLK_a, SDLK_d};
+constexpr int32_t defaultMouseButtonMap[4] = {0, 1, 3, -1};
+constexpr int32_t defaultJoystickButtonMap[32] = {
+    0, 1, 3, 2, 12, 13, 10, 11, 9, 8, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+};
+
+constexpr int RUNSTEP = 50;     // keyboard axis units per tic while running
+constexpr int WALKSTEP = 33;
+constexpr int MAXINPUTPERTIC = 100;
+constexpr int JOYDEADZONE = 64;
+constexpr int PAUSEDPICTURE = 133;
+constexpr int FADESTEPS = 30;
+constexpr int DEMOLAGLIMIT = -8;  // ms behind real time before a recording resynchronises
+
+template <size_t N>
+void CopyTable(int32_t (&to)[N], const int32_t (&from)[N]) {
+    std::copy(from, from + N, to);
+}
+
+void SetButtonFromMap(int32_t button) {
+    if (button >= 0 && button < BUTTON_COUNT) buttonsNow[button] = 1;
+}
+
+void PaceDemoFrame() {
+    ticBase += DEMOFRAMETICS;
+    const int32_t wait = static_cast<int32_t>(ticBase * 100 / 7 - SDL_GetTicks());
+    if (wait > 0) SDL_Delay(static_cast<uint32_t>(wait));
+    if (wait < DEMOLAGLIMIT) ticBase = TicClock();
+    frameTics = DEMOFRAMETICS;
+}
+
+void ReadKeyboard() {
+    for (int i = 0; i < BUTTON_COUNT; i++)
+        if (buttonKeys[i] && keyDown.Held(buttonKeys[i])) buttonsNow[i] = 1;
+}
+
+void ReadMouseButtons() {
+    const int bits = IN_GetMouseButtons();
+    for (int b = 0; b < 4; b++)
+        if (bits & (1 << b)) SetButtonFromMap(mouseButtonMap[b]);
+}
+
+void ReadJoystickButtons() {
+    const int bits = IN_GetJoystickButtons();
+    for (int k = 0; k < IN_JoystickButtonCount(); k++)
+        if (bits & (1 << k)) SetButtonFromMap(joystickButtonMap[k]);
+}
+
+int32_t AxisStep() { return frameTics * (buttonsNow[BUTTON_RUN] ? RUNSTEP : WALKSTEP); }
+
+void ReadMovementKeys() {
+    const int32_t step = AxisStep();
+    if (keyDown.Held(directionKeys[DK_FORWARD])) moveInput -= step;
+    if (keyDown.Held(directionKeys[DK_BACKWARD])) moveInput += step;
+    if (keyDown.Held(directionKeys[DK_TURNLEFT])) turnInput -= step;
+    if (keyDown.Held(directionKeys[DK_TURNRIGHT])) turnInput += step;
+    if (keyDown.Held(strafeKeys[SK_LEFT])) strafeInput -= step;
+    if (keyDown.Held(strafeKeys[SK_RIGHT])) strafeInput += step;
+}
+
+void ReadMouseMotion() {
+    int x, y;
+    SDL_GetMouseState(&x, &y);
+    IN_WarpMouseToCenter();
+    const int dx = x - static_cast<int>(screenWidth / 2);
+    if (mouseYAxis) {
+        const int dy = y - static_cast<int>(screenHeight / 2);
+        turnInput += dx * 10 / (13 - mouseSensitivity);
+        moveInput += dy * 20 / (13 - mouseSensitivity);
+    } else {
+        turnInput += dx * 20 / (10 - mouseSensitivity);
+    }
+}
+
+void ReadJoystickMotion() {
+    int jx, jy;
+    IN_GetJoystickDelta(&jx, &jy);
+    const int32_t step = AxisStep();
+    if (jx > JOYDEADZONE || buttonsNow[BUTTON_TURNRIGHT]) turnInput += step;
+    else if (jx < -JOYDEADZONE || buttonsNow[BUTTON_TURNLEFT]) turnInput -= step;
+    if (jy > JOYDEADZONE || buttonsNow[BUTTON_BACKWARD]) moveInput += step;
+    else if (jy < -JOYDEADZONE || buttonsNow[BUTTON_FORWARD]) moveInput -= step;
+}
+
+void ClampAxes() {
+    const int32_t limit = MAXINPUTPERTIC * frameTics;
+    turnInput = std::clamp(turnInput, -limit, limit);
+    moveInput = std::clamp(moveInput, -limit, limit);
+    strafeInput = std::clamp(strafeInput, -limit, limit);
+}
+
+void ReadDevices() {
+    const bool mouseOn = useMouse && IN_IsGrabbed();
+    ReadKeyboard();
+    if (mouseOn) ReadMouseButtons();
+    if (useJoystick) ReadJoystickButtons();
+    ReadMovementKeys();
+    if (mouseOn) ReadMouseMotion();
+    if (useJoystick) ReadJoystickMotion();
+    ClampAxes();
+}
+
+DemoFrame CurrentDemoFrame() {
+    DemoFrame frame{};
+    for (int i = 0; i < 8; i++)
+        if (buttonsNow[i]) frame.buttons = static_cast<uint8_t>(frame.buttons | (1 << i));
+    frame.turn = static_cast<int8_t>(turnInput / frameTics);
+    frame.move = static_cast<int8_t>(moveInput / frameTics);
+    frame.strafe = static_cast<int8_t>(strafeInput / frameTics);
+    return frame;
+}
+
+void ApplyDemoFrame(const DemoFrame& frame) {
+    for (int i = 0; i < 8; i++) buttonsNow[i] = (frame.buttons >> i) & 1;
+    turnInput = frame.turn * frameTics;
+    moveInput = frame.move * frameTics;
+    strafeInput = frame.strafe * frameTics;
+}
+
+// The stored values are per tic, so the frame plays what the recording
+// will reproduce.
+void RecordDemoFrame() {
+    const DemoFrame frame = CurrentDemoFrame();
+    EncodeDemoFrame(frame, demoCursor);
+    demoCursor += DEMORECORD;
+    if (demoEnd - demoCursor < DEMOENDMARGIN) exitReason = EXIT_COMPLETED;
+    ApplyDemoFrame(frame);
+}
+
+void PlayBackDemoFrame() {
+    if (demoPlaybackEnd - demoPlayback < DEMORECORD) {
+        exitReason = EXIT_COMPLETED;
+        return;
+    }
+    ApplyDemoFrame(DecodeDemoFrame(demoPlayback));
+    demoPlayback += DEMORECORD;
+}
+
+void RecentreGrabbedMouse() {
+    if (IN_IsGrabbed()) IN_WarpMouseToCenter();
+}
+
+void ResetPlayTextWindow() {
+    textWindowLeft = 0;
+    textWindowTop = 0;
+    textWindowWidth = 320;
+    textWindowHeight = 160;
+}
+
+void SetPlayTextColors() {
+    textColor = 0;
+    textBackColor = 15;
+}
+
+bool IsMenuKey(int key) { return key == SDLK_ESCAPE || (key >= SDLK_F1 && key <= SDLK_F6); }
+bool IsHotKey(int key) { return key >= SDLK_F7 && key <= SDLK_F10; }
+
+void EnableDebugKeys() {
+    SD_StopEffect();
+    ResetPlayTextWindow();
+    ShowMessageBox("Debugging keys are\nnow available!");
+    IN_ForgetKeys();
+    IN_Acknowledge();
+    DrawViewFrameSides();
+    debugKeysEnabled = true;
+}
+
+void PauseGame() {
+    const int position = StopLevelMusic();
+    VL_DrawLatchedPicture(16, 64, PAUSEDPICTURE);
+    VL_UpdateDisplay();
+    IN_Acknowledge();
+    pausePressed = false;
+    ResumeLevelMusic(position);
+    RecentreGrabbedMouse();
+    ticBase = TicClock();
+}
+
+void RunGameHotKey(int key) {
+    SD_StopEffect();
+    ResetPlayTextWindow();
+    RunControlPanel(key);
+    DrawViewFrameSides();
+    SetPlayTextColors();
+    IN_ForgetKeys();
+}
+
+void RunMenusFromPlay(int key) {
+    const int position = StopLevelMusic();
+    SD_StopEffect();
+    VL_FadeToColor(0, 255, 0, 0, 0, FADESTEPS);
+    RunControlPanel(key);
+    SetPlayTextColors();
+    IN_ForgetKeys();
+    VL_FadeToColor(0, 255, 0, 0, 0, FADESTEPS);
+    DrawGameScreen();
+    if (!newGameRequested && !gameWasLoaded) ResumeLevelMusic(position);
+    if (gameWasLoaded) exitReason = EXIT_ABORTED;
+    ticBase = TicClock();
+    RecentreGrabbedMouse();
+}
+
+void RunDebugKeys() {
+    currentFont = 0;
+    SetPlayTextColors();
+    if (RunDebugCommand()) DrawViewFrame();
+    RecentreGrabbedMouse();
+    ticBase = TicClock();
+}
+
+int LevelMusicIndex() {
+    return std::clamp(gameState.mapInEpisode + 10 * gameState.episode, 0, 59);
+}
+
+void UpdateActors() {
+    // The next actor is read after the current one ran, so actors spawned
+    // during the pass run in it too (RemoveObj leaves nextActor intact).
+    for (Actor* actor = playerActor; actor; actor = actor->nextActor) UpdateActor(actor);
+}
+
+}  // namespace
+
+int32_t buttonKeys[BUTTON_COUNT];
+int32_t directionKeys[4];
+int32_t strafeKeys[2];
+int32_t mouseButtonMap[4];
+int32_t joystickButtonMap[32];
+uint8_t useMouse = 1;
+uint8_t mouseYAxis;
+int32_t mouseSensitivity = 5;
+uint8_t useJoystick;
+
+SDL_Color redFlashPalettes[NUMREDSHIFTS][256];
+SDL_Color whiteFlashPalettes[NUMWHITESHIFTS][256];
+int32_t damageFlashLevel;
+int32_t bonusFlashLevel;
+bool paletteShifted;
+
+const uint8_t levelMusic[60] = {
+    3, 11, 9, 12, 3, 11, 9, 12, 2, 0,
+    8, 18, 17, 4, 8, 18, 4, 17, 2, 1,
+    6, 20, 22, 21, 6, 20, 22, 21, 19, 26,
+    3, 11, 9, 12, 3, 11, 9, 12, 2, 0,
+    8, 18, 17, 4, 8, 18, 4, 17, 2, 1,
+    6, 20, 22, 21, 6, 20, 22, 21, 19, 15,
+};
+int currentSong;
+bool debugKeysEnabled;
+
+// The tables start at their defaults before any configuration is read.
+static const bool controlTablesReady = (SetDefaultControlTables(), true);
+
+void SetDefaultControlTables() {
+    CopyTable(buttonKeys, defaultButtonKeys);
+    CopyTable(directionKeys, defaultDirectionKeys);
+    CopyTable(strafeKeys, defaultStrafeKeys);
+    CopyTable(mouseButtonMap, defaultMouseButtonMap);
+    CopyTable(joystickButtonMap, defaultJoystickButtonMap);
+}
+
+// ---- palette flashes -------------------------------------------------------------
+
+void BuildFlashPalettes() {
+    for (int i = 1; i <= NUMREDSHIFTS; i++) {
+        for (int c = 0; c < 256; c++) {
+            const SDL_Color g = gamePalette[c];
+            redFlashPalettes[i - 1][c] = SDL_Color{static_cast<uint8_t>(g.r + (256 - g.r) * i / 8),
+                                                  static_cast<uint8_t>(g.g - g.g * i / 8),
+                                                  static_cast<uint8_t>(g.b - g.b * i / 8), 255};
+        }
+    }
+    for (int i = 1; i <= NUMWHITESHIFTS; i++) {
+        for (int c = 0; c < 256; c++) {
+            const SDL_Color g = gamePalette[c];
+            whiteFlashPalettes[i - 1][c] = SDL_Color{static_cast<uint8_t>(g.r + (256 - g.r) * i / 20),
+                                                    static_cast<uint8_t>(g.g + (248 - g.g) * i / 20),
+                                                    static_cast<uint8_t>(g.b - g.b * i / 20), 255};
+        }
+    }
+}
+
+void ClearFlashes() {
+    damageFlashLevel = bonusFlashLevel = 0;
+    paletteShifted = false;
+}
+
+void BeginDamageFlash(int points) { damageFlashLevel += points; }
+
+void BeginBonusFlash() { bonusFlashLevel = 18; }
+
+void UpdateFlashes() {
+    int white = 0, red = 0;
+    if (bonusFlashLevel > 0) {
+        white = std::min(bonusFlashLevel / 6 + 1, NUMWHITESHIFTS);
+        bonusFlashLevel = std::max(0, bonusFlashLevel - frameTics);
+    }
+    if (damageFlashLevel > 0) {
+        red = std::min(damageFlashLevel / 10 + 1, NUMREDSHIFTS);
+        damageFlashLevel = std::max(0, damageFlashLevel - frameTics);
+    }
+    if (red > 0) {
+        VL_ApplyPalette(redFlashPalettes[red - 1], false);
+        paletteShifted = true;
+    } else if (white > 0) {
+        VL_ApplyPalette(whiteFlashPalettes[white - 1], false);
+        paletteShifted = true;
+    } else if (paletteShifted) {
+        VL_ApplyPalette(gamePalette, false);
+        paletteShifted = false;
+    }
+}
+
+void EndFlashes() {
+    if (!paletteShifted) return;
+    paletteShifted = false;
+    VL_ApplyPalette(gamePalette, true);
+}
+
+// ---- music -------------------------------------------------------------------------
+
+void StartLevelMusic() {
+    SD_StopMusic();
+    currentSong = levelMusic[LevelMusicIndex()];
+    SD_StartMusic(FIRSTMUSICCHUNK + currentSong, 0);
+}
+
+int StopLevelMusic() {
+    const int position = SD_StopMusic();
+    CA_FreeAudioChunk(FIRSTMUSICCHUNK + currentSong);
+    return position;
+}
+
+void ResumeLevelMusic(int position) {
+    SD_StopMusic();
+    currentSong = levelMusic[LevelMusicIndex()];
+    SD_StartMusic(FIRSTMUSICCHUNK + currentSong, position);
+}
+
+// ---- the loop ------------------------------------------------------------------------
+
+void ReadControls() {
+    IN_PumpEvents();
+    if (demoPlayback) frameTics = DEMOFRAMETICS;
+    else if (recordingDemo) PaceDemoFrame();
+    else UpdateFrameTics();
+
+    turnInput = moveInput = strafeInput = 0;
+    std::memcpy(buttonsPrev, buttonsNow, sizeof buttonsPrev);
+    std::memset(buttonsNow, 0, sizeof buttonsNow);
+
+    if (demoPlayback) {
+        PlayBackDemoFrame();
+        return;
+    }
+    ReadDevices();
+    if (recordingDemo) RecordDemoFrame();
+}
+
+void CheckSpecialKeys() {
+    if (paletteDimmed) return;
+    if (keyDown.Held(SDLK_BACKSPACE) && keyDown.Held(SDLK_LSHIFT) && keyDown.Held(SDLK_LALT) && debugMode)
+        EnableDebugKeys();
+    if (buttonsNow[BUTTON_PAUSE]) pausePressed = true;
+    if (pausePressed) {
+        PauseGame();
+        return;
+    }
+    if (IsHotKey(lastKey)) {
+        RunGameHotKey(lastKey);
+        return;
+    }
+    if (IsMenuKey(lastKey) || buttonsNow[BUTTON_ESCAPE]) {
+        RunMenusFromPlay(IsMenuKey(lastKey) ? lastKey : SDLK_ESCAPE);
+        return;
+    }
+    if (keyDown.Held(SDLK_TAB) && debugKeysEnabled) RunDebugKeys();
+}
+
+void RunPlayLoop() {
+    SetupLevelShading();
+    exitReason = EXIT_NONE;
+    ticBase = TicClock();
+    turnRemainder = 0;
+    faceTics = 0;
+    std::memset(buttonsNow, 0, sizeof buttonsNow);
+    ClearFlashes();
+    if (mouseAvailable && IN_IsGrabbed()) IN_WarpMouseToCenter();
+
+    do {
+        ReadControls();
+        playerNoise = 0;
+        AdvanceDoors();
+        MovePushWall();
+        UpdateActors();
+        UpdateFlashes();
+        RenderScene();
+        gameState.levelTics += frameTics;
+        UpdateSoundPans();
+        if (paletteDimmed) VL_FadeToPalette(0, 255, gamePalette, FADESTEPS);
+        CheckSpecialKeys();
+        if (extraVblCount) SDL_Delay(static_cast<uint32_t>(8 * extraVblCount));
+    } while (exitReason == EXIT_NONE && !newGameRequested);
+
+    if (exitReason != EXIT_DIED) EndFlashes();
+}
