@@ -17,3 +17,15 @@ void OPL_Render(int chip, int16_t* buffer, int frames);
 
 // Destroys every chip so that OPL_Init may run again (tests and tools).
 void OPL_Shutdown();
+
+// The shared tables (built by the first OPL_Init) and a chip's clock-derived
+// steps, open to the tests and tools.
+constexpr int LEVELTABLESIZE = 6144;  // entries of levelTable that hold levels
+extern int32_t levelTable[];          // signed levels by (attenuation << 4) + wave
+extern uint32_t waveTable[4 * 1024];  // log-sine of the four waveforms
+struct OplClockSteps {
+    double clockRatio;  // chip sample clock over output rate
+    uint32_t phaseStepTable[1024];
+    uint32_t tremoloStep, vibratoStep, noiseStep, envelopeTimerStep;
+};
+bool OPL_GetClockSteps(int chip, OplClockSteps& steps);
