@@ -127,6 +127,8 @@ void ShowFace() {
     DrawPiece(17, 4, chunk);
 }
 
+void ShowGrinFace() { DrawPiece(17, 4, GRINFACEPIC); }
+
 void AnimateFace() {
     // While a demo is recorded the grin lasts a fixed number of frames, so
     // that the random draws below never depend on the sound hardware.

@@ -24,5 +24,7 @@ void ShowAmmo();
 void ShowKeys();
 void ShowWeapon();
 void ShowFace();
+// Draws the grin at the face's place at once (the gatling-gun pickup).
+void ShowGrinFace();
 // Changes the face now and then, more likely the longer it stayed; called every frame.
 void AnimateFace();
