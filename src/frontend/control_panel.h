@@ -121,5 +121,7 @@ void CheckMenuPause();
 int StartMenuMusic(int song);
 void FreeMenuMusic();
 
-// The tic clock of the menus: SDL milliseconds x 7 / 100.
-uint32_t MenuTicClock();
+// Ends the running game as a death without lives left (end game, F7).
+void EndRunningGame();
+// Stops the sound, fades out and ends the program normally.
+[[noreturn]] void QuitToDesktop();
