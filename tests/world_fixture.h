@@ -1,0 +1,79 @@
+// A small hand-built level for the world tests: the map planes are our own
+// arrays, every tile is floor of area 0 inside a ring of walls.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/map_archive.h"
+#include "world/actors.h"
+#include "world/game_loop.h"
+#include "world/level_setup.h"
+#include "world/world_model.h"
+
+class WorldFixture : public ::testing::Test {
+protected:
+    static constexpr uint16_t WALL = 1;
+
+    void SetUp() override {
+        for (int plane = 0; plane < MAPPLANES; ++plane) {
+            savedPlanes[plane] = mapPlanes[plane];
+            mapPlanes[plane] = planes[plane];
+        }
+        std::memset(planes, 0, sizeof planes);
+        for (int y = 0; y < GRIDSIZE; ++y) {
+            for (int x = 0; x < GRIDSIZE; ++x) {
+                const bool edge = x == 0 || y == 0 || x == GRIDSIZE - 1 || y == GRIDSIZE - 1;
+                Floor(x, y, edge ? WALL : AREABASE);
+            }
+        }
+        gameState = GameProgress{};
+        gameWasLoaded = false;
+        recordingDemo = false;
+        frameTics = 1;
+    }
+
+    void TearDown() override {
+        for (int plane = 0; plane < MAPPLANES; ++plane) {
+            mapPlanes[plane] = savedPlanes[plane];
+        }
+        gameWasLoaded = false;
+    }
+
+    // Plane 0 code (wall, door, floor area) and plane 1 code (object) of a tile.
+    void Floor(int x, int y, uint16_t code) { planes[0][y * GRIDSIZE + x] = code; }
+    void Object(int x, int y, uint16_t code) { planes[1][y * GRIDSIZE + x] = code; }
+    uint16_t FloorAt(int x, int y) const { return planes[0][y * GRIDSIZE + x]; }
+    uint16_t ObjectAt(int x, int y) const { return planes[1][y * GRIDSIZE + x]; }
+
+    // A vertical wall along column x splitting the map, with floors of
+    // areaWest / areaEast on each side.
+    void SplitAt(int x, int areaWest, int areaEast) {
+        for (int y = 1; y < GRIDSIZE - 1; ++y) {
+            for (int column = 1; column < GRIDSIZE - 1; ++column) {
+                Floor(column, y, static_cast<uint16_t>(AREABASE + (column < x ? areaWest : areaEast)));
+            }
+            Floor(x, y, WALL);
+        }
+    }
+
+    void Build() { BuildLevelFromPlanes(); }
+
+    // The actor standing in tileOccupant at (x, y), or nullptr.
+    static Actor* ActorAt(int x, int y) {
+        const uint16_t code = tileOccupant[x][y];
+        return OccupantIsActor(code) ? OccupantActor(code) : nullptr;
+    }
+
+    static int ActiveActors() {
+        int count = 0;
+        for (Actor* actor = playerActor; actor; actor = actor->nextActor) {
+            ++count;
+        }
+        return count;
+    }
+
+    uint16_t planes[MAPPLANES][MAPPLANEWORDS];
+    uint16_t* savedPlanes[MAPPLANES];
+};
