@@ -80,7 +80,8 @@ bool DecompileSpritePage(const ByteVector& page, uint8_t* texels, bool* opaque, 
 std::string WritePageFile(const DataSet& set);
 std::string WriteMapHeadFile(const DataSet& set, std::string& mapsFile);  // also fills the maps file
 std::vector<HuffmanNode> BuildHuffmanDictionary(const DataSet& set);
-void WriteGraphicsFiles(const DataSet& set, std::string& dictFile, std::string& headFile, std::string& dataFile);
+bool WriteGraphicsFiles(const DataSet& set, std::string& dictFile, std::string& headFile, std::string& dataFile,
+                        std::string& error);
 void WriteAudioFiles(const DataSet& set, std::string& headFile, std::string& dataFile);
 
 // Compression of one plane into the maps-file form (length word, back-reference data).

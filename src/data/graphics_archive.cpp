@@ -133,7 +133,7 @@ uint8_t* ReadCompressed(int32_t start, int32_t length, std::vector<uint8_t>& lar
 }
 
 void ReadPictureSizes() {
-    int32_t start, length;
+    int32_t start = 0, length = 0;
     std::string error = "chunk 0 (the picture sizes) is absent";
     if (grstarts[PICTURESIZECHUNK] == ABSENTCHUNK ||
         !CA_GraphicsChunkExtent(grstarts, PICTURESIZECHUNK, graphicsFileSize, start, length, error))
@@ -272,7 +272,7 @@ void CA_OpenGraphicsArchive() {
 void CA_LoadGraphicsChunk(int chunk) {
     if (chunk < 0 || chunk >= NUMCHUNKS) QuitProgram("CA_LoadGraphicsChunk: illegal chunk number %i!", chunk);
     if (graphicsChunks[chunk] || grstarts[chunk] == ABSENTCHUNK) return;
-    int32_t start, length;
+    int32_t start = 0, length = 0;
     std::string error;
     if (!CA_GraphicsChunkExtent(grstarts, chunk, graphicsFileSize, start, length, error))
         QuitProgram("%s is damaged: %s!", graphicsFileName, error.c_str());
