@@ -38,6 +38,7 @@ extern int samplesPerTick;  // output frames per 700 Hz tick
 void SD_GenerateAudio(void* user, uint8_t* stream, int bytes);
 
 // Effect player (voice 0).
+bool SD_ALInstrumentValid(const EffectInstrument& instrument);  // sustain/release bytes not both 0
 void SDL_ALPlaySound(const AdLibEffect& effect);
 void SD_ALStopEffect();
 void SD_ALSilence();

@@ -719,7 +719,10 @@ int OPL_Write(int chip, int reg, int value) {
 
 void OPL_Render(int chip, int16_t* buffer, int frames) {
     FmChip* c = ChipOf(chip);
-    if (!c) return;
+    if (!c) {  // no chip: silence
+        if (frames > 0) std::memset(buffer, 0, 4 * static_cast<size_t>(frames));
+        return;
+    }
     while (frames > 0) {
         int n = frames < BLOCKFRAMES ? frames : BLOCKFRAMES;
         StepChipClocks(*c, n);

@@ -12,7 +12,7 @@ int OPL_Init(int count, uint32_t clock, uint32_t rate);
 int OPL_Write(int chip, int reg, int value);
 
 // Renders `frames` stereo frames of signed 16-bit samples (left and right
-// equal, interleaved) into `buffer`.
+// equal, interleaved) into `buffer`; silence when the chip does not exist.
 void OPL_Render(int chip, int16_t* buffer, int frames);
 
 // Destroys every chip so that OPL_Init may run again (tests and tools).

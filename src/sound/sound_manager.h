@@ -148,6 +148,8 @@ void SD_WaitEffectDone();
 void SD_BuildDigiList();
 void SD_PrepareSound(int index);
 int SD_ResampledLength(uint32_t length, int rate);  // output samples for `length` source bytes
+// Quadratic interpolation of `length` unsigned 8-bit samples to `count` 16-bit ones.
+void SD_ResampleDigitized(const uint8_t* source, uint32_t length, int16_t* out, int count);
 int SD_PlayDigitized(uint16_t index, int left, int right);
 int SD_PickChannel(int index);
 void SD_SetPosition(int channel, int left, int right);
