@@ -51,6 +51,8 @@ int TestGlyphWidth(uint8_t c) {
     return 0;
 }
 
+bool TestGlyphPixelSet(uint8_t c, int column, int row) { return c != '#' || (column + row) % 2 == 0; }
+
 uint8_t TestPicturePixel(int x, int y) { return static_cast<uint8_t>(1 + x + TESTPICWIDTH * y); }
 
 uint8_t TestTilePixel(int tile, int x, int y) { return static_cast<uint8_t>(tile * 3 + x + 2 * y + 1); }
@@ -71,7 +73,9 @@ ByteVector TestFont() {
         font[2 + 2 * c] = static_cast<uint8_t>(offset);
         font[3 + 2 * c] = static_cast<uint8_t>(offset >> 8);
         font[514 + c] = static_cast<uint8_t>(width);
-        font.insert(font.end(), static_cast<size_t>(width) * TESTFONTHEIGHT, 1);
+        for (int row = 0; row < TESTFONTHEIGHT; row++)
+            for (int column = 0; column < width; column++)
+                font.push_back(TestGlyphPixelSet(static_cast<uint8_t>(c), column, row) ? 1 : 0);
     }
     return font;
 }
@@ -113,8 +117,8 @@ TestGraphicsArchive::TestGraphicsArchive(const DataSet& set) {
     directory = mkdtemp(pattern);
     char current[4096];
     previousDirectory = getcwd(current, sizeof current);
-    std::string dictFile, headFile, dataFile;
-    WriteGraphicsFiles(set, dictFile, headFile, dataFile);
+    std::string dictFile, headFile, dataFile, error;
+    EXPECT_TRUE(WriteGraphicsFiles(set, dictFile, headFile, dataFile, error)) << error;
     mkdir((directory + "/gamedata").c_str(), 0755);
     std::ofstream(directory + "/gamedata/vgadict.tvk", std::ios::binary) << dictFile;
     std::ofstream(directory + "/gamedata/vgahead.tvk", std::ios::binary) << headFile;

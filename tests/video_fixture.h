@@ -34,7 +34,7 @@ struct TestScreen {
 SDL_Color PresentedColor(int x, int y);
 
 // The fixture's graphics: font 0 of height TESTFONTHEIGHT whose glyphs are
-// solid blocks of TestGlyphWidth columns; picture chunk TESTPICCHUNK of
+// TestGlyphWidth columns wide, solid blocks except the checkerboard '#'; picture chunk TESTPICCHUNK of
 // TESTPICWIDTH x TESTPICHEIGHT with TestPicturePixel; the status bar in
 // TESTSTATUSBARCOLOR; every latched picture an 8 x 8 block in the colour of
 // its chunk number; frame tiles with TestTilePixel.
@@ -44,6 +44,7 @@ constexpr int TESTPICWIDTH = 16;
 constexpr int TESTPICHEIGHT = 8;
 constexpr uint8_t TESTSTATUSBARCOLOR = 5;
 int TestGlyphWidth(uint8_t c);
+bool TestGlyphPixelSet(uint8_t c, int column, int row);
 uint8_t TestPicturePixel(int x, int y);
 uint8_t TestTilePixel(int tile, int x, int y);
 DataSet TestGraphicsSet();
