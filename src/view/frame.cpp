@@ -13,6 +13,7 @@
 #include "view/raycaster.h"
 #include "view/snowfall.h"
 #include "view/sprites.h"
+#include "world/game_loop.h"
 #include "world/world_model.h"
 
 bool fadeInPending;
@@ -144,6 +145,7 @@ void DrawWeaponOverlay() {
     DrawWeaponSprite(sceneWidth / 2 - 10 + gameState.bobSway, weaponSprite[weapon] + gameState.weaponSpriteFrame,
                      sceneHeight + 1 + gameState.bobLift);
   }
+  if (recordingDemo) DrawWeaponSprite(sceneWidth / 2, DEMOSPRITE, sceneHeight + 1);
 }
 
 void DrawCrosshair() {

@@ -21,7 +21,10 @@ void SetupLevelShading() {
   if (shadeID < 0 || shadeID >= shadeDefCount) {
     QuitProgram("shadeID >= 0 && shadeID < lengthof(shadeDefs) at %s:%i", __FILE__, __LINE__);
   }
-  const ShadeDef& def = shadeDefs[shadeID];
+  ApplyShadeDef(shadeDefs[shadeID]);
+}
+
+void ApplyShadeDef(const ShadeDef& def) {
   if (def.fogStrength == 255) {
     for (auto& row : shadeRamp) {
       for (int i = 0; i < 256; i++) row[i] = static_cast<uint8_t>(i);

@@ -24,6 +24,9 @@ int SelectShadeDef();
 // Selects the shade definition and builds shadeRamp; run when play starts.
 void SetupLevelShading();
 
+// shadeRamp of one definition: the identity when it does not shade, else the ramp over gamePalette.
+void ApplyShadeDef(const ShadeDef& def);
+
 // Builds shadeRamp toward the target colour over the given palette.
 void BuildShadeRamp(int red, int green, int blue, const SDL_Color* palette, int fog);
 

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "shell/options.h"
+#include "video/screen.h"
+#include "video_fixture.h"
+#include "view/projection.h"
+
+namespace {
+
+struct TableEntry {
+    int index;
+    int32_t value;
+};
+
+TEST(Projection, TangentTableSamplesTheMiddleOfEachTenthOfADegree) {
+    BuildTrigTables();
+    const TableEntry cases[] = {{0, 57}, {449, 65421}, {450, 65650}, {899, 75098708}};
+    for (const TableEntry& c : cases) EXPECT_EQ(tanTable[c.index], c.value) << "tanTable[" << c.index << "]";
+}
+
+TEST(Projection, SineTableKeepsTheSinglePrecisionAccumulation) {
+    BuildTrigTables();
+    const TableEntry cases[] = {{30, 32767}, {45, 46340},  {60, 56755}, {89, 65526},
+                                {90, 65536}, {180, 0},     {270, -65536}, {360, 0}};
+    for (const TableEntry& c : cases) EXPECT_EQ(sineTable[c.index], c.value) << "sineTable[" << c.index << "]";
+}
+
+TEST(Projection, CosineIsTheSineTableNinetyDegreesOn) {
+    BuildTrigTables();
+    for (int a : {0, 1, 30, 89, 90, 180, 270, 359}) EXPECT_EQ(cosineTable[a], sineTable[a + 90]) << a;
+    EXPECT_EQ(cosineTable[0], 65536);
+    EXPECT_EQ(cosineTable[180], -65536);
+    EXPECT_EQ(sineTable[400], sineTable[40]);
+    EXPECT_EQ(sineTable[200], -sineTable[20]);
+    EXPECT_EQ(sineTable[340], -sineTable[20]);
+}
+
+struct SceneCase {
+    int setting;
+    int32_t width, height, left, top;
+};
+
+TEST(Projection, SceneGeometryAt1280x800) {
+    TestScreen screen(1280, 800);
+    ASSERT_EQ(scaleFactor, 4u);
+    BuildTrigTables();
+    const SceneCase cases[] = {{20, 1280, 640, 0, 0}, {19, 1216, 608, 32, 16}, {4, 256, 128, 512, 256}};
+    for (const SceneCase& c : cases) {
+        ApplyViewSizeSetting(c.setting);
+        EXPECT_EQ(viewSizeSetting, c.setting);
+        EXPECT_EQ(sceneWidth, c.width) << c.setting;
+        EXPECT_EQ(sceneHeight, c.height) << c.setting;
+        EXPECT_EQ(sceneLeft, c.left) << c.setting;
+        EXPECT_EQ(sceneTop, c.top) << c.setting;
+        EXPECT_EQ(sceneOffset, c.top * 1280 + c.left) << c.setting;
+    }
+}
+
+TEST(Projection, FullWidthProjectionAt1280x800) {
+    TestScreen screen(1280, 800);
+    BuildTrigTables();
+    ApplyViewSizeSetting(20);
+    EXPECT_EQ(focalDistance, FOCALDIST);
+    EXPECT_EQ(projScale, 875);
+    EXPECT_EQ(heightFactor, 896000);
+    EXPECT_EQ(sceneCenterX, 639);
+    EXPECT_EQ(aimTolerance, 128);
+    EXPECT_EQ(columnAngle[0], 361);
+    EXPECT_EQ(columnAngle[1279], -361);
+    EXPECT_EQ(columnAngle[639], 0);
+    EXPECT_EQ(columnAngle[640], 0);
+    for (int i = 0; i < 640; i++) EXPECT_EQ(columnAngle[639 - i], -columnAngle[640 + i]) << i;
+    for (int c = 1; c < 1280; c++) EXPECT_LE(columnAngle[c], columnAngle[c - 1]) << c;
+}
+
+TEST(Projection, OutermostColumnAnglesOfSmallerScreens) {
+    const unsigned sizes[][2] = {{640, 400}, {320, 200}};
+    for (const auto& size : sizes) {
+        TestScreen screen(size[0], size[1]);
+        BuildTrigTables();
+        ApplyViewSizeSetting(20);
+        EXPECT_EQ(columnAngle[0], 360) << size[0];
+        EXPECT_EQ(columnAngle[sceneWidth - 1], -360) << size[0];
+    }
+}
+
+TEST(Projection, SceneSizeRoundsWidthTo16AndHeightToEven) {
+    TestScreen screen(1280, 800);
+    BuildTrigTables();
+    EXPECT_TRUE(SetSceneSize(1000, 501));
+    EXPECT_EQ(sceneWidth, 992);
+    EXPECT_EQ(sceneHeight, 500);
+    EXPECT_EQ(sceneLeft, (1280 - 992) / 2);
+    EXPECT_EQ(sceneTop, (800 - 160 - 500) / 2);
+    EXPECT_EQ(sceneCenterX, 495);
+    EXPECT_EQ(aimTolerance, 99);
+}
+
+TEST(Projection, OddSettingHeightOnTallScreensIsRoundedOnlyForTheScene) {
+    TestScreen screen(1280, 960);
+    unsigned width = 0;
+    unsigned height = 0;
+    SettingSceneSize(5, &width, &height);
+    EXPECT_EQ(width, 5u * 1280 * 16 / 320);
+    EXPECT_EQ(height, 5u * 16 / 2 * 960 / 200);  // 192
+    SettingSceneSize(15, &width, &height);
+    EXPECT_EQ(height, 15u * 8 * 960 / 200);  // 576
+    SettingSceneSize(9, &width, &height);
+    EXPECT_EQ(height, 345u);  // 9 * 8 * 960 / 200 = 345.6: odd after truncation
+    BuildTrigTables();
+    ApplyViewSizeSetting(9);
+    EXPECT_EQ(sceneHeight, 344);
+}
+
+TEST(Projection, PreviewDrawsTheBorderAroundTheSettingAndRestoresTheScene) {
+    TestScreen screen(1280, 800);
+    BuildTrigTables();
+    ApplyViewSizeSetting(20);
+    const int32_t offset = sceneOffset;
+    const int32_t scale = projScale;
+    VL_FillScreen(77);
+    PreviewSceneSize(10);
+    EXPECT_EQ(sceneWidth, 1280);
+    EXPECT_EQ(sceneHeight, 640);
+    EXPECT_EQ(sceneOffset, offset);
+    EXPECT_EQ(projScale, scale);
+    EXPECT_EQ(viewSizeSetting, 20);
+    // Setting 10 is 640 x 320 centred above the bar: its inside is cleared, the border around it is not.
+    EXPECT_EQ(VL_GetPixel(640, 320), 0);
+    EXPECT_EQ(VL_GetPixel(320, 160), 0);
+    EXPECT_NE(VL_GetPixel(100, 100), 77);
+    EXPECT_NE(VL_GetPixel(100, 100), 0);
+}
+
+}  // namespace

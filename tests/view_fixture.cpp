@@ -1,0 +1,117 @@
+#include "view_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+#include "data/map_archive.h"
+#include "data/page_file.h"
+#include "shell/startup.h"
+#include "view/projection.h"
+#include "view/raycaster.h"
+#include "world/actors.h"
+#include "world/world_model.h"
+
+uint8_t TestPageCode(int page) { return static_cast<uint8_t>(1 + page); }
+uint8_t TestColumnCode(int column) { return static_cast<uint8_t>(128 + column); }
+
+uint8_t TestWallTexel(int page, int column, int row) {
+    return row < 64 ? TestPageCode(page) : TestColumnCode(column);
+}
+
+uint8_t TestSpriteTexel(int column, int row) { return static_cast<uint8_t>(16 + ((column + row) % 200)); }
+
+namespace {
+
+ByteVector WallPage(int page) {
+    ByteVector texels(TEXTUREBYTES);
+    for (int u = 0; u < 128; u++)
+        for (int v = 0; v < 128; v++) texels[u * 128 + v] = TestWallTexel(page, u, v);
+    return texels;
+}
+
+ByteVector SpritePage(int firstColumn, int lastColumn) {
+    std::vector<uint8_t> texels(TEXTUREBYTES);
+    std::unique_ptr<bool[]> opaque(new bool[TEXTUREBYTES]());
+    for (int u = 0; u < 128; u++) {
+        for (int v = 0; v < 128; v++) {
+            texels[u * 128 + v] = TestSpriteTexel(u, v);
+            opaque[u * 128 + v] = u >= firstColumn && u <= lastColumn;
+        }
+    }
+    return CompileSpritePage(texels.data(), opaque.get());
+}
+
+}  // namespace
+
+DataSet TestViewPageSet() {
+    DataSet set;
+    for (int p = 0; p < TESTWALLPAGES; p++) set.wallPages.push_back(WallPage(p));
+    for (int n = 0; n < TESTSPRITES; n++) set.spritePages.push_back(n == TESTBARSPRITE ? SpritePage(32, 95) : SpritePage(0, 127));
+    AddDigitizedSound(set, ByteVector(16, 128));
+    return set;
+}
+
+TestPageFile::TestPageFile(const DataSet& set) {
+    char pattern[] = "/tmp/tvk-view-XXXXXX";
+    directory = mkdtemp(pattern);
+    char current[4096];
+    previousDirectory = getcwd(current, sizeof current);
+    mkdir((directory + "/gamedata").c_str(), 0755);
+    std::ofstream(directory + "/gamedata/vswap.tvk", std::ios::binary) << WritePageFile(set);
+    EXPECT_EQ(chdir(directory.c_str()), 0);
+    std::strcpy(dataExtension, "tvk");
+    PM_Open();
+    BuildWallPageTables();
+}
+
+TestPageFile::~TestPageFile() {
+    PM_Close();
+    EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
+    std::string command = "rm -rf '" + directory + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+void PlaceTestPlayer(int32_t x, int32_t y, int angle) {
+    playerActor->x = x;
+    playerActor->y = y;
+    playerActor->gridX = static_cast<uint16_t>(x >> 16);
+    playerActor->gridY = static_cast<uint16_t>(y >> 16);
+    playerActor->angle = static_cast<int16_t>(angle);
+}
+
+void SetTestWall(int x, int y, int code) { tileGrid[x][y] = static_cast<uint8_t>(code); }
+
+void ResetTestWorld(int wall, int x, int y, int angle) {
+    std::memset(tileGrid, 0, sizeof tileGrid);
+    std::memset(tileOccupant, 0, sizeof tileOccupant);
+    std::memset(visibleTiles, 0, sizeof visibleTiles);
+    for (int i = 0; i < GRIDSIZE; i++) {
+        SetTestWall(i, 0, wall);
+        SetTestWall(i, GRIDSIZE - 1, wall);
+        SetTestWall(0, i, wall);
+        SetTestWall(GRIDSIZE - 1, i, wall);
+    }
+    static uint16_t testPlanes[MAPPLANES][GRIDCELLS];
+    std::memset(testPlanes, 0, sizeof testPlanes);
+    for (int plane = 0; plane < MAPPLANES; plane++) mapPlanes[plane] = testPlanes[plane];
+    doorCount = 0;
+    pushWallState = 0;
+    pushWallPos = 0;
+    laststatobj = staticList;
+    ResetActorPool();
+    PlaceTestPlayer(TileCenter(x), TileCenter(y), angle);
+}
+
+TestScene::TestScene() : pixels(static_cast<size_t>(sceneWidth) * sceneHeight, 0) {
+    frameBuf = pixels.data();
+    framePitch = sceneWidth;
+}
+
+uint8_t TestScene::At(int column, int row) const { return pixels[static_cast<size_t>(row) * sceneWidth + column]; }
