@@ -440,6 +440,7 @@ static void RebuildLevel(const SavedGame& game) {
     gameState = game.progress;
     std::memcpy(levelResults, game.results, sizeof levelResults);
     SetupLevel();
+    gameState = game.progress;  // placing the player stepped the weapon bob
     std::memcpy(&tileGrid[0][0], game.tiles, GRIDCELLS);
     std::vector<Actor*> loaded = RebuildActors(game);
     RebuildOccupants(game, loaded);

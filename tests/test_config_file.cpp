@@ -1,0 +1,304 @@
+// The configuration file: layout, round trip, defaults, the checks on reading
+// and the whole-file rejection of short or foreign files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "frontend/intermission.h"
+#include "input/input.h"
+#include "shell/config_file.h"
+#include "shell/options.h"
+#include "shell/startup.h"
+#include "sound/sound_manager.h"
+#include "view/frame.h"
+#include "view/projection.h"
+#include "world/play_loop.h"
+#include "world/player.h"
+
+namespace {
+
+const ConfigHardware allHardware{true, true, true, true};
+const ConfigHardware noHardware{false, false, false, false};
+
+// A record whose every field holds a value different from its neighbours.
+ConfigRecord DistinctRecord() {
+    ConfigRecord record{};
+    for (int i = 0; i < SCORE_COUNT; i++) {
+        std::snprintf(record.scores[i].name, SCORE_NAME_SIZE, "Player %d", i);
+        record.scores[i].score = 1000 * (7 - i) + 3;
+        record.scores[i].level = static_cast<uint16_t>(i + 2);
+        record.scores[i].episode = static_cast<uint16_t>(i);
+    }
+    record.effectMode = EFFECT_ADLIB;
+    record.musicOutput = MUSIC_ADLIB;
+    record.digiOutput = DIGI_SOUNDBLASTER;
+    record.minimapOn = 1;
+    record.hitWallSoundOn = 1;
+    record.mouseYAxis = 1;
+    record.useJoystick = 1;
+    for (int i = 0; i < 2; i++) record.strafeKeys[i] = 0x100 + i;
+    for (int i = 0; i < 4; i++) record.directionKeys[i] = 0x200 + i;
+    for (int i = 0; i < 18; i++) record.buttonKeys[i] = 0x300 + i;
+    for (int i = 0; i < 4; i++) record.mouseButtonMap[i] = i - 1;
+    for (int i = 0; i < 32; i++) record.joystickButtonMap[i] = 31 - i;
+    record.viewSizeSetting = 13;
+    record.mouseSensitivity = 7;
+    return record;
+}
+
+int32_t Int32At(const uint8_t* image, int offset) {
+    return static_cast<int32_t>(image[offset] | image[offset + 1] << 8 | image[offset + 2] << 16 |
+                                static_cast<uint32_t>(image[offset + 3]) << 24);
+}
+
+TEST(ConfigFile, FieldsLieAtTheirOffsets) {
+    uint8_t image[CONFIG_FILE_SIZE];
+    EncodeConfiguration(DistinctRecord(), image);
+    EXPECT_EQ(image[0], 0xFA);
+    EXPECT_EQ(image[1], 0xFE);
+    EXPECT_STREQ(reinterpret_cast<const char*>(image + 2 + 66), "Player 1");
+    EXPECT_EQ(Int32At(image, 2 + 66 + 58), 6003);
+    EXPECT_EQ(image[2 + 66 + 62], 3);  // level of entry 1
+    EXPECT_EQ(Int32At(image, 464), EFFECT_ADLIB);
+    EXPECT_EQ(Int32At(image, 468), MUSIC_ADLIB);
+    EXPECT_EQ(Int32At(image, 472), DIGI_SOUNDBLASTER);
+    const uint8_t optionBytes[7] = {1, 0, 1, 0, 1, 0, 1};
+    for (int i = 0; i < 7; i++) EXPECT_EQ(image[476 + i], optionBytes[i]) << "option byte " << i;
+    for (int i = 483; i < 489; i++) EXPECT_EQ(image[i], 0) << "reserved byte " << i;
+    EXPECT_EQ(Int32At(image, 489), 0x100);
+    EXPECT_EQ(Int32At(image, 497 + 12), 0x203);
+    EXPECT_EQ(Int32At(image, 513 + 4 * 17), 0x311);
+    EXPECT_EQ(Int32At(image, 585), -1);
+    EXPECT_EQ(Int32At(image, 601 + 4 * 31), 0);
+    EXPECT_EQ(Int32At(image, 729), 13);
+    EXPECT_EQ(Int32At(image, 733), 7);
+}
+
+TEST(ConfigFile, DecodeThenEncodeIsByteIdentical) {
+    uint8_t image[CONFIG_FILE_SIZE];
+    EncodeConfiguration(DistinctRecord(), image);
+    image[483] = 0x55;  // reserved bytes are ignored and written as 0
+    ConfigRecord record{};
+    ASSERT_TRUE(DecodeConfiguration(image, sizeof image, record));
+    uint8_t again[CONFIG_FILE_SIZE];
+    EncodeConfiguration(record, again);
+    image[483] = 0;
+    EXPECT_EQ(0, std::memcmp(image, again, CONFIG_FILE_SIZE));
+}
+
+TEST(ConfigFile, ShortOrForeignImagesAreRejectedWhole) {
+    uint8_t image[CONFIG_FILE_SIZE];
+    EncodeConfiguration(DistinctRecord(), image);
+    ConfigRecord record{};
+    record.viewSizeSetting = 99;
+    EXPECT_FALSE(DecodeConfiguration(image, CONFIG_FILE_SIZE - 1, record));
+    EXPECT_FALSE(DecodeConfiguration(image, 2, record));
+    image[0] ^= 1;
+    EXPECT_FALSE(DecodeConfiguration(image, CONFIG_FILE_SIZE, record));
+    EXPECT_EQ(record.viewSizeSetting, 99) << "a rejected image leaves the record alone";
+}
+
+struct ClampCase {
+    int32_t stored;
+    int32_t read;
+};
+
+TEST(ConfigFile, ViewSizeIsClampedTo4Through20) {
+    const ClampCase cases[] = {{-7, 4}, {0, 4}, {2, 4}, {3, 4}, {4, 4}, {11, 11}, {20, 20}, {21, 20}, {1000, 20}};
+    for (const ClampCase& c : cases) {
+        ConfigRecord record = DistinctRecord();
+        record.viewSizeSetting = c.stored;
+        CheckConfiguration(record, allHardware);
+        EXPECT_EQ(record.viewSizeSetting, c.read) << "stored " << c.stored;
+    }
+}
+
+TEST(ConfigFile, SensitivityIsClampedTo0Through9) {
+    const ClampCase cases[] = {{-1, 0}, {0, 0}, {5, 5}, {9, 9}, {12, 9}};
+    for (const ClampCase& c : cases) {
+        ConfigRecord record = DistinctRecord();
+        record.mouseSensitivity = c.stored;
+        CheckConfiguration(record, allHardware);
+        EXPECT_EQ(record.mouseSensitivity, c.read) << "stored " << c.stored;
+    }
+}
+
+TEST(ConfigFile, OptionBytesBecomeFlagsAndMissingDevicesAreSwitchedOff) {
+    ConfigRecord record = DistinctRecord();
+    record.minimapOn = 7;
+    record.crosshairOn = 0x80;
+    record.useMouse = 3;
+    record.useJoystick = 9;
+    ConfigRecord withDevices = record;
+    CheckConfiguration(withDevices, allHardware);
+    EXPECT_EQ(withDevices.minimapOn, 1);
+    EXPECT_EQ(withDevices.crosshairOn, 1);
+    EXPECT_EQ(withDevices.useMouse, 1);
+    EXPECT_EQ(withDevices.useJoystick, 1);
+    CheckConfiguration(record, noHardware);
+    EXPECT_EQ(record.useMouse, 0);
+    EXPECT_EQ(record.useJoystick, 0);
+}
+
+struct SoundCase {
+    ConfigHardware hardware;
+    int effectRead, musicRead, digiRead;
+};
+
+TEST(ConfigFile, StoredSoundChoicesFallBackToWhatTheMachineHas) {
+    const SoundCase cases[] = {
+        {{false, false, false, false}, EFFECT_PCSPEAKER, MUSIC_OFF, DIGI_OFF},
+        {{false, false, true, false}, EFFECT_ADLIB, MUSIC_ADLIB, DIGI_OFF},
+        {{false, false, false, true}, EFFECT_ADLIB, MUSIC_ADLIB, DIGI_SOUNDBLASTER},
+    };
+    for (const SoundCase& c : cases) {
+        ConfigRecord record = DistinctRecord();
+        CheckConfiguration(record, c.hardware);
+        EXPECT_EQ(record.effectMode, c.effectRead);
+        EXPECT_EQ(record.musicOutput, c.musicRead);
+        EXPECT_EQ(record.digiOutput, c.digiRead);
+    }
+}
+
+TEST(ConfigFile, DefaultsFollowTheHardware) {
+    ConfigRecord full{}, bare{};
+    SetDefaultSettings(full, allHardware);
+    SetDefaultSettings(bare, noHardware);
+    EXPECT_EQ(full.effectMode, EFFECT_ADLIB);
+    EXPECT_EQ(full.musicOutput, MUSIC_ADLIB);
+    EXPECT_EQ(full.digiOutput, DIGI_SOUNDBLASTER);
+    EXPECT_EQ(full.useMouse, 1);
+    EXPECT_EQ(full.useJoystick, 1);
+    EXPECT_EQ(bare.effectMode, EFFECT_PCSPEAKER);
+    EXPECT_EQ(bare.musicOutput, MUSIC_OFF);
+    EXPECT_EQ(bare.digiOutput, DIGI_OFF);
+    EXPECT_EQ(bare.useMouse, 0);
+    EXPECT_EQ(bare.useJoystick, 0);
+    for (const ConfigRecord* r : {&full, &bare}) {
+        EXPECT_EQ(r->minimapOn, 1);
+        EXPECT_EQ(r->crosshairOn, 1);
+        EXPECT_EQ(r->hitWallSoundOn, 0);
+        EXPECT_EQ(r->useSoundOn, 1);
+        EXPECT_EQ(r->mouseYAxis, 0);
+        EXPECT_EQ(r->viewSizeSetting, 20);
+        EXPECT_EQ(r->mouseSensitivity, 5);
+    }
+}
+
+// A configuration directory of its own for one test.
+class ConfigFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tvk-config-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        std::snprintf(configDirectory, sizeof configDirectory, "%s", directory.c_str());
+        std::strcpy(configFileName, "config.tvk");
+        path = directory + "/config.tvk";
+        ResetScoreTable();
+        SetDefaultControlTables();
+    }
+    void TearDown() override {
+        configDirectory[0] = 0;
+        std::string command = "rm -rf '" + directory + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    std::string FileBytes() const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void WriteBytes(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
+
+    std::string directory, path;
+};
+
+TEST_F(ConfigFileOnDisk, FirstStartGivesDefaultsAndQuitWritesTheFullRecord) {
+    minimapOn = false;
+    hitWallSoundOn = 1;
+    viewSizeSetting = 9;
+    mouseSensitivity = 2;
+    ReadConfiguration();
+    EXPECT_TRUE(minimapOn);
+    EXPECT_TRUE(crosshairOn);
+    EXPECT_EQ(hitWallSoundOn, 0);
+    EXPECT_EQ(useSoundOn, 1);
+    EXPECT_EQ(viewSizeSetting, 20);
+    EXPECT_EQ(mouseSensitivity, 5);
+    EXPECT_EQ(directionKeys[DK_FORWARD], 'w');
+    EXPECT_EQ(buttonKeys[BUTTON_USE], ' ');
+    WriteConfiguration();
+    std::string bytes = FileBytes();
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(CONFIG_FILE_SIZE));
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    EXPECT_NE(access((path + ".new").c_str(), F_OK), 0) << "no temporary file is left behind";
+}
+
+TEST_F(ConfigFileOnDisk, StoredSettingsComeBackClamped) {
+    ConfigRecord record = DistinctRecord();
+    record.viewSizeSetting = 2;
+    record.mouseSensitivity = 12;
+    record.crosshairOn = 0;
+    uint8_t image[CONFIG_FILE_SIZE];
+    EncodeConfiguration(record, image);
+    WriteBytes(std::string(reinterpret_cast<char*>(image), CONFIG_FILE_SIZE));
+    ReadConfiguration();
+    EXPECT_EQ(viewSizeSetting, 4);
+    EXPECT_EQ(mouseSensitivity, 9);
+    EXPECT_FALSE(crosshairOn);
+    EXPECT_EQ(strafeKeys[SK_RIGHT], 0x101);
+    EXPECT_STREQ(scoreTable[6].name, "Player 6");
+}
+
+TEST_F(ConfigFileOnDisk, WriteThenReadThenWriteIsByteIdentical) {
+    ConfigRecord record = DistinctRecord();
+    // Sound choices the sound manager takes in any state, devices this machine has.
+    record.effectMode = EFFECT_OFF;
+    record.musicOutput = MUSIC_OFF;
+    record.digiOutput = DIGI_OFF;
+    record.useMouse = mouseAvailable;
+    record.useJoystick = IN_HasJoystick();
+    CheckConfiguration(record, ConfigHardware{mouseAvailable, IN_HasJoystick(), adlibAvailable, blasterAvailable});
+    uint8_t image[CONFIG_FILE_SIZE];
+    EncodeConfiguration(record, image);
+    std::string first(reinterpret_cast<char*>(image), CONFIG_FILE_SIZE);
+    WriteBytes(first);
+    ReadConfiguration();
+    WriteConfiguration();
+    EXPECT_EQ(FileBytes(), first);
+}
+
+TEST_F(ConfigFileOnDisk, ChangedTagOrShortFileGivesDefaultsAndCompiledScores) {
+    uint8_t image[CONFIG_FILE_SIZE];
+    ConfigRecord record = DistinctRecord();
+    record.viewSizeSetting = 8;
+    EncodeConfiguration(record, image);
+    const std::string whole(reinterpret_cast<char*>(image), CONFIG_FILE_SIZE);
+    std::string foreign = whole;
+    foreign[0] = 'X';
+    foreign[1] = 'Y';
+    for (const std::string& bytes : {foreign, whole.substr(0, CONFIG_FILE_SIZE - 1)}) {
+        WriteBytes(bytes);
+        ReadConfiguration();
+        EXPECT_EQ(viewSizeSetting, 20);
+        EXPECT_STREQ(scoreTable[0].name, "-");
+        EXPECT_EQ(scoreTable[0].level, 1);
+    }
+}
+
+TEST_F(ConfigFileOnDisk, AnUncreatableFileIsSilentlySkipped) {
+    std::snprintf(configDirectory, sizeof configDirectory, "%s/missing/deeper", directory.c_str());
+    WriteConfiguration();
+    struct stat info;
+    EXPECT_NE(stat((directory + "/missing").c_str(), &info), 0);
+}
+
+}  // namespace

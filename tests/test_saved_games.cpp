@@ -1,0 +1,297 @@
+// Saved games: the layout of the snapshot, its checksum, the round trip
+// through a real level, the corrupted-file penalty and refused files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/control_panel.h"
+#include "frontend/intermission.h"
+#include "panel_fixture.h"
+#include "shell/saved_games.h"
+#include "video/text_windows.h"
+#include "video_fixture.h"
+#include "world/actors.h"
+#include "world/doors.h"
+#include "world/enemies.h"
+#include "world/game_loop.h"
+#include "world/level_setup.h"
+#include "world/player.h"
+#include "world/world_model.h"
+
+namespace {
+
+// Offsets in the snapshot image (the file from byte 32 on).
+constexpr size_t TILEGRID_AT = 80 + 48;
+constexpr size_t OCCUPANT_AT = TILEGRID_AT + 4096;
+constexpr size_t AREALINKS_AT = OCCUPANT_AT + 8192;
+constexpr size_t ACTORS_AT = AREALINKS_AT + 1369 + 37;
+
+constexpr uint16_t WALL = 1;
+constexpr uint16_t WALL12 = 12;
+constexpr uint16_t FLOOR_WEST = AREABASE;
+constexpr uint16_t FLOOR_EAST = AREABASE + 1;
+constexpr uint16_t DOOR_NS = 90;
+constexpr uint16_t PLAYER_NORTH = 19;
+constexpr uint16_t SENTRY_STANDING = 108;
+constexpr uint16_t SENTRY_PATROL = 112;
+constexpr uint16_t STATIC_ROW1 = 24;
+
+uint16_t Word(const std::string& image, size_t offset) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(image[offset]) | static_cast<uint8_t>(image[offset + 1]) << 8);
+}
+
+// Offset of the first byte where two images differ, or -1 when they are equal.
+long FirstDifference(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; i++)
+        if (a[i] != b[i]) return static_cast<long>(i);
+    return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
+uint32_t Dword(const std::string& image, size_t offset) {
+    return Word(image, offset) | static_cast<uint32_t>(Word(image, offset + 2)) << 16;
+}
+
+// A walled map split by a wall at x 20 with a door at (20, 10); the west
+// half is area 0, the east half area 1; a push-wall at (30, 30).
+struct LevelPlanes {
+    std::vector<uint16_t> plane[MAPPLANES];
+
+    LevelPlanes() {
+        for (auto& p : plane) p.assign(MAPPLANEWORDS, 0);
+        for (int y = 0; y < GRIDSIZE; y++)
+            for (int x = 0; x < GRIDSIZE; x++) {
+                bool edge = x == 0 || y == 0 || x == GRIDSIZE - 1 || y == GRIDSIZE - 1;
+                Set(0, x, y, edge || x == 20 ? WALL : x < 20 ? FLOOR_WEST : FLOOR_EAST);
+            }
+        Set(0, 20, 10, DOOR_NS);
+        Set(0, 40, 5, WALL12);
+        Set(0, 30, 30, WALL);
+        Set(1, 30, 30, PUSHWALL_MARKER);
+        Set(1, 5, 10, PLAYER_NORTH);
+        Set(1, 6, 6, STATIC_ROW1);
+    }
+    void Set(int p, int x, int y, uint16_t code) { plane[p][y * GRIDSIZE + x] = code; }
+    void AddEnemies() {
+        Set(1, 8, 8, SENTRY_STANDING);
+        Set(1, 10, 12, SENTRY_PATROL);
+        for (int i = 0; i < 4; i++) Set(1, 25 + 2 * i, 20, SENTRY_STANDING);
+    }
+};
+
+class SavedGameTest : public ::testing::Test {
+protected:
+    void Start(LevelPlanes& level) {
+        const uint16_t* planes[MAPPLANES] = {level.plane[0].data(), level.plane[1].data(), level.plane[2].data()};
+        screen = std::make_unique<TestScreen>(320, 200);
+        archive = std::make_unique<PanelArchive>(planes);
+        CA_LoadGraphicsChunk(MENU_FONT_CHUNK);
+        CA_LoadGraphicsChunk(PIC_DISK_1);
+        CA_LoadGraphicsChunk(PIC_DISK_2);
+        SetupNewGame(1, 0);
+        textWindowHeight = 200;  // the panel's text window, where the message boxes appear
+        gameWasLoaded = false;
+        frameTics = 1;
+        SetupLevel();
+    }
+    void TearDown() override {
+        archive.reset();
+        screen.reset();
+        gameWasLoaded = false;
+    }
+
+    // Loads an image as the control panel does (gameWasLoaded set around it).
+    static bool Load(const std::string& image) {
+        FILE* file = std::tmpfile();
+        std::fwrite(image.data(), 1, image.size(), file);
+        std::rewind(file);
+        gameWasLoaded = true;
+        bool loaded = LoadGameState(file, 0, 0);
+        gameWasLoaded = false;
+        std::fclose(file);
+        return loaded;
+    }
+
+    static int Actors() {
+        int count = 0;
+        for (Actor* actor = playerActor; actor; actor = actor->nextActor) count++;
+        return count;
+    }
+
+    std::unique_ptr<TestScreen> screen;
+    std::unique_ptr<PanelArchive> archive;
+};
+
+TEST(SaveChecksum, AddsTheXorOfNeighbouringBytes) {
+    const uint8_t bytes[] = {1, 3, 7, 0xFF};
+    EXPECT_EQ(SaveChecksum(bytes, 4, 10), 10 + (1 ^ 3) + (3 ^ 7) + (7 ^ 0xFF));
+    EXPECT_EQ(SaveChecksum(bytes, 1, 10), 10) << "a single byte adds nothing";
+    EXPECT_EQ(SaveChecksum(bytes, 0, -4), -4);
+}
+
+TEST(SetupNewGame, ResetsTheGameRecord) {
+    gameState.score = 1234;
+    gameState.keys = 3;
+    newGameRequested = false;
+    SetupNewGame(2, 0);
+    EXPECT_EQ(gameState.difficulty, 2);
+    EXPECT_EQ(gameState.score, 0);
+    EXPECT_EQ(gameState.keys, 0);
+    EXPECT_EQ(gameState.health, 100);
+    EXPECT_EQ(gameState.ammo, 20);
+    EXPECT_EQ(gameState.lives, 0);
+    EXPECT_EQ(gameState.nextBonusLife, 40000);
+    EXPECT_EQ(gameState.weapon, WEAPON_PISTOL);
+    EXPECT_EQ(gameState.topWeapon, WEAPON_PISTOL);
+    EXPECT_EQ(gameState.preferredWeapon, WEAPON_PISTOL);
+    EXPECT_TRUE(newGameRequested);
+}
+
+TEST_F(SavedGameTest, OnlyThePlayerGivesOneActorRecordAndTheEndRecord) {
+    LevelPlanes level;
+    Start(level);
+    ASSERT_EQ(Actors(), 1);
+    std::string image = BuildSavedGameImage();
+    const size_t end = ACTORS_AT + SAVE_ACTOR_RECORD;
+    ASSERT_EQ(image.size(), end + SAVE_ACTOR_RECORD + SAVE_TAIL_BYTES);
+    EXPECT_NE(Dword(image, ACTORS_AT), SAVE_END_ACTIVITY);
+    EXPECT_EQ(Dword(image, end), SAVE_END_ACTIVITY);
+    EXPECT_EQ(Word(image, end + SAVE_ACTOR_RECORD), static_cast<uint16_t>(laststatobj - staticList));
+}
+
+TEST_F(SavedGameTest, OccupantWordsHoldTileCodesAndActorIndices) {
+    LevelPlanes level;
+    level.AddEnemies();
+    Start(level);
+    ASSERT_GE(Actors(), 6);
+    const Actor& fifth = objlist[5];
+    std::string image = BuildSavedGameImage();
+    EXPECT_EQ(Word(image, OCCUPANT_AT + 2 * (fifth.gridX * 64 + fifth.gridY)), 0x8005);
+    EXPECT_EQ(Word(image, OCCUPANT_AT + 2 * (40 * 64 + 5)), 12);
+    EXPECT_EQ(static_cast<uint8_t>(image[TILEGRID_AT + 40 * 64 + 5]), 12);
+}
+
+// Doors half open, a push-wall on its way, actors standing and walking.
+void StirTheLevel() {
+    RequestDoorOpen(0);
+    for (int i = 0; i < 20; i++) AdvanceDoors();
+    StartPushWall(30, 30, 1);
+    for (int i = 0; i < 40; i++) MovePushWall();
+    gameState.score = 5000;
+    gameState.lives = 2;
+    gameState.weapon = gameState.topWeapon = WEAPON_GATLING;
+    gameState.ammo = 99;
+    levelResults[1] = LevelResult{50, 60, 70, 80};
+    savedMusicOffset = 321;
+}
+
+TEST_F(SavedGameTest, SaveLoadSaveIsByteIdentical) {
+    LevelPlanes level;
+    level.AddEnemies();
+    Start(level);
+    StirTheLevel();
+    ASSERT_NE(doorList[0].motion, DOOR_CLOSED);
+    ASSERT_NE(doorOpenAmount[0], 0);
+    ASSERT_NE(pushWallState, 0);
+    const std::string first = BuildSavedGameImage();
+    const int actorsBefore = Actors();
+
+    SetupNewGame(0, 0);  // a different game in between
+    SetupLevel();
+    savedMusicOffset = 0;
+    ASSERT_TRUE(Load(first));
+    EXPECT_EQ(Actors(), actorsBefore);
+    EXPECT_EQ(gameState.score, 5000);
+    EXPECT_EQ(savedMusicOffset, 321);
+    EXPECT_EQ(levelResults[1].treasurePercent, 70);
+    EXPECT_EQ(FirstDifference(BuildSavedGameImage(), first), -1);
+}
+
+TEST_F(SavedGameTest, FloorUnderAMovedPushWallIsRepaired) {
+    LevelPlanes level;
+    Start(level);
+    StartPushWall(30, 30, 1);
+    for (int i = 0; i < 300; i++) MovePushWall();
+    ASSERT_NE(gameState.secretsFound, 0);
+    ASSERT_EQ(tileGrid[30][30], 0);
+    const std::string image = BuildSavedGameImage();
+    ASSERT_TRUE(Load(image));
+    EXPECT_EQ(MapWord(0, 30, 30), FLOOR_EAST) << "the floor comes from the neighbours";
+    EXPECT_EQ(MapWord(1, 30, 30), 0);
+}
+
+struct Damage {
+    size_t offset;
+    bool detected;
+};
+
+TEST_F(SavedGameTest, DamageInsideTheChecksumCostsTheScoreAndWeapons) {
+    LevelPlanes level;
+    Start(level);
+    StirTheLevel();
+    const std::string intact = BuildSavedGameImage();
+    const Damage cases[] = {{TILEGRID_AT + 33 * 64 + 7, true}, {AREALINKS_AT + 5, false}};
+    for (const Damage& damage : cases) {
+        std::string image = intact;
+        image[damage.offset] = static_cast<char>(image[damage.offset] ^ 0x21);
+        {
+            KeyFeeder acknowledge({}, SDLK_SPACE);
+            ASSERT_TRUE(Load(image));
+        }
+        if (damage.detected) {
+            EXPECT_EQ(gameState.score, 0);
+            EXPECT_EQ(gameState.scoreAtLevelStart, 0);
+            EXPECT_EQ(gameState.lives, 0);
+            EXPECT_EQ(gameState.weapon, WEAPON_PISTOL);
+            EXPECT_EQ(gameState.topWeapon, WEAPON_PISTOL);
+            EXPECT_EQ(gameState.preferredWeapon, WEAPON_PISTOL);
+            EXPECT_EQ(gameState.ammo, 8);
+        } else {
+            EXPECT_EQ(gameState.score, 5000);
+            EXPECT_EQ(gameState.weapon, WEAPON_GATLING);
+            EXPECT_EQ(gameState.ammo, 99);
+        }
+    }
+}
+
+TEST_F(SavedGameTest, ShortFilesAndOverfullActorListsAreRefused) {
+    LevelPlanes level;
+    level.AddEnemies();
+    Start(level);
+    const std::string image = BuildSavedGameImage();
+    std::string message;
+    EXPECT_TRUE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), message)) << message;
+    const size_t cuts[] = {0, 79, TILEGRID_AT + 10, ACTORS_AT + 3, ACTORS_AT + 73 * 2, image.size() - 1};
+    for (size_t cut : cuts) {
+        message.clear();
+        EXPECT_FALSE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(image.data()), cut, message)) << cut;
+        EXPECT_FALSE(message.empty());
+    }
+    // The player's record repeated past the pool's size, with no end record.
+    std::string crowded = image.substr(0, ACTORS_AT);
+    const std::string player = image.substr(ACTORS_AT, SAVE_ACTOR_RECORD);
+    for (int i = 0; i <= ACTOR_CAPACITY; i++) crowded += player;
+    crowded += image.substr(image.size() - SAVE_TAIL_BYTES - SAVE_ACTOR_RECORD);
+    EXPECT_FALSE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(crowded.data()), crowded.size(), message));
+    EXPECT_NE(message.find("more actors"), std::string::npos) << message;
+}
+
+TEST_F(SavedGameTest, ARefusedFileLeavesTheLevelAlone) {
+    LevelPlanes level;
+    level.AddEnemies();
+    Start(level);
+    const std::string image = BuildSavedGameImage();
+    gameState.score = 777;
+    const int actors = Actors();
+    KeyFeeder acknowledge({}, SDLK_SPACE);
+    EXPECT_FALSE(Load(image.substr(0, image.size() / 2)));
+    EXPECT_EQ(gameState.score, 777);
+    EXPECT_EQ(Actors(), actors);
+}
+
+}  // namespace
