@@ -34,9 +34,7 @@ protected:
     // Traces the frame from the player's current place.
     void Trace() {
         SetupEye();
-        std::fill(scene.pixels.begin(), scene.pixels.end(), 0);
-        frameBuf = scene.pixels.data();
-        framePitch = sceneWidth;
+        scene = TestScene();
         std::memset(visibleTiles, 0, sizeof visibleTiles);
         TraceWalls();
     }
@@ -244,6 +242,26 @@ TEST_F(PushWall, BackFaceSeenFromTheGapItLeaves) {
     Trace();
     EXPECT_EQ(columnHeight[MIDDLE], HeightAtDepth(eyeX - ((12 << 16) + (32 << 10))));
     ExpectFace(vertWallPage[4], 95, "back face moving west");
+}
+
+// A ray one tenth of a degree south of east meets the north face of a
+// push-wall moving south just inside its tile. Finding that point takes the
+// slope (over 1100 tiles per tile) times a fraction of the tile, a product
+// that does not fit in 32 bits.
+TEST_F(PushWall, NearlyParallelRayFindsTheFaceInsideTheTile) {
+    Start(2, 24);
+    const int32_t q = 24 << 10;
+    int column = MIDDLE;
+    while (columnAngle[column] == 0) column++;
+    ASSERT_EQ(columnAngle[column], -1);
+    const int32_t x = (11 << 16) + 0x8000;
+    const int32_t fx = (x - FOCALDIST) & 0xFFFF;
+    const int32_t crossY = (10 << 16) + q - 20;
+    PlaceTestPlayer(x, crossY - FixedMulRounded(tanTable[0], 0x10000 - fx), 0);
+    Trace();
+    EXPECT_LE(columnHeight[column], HeightAtDepth((12 << 16) - eyeX));
+    EXPECT_GE(columnHeight[column], HeightAtDepth((13 << 16) - eyeX));
+    EXPECT_EQ(scene.At(column, UPPER), Shaded(column, TestPageCode(horizWallPage[4])));
 }
 
 TEST_F(Raycaster, TilesPassedAreSeenTheHitTileIsNot) {
