@@ -182,13 +182,18 @@ void DrawViewFrameSides() {
     int w = ScreenW();
     int above = ScreenH() - BARHEIGHT * s;
     ViewPlace view = ViewPlacement();
+    // The right and bottom margins run to the screen's edge and to the bar:
+    // sized like the left and top ones they could leave a strip of the
+    // overlay standing.
+    int rightStart = view.left + sceneWidth + s;
+    int bottomStart = view.top + sceneHeight + s;
     if (view.left > 0) {
         VL_BarScaledCoord(0, 0, view.left - s, above, playBorderColor);
-        VL_BarScaledCoord(view.left + sceneWidth + s, 0, view.left - 2 * s, above, playBorderColor);
+        VL_BarScaledCoord(rightStart, 0, w - rightStart, above, playBorderColor);
     }
     if (view.top > 0) {
         VL_BarScaledCoord(0, 0, w, view.top - s, playBorderColor);
-        VL_BarScaledCoord(0, view.top + sceneHeight + s, w, view.top - s, playBorderColor);
+        VL_BarScaledCoord(0, bottomStart, w, above - bottomStart, playBorderColor);
     }
     DrawViewBevel(view);
 }
