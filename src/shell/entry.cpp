@@ -7,8 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "data/graphics_archive.h"
+#include "data/page_file.h"
+#include "input/input.h"
 #include "platform/platform.h"
+#include "shell/config_file.h"
 #include "shell/startup.h"
+#include "sound/sound_manager.h"
+#include "video/text_windows.h"
 
 char stdoutCapturePath[260];
 char stderrCapturePath[260];
@@ -129,7 +135,14 @@ void RunProcess() {
     GameMain(argc, argv);
 }
 
-void ShutdownSubsystems() {}
+void ShutdownSubsystems() {
+    US_Shutdown();
+    SD_Close();
+    PM_Close();
+    IN_Close();
+    // The window goes with SDL_Quit; the video needs no shutdown of its own.
+    CA_CloseArchives();
+}
 
 void QuitProgram(const char* format, ...) {
     char message[256] = "";
@@ -139,8 +152,17 @@ void QuitProgram(const char* format, ...) {
         std::vsnprintf(message, sizeof message, format, args);
         va_end(args);
     }
+    bool graphicsOpen = pictureSizes != nullptr;
+    if (!graphicsOpen || message[0]) {
+        ShutdownSubsystems();
+        if (message[0]) {
+            std::printf("%s\n", message);
+            std::fflush(stdout);
+            SDL_Delay(graphicsOpen ? 1600 : 800);
+        }
+        std::exit(1);
+    }
+    WriteConfiguration();
     ShutdownSubsystems();
-    if (message[0]) std::printf("%s\n", message);
-    std::fflush(stdout);
-    std::exit(message[0] ? 1 : 0);
+    std::exit(0);
 }
