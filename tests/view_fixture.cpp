@@ -25,7 +25,9 @@ uint8_t TestWallTexel(int page, int column, int row) {
     return row < 64 ? TestPageCode(page) : TestColumnCode(column);
 }
 
-uint8_t TestSpriteTexel(int column, int row) { return static_cast<uint8_t>(16 + ((column + row) % 200)); }
+uint8_t TestSpriteTexel(int sprite, int column, int row) {
+    return static_cast<uint8_t>(16 + ((sprite * 7 + column * 3 + row) % 200));
+}
 
 namespace {
 
@@ -36,12 +38,12 @@ ByteVector WallPage(int page) {
     return texels;
 }
 
-ByteVector SpritePage(int firstColumn, int lastColumn) {
+ByteVector SpritePage(int sprite, int firstColumn, int lastColumn) {
     std::vector<uint8_t> texels(TEXTUREBYTES);
     std::unique_ptr<bool[]> opaque(new bool[TEXTUREBYTES]());
     for (int u = 0; u < 128; u++) {
         for (int v = 0; v < 128; v++) {
-            texels[u * 128 + v] = TestSpriteTexel(u, v);
+            texels[u * 128 + v] = TestSpriteTexel(sprite, u, v);
             opaque[u * 128 + v] = u >= firstColumn && u <= lastColumn;
         }
     }
@@ -53,7 +55,7 @@ ByteVector SpritePage(int firstColumn, int lastColumn) {
 DataSet TestViewPageSet() {
     DataSet set;
     for (int p = 0; p < TESTWALLPAGES; p++) set.wallPages.push_back(WallPage(p));
-    for (int n = 0; n < TESTSPRITES; n++) set.spritePages.push_back(n == TESTBARSPRITE ? SpritePage(32, 95) : SpritePage(0, 127));
+    for (int n = 0; n < TESTSPRITES; n++) set.spritePages.push_back(n == TESTBARSPRITE ? SpritePage(n, 32, 95) : SpritePage(n, 0, 127));
     AddDigitizedSound(set, ByteVector(16, 128));
     return set;
 }
@@ -115,3 +117,27 @@ TestScene::TestScene() : pixels(static_cast<size_t>(sceneWidth) * sceneHeight, 0
 }
 
 uint8_t TestScene::At(int column, int row) const { return pixels[static_cast<size_t>(row) * sceneWidth + column]; }
+
+StaticObject* AddTestStatic(int x, int y, int sprite, uint32_t flags) {
+    StaticObject* object = laststatobj++;
+    *object = StaticObject{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<int16_t>(sprite),
+                           &visibleTiles[x][y], flags, ITEM_SCENERY};
+    return object;
+}
+
+Actor* AddTestActor(int32_t x, int32_t y, int sprite) {
+    static ActorState states[64];
+    static int used = 0;
+    ActorState* state = &states[used++ % 64];
+    *state = ActorState{0, static_cast<int16_t>(sprite), 0, nullptr, nullptr, nullptr};
+    state->next = state;
+    GetNewActor();
+    newActor->kind = KIND_SENTRY;
+    newActor->currentState = state;
+    newActor->x = x;
+    newActor->y = y;
+    newActor->gridX = static_cast<uint16_t>(x >> 16);
+    newActor->gridY = static_cast<uint16_t>(y >> 16);
+    newActor->heading = MD_NONE;
+    return newActor;
+}

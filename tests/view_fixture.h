@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/data_set.h"
+#include "world/world_model.h"
 
 // Wall pages of the test page file: 128, so the sky (104..119) and the eight
 // door and jamb pages (120..127) are all present. Rows 0..63 of every column
@@ -17,12 +18,11 @@ uint8_t TestPageCode(int page);
 uint8_t TestColumnCode(int column);
 uint8_t TestWallTexel(int page, int column, int row);
 
-// Sprites of the test page file. Sprite TESTSOLIDSPRITE covers its whole
-// cell with TestSpriteTexel; TESTBARSPRITE only columns 32..95.
-constexpr int TESTSOLIDSPRITE = 2;
+// Sprites of the test page file: sprite n covers its whole cell with
+// TestSpriteTexel(n, ...), except TESTBARSPRITE, which has only columns 32..95.
 constexpr int TESTBARSPRITE = 3;
 constexpr int TESTSPRITES = 440;  // enough for the weapon sprites
-uint8_t TestSpriteTexel(int column, int row);
+uint8_t TestSpriteTexel(int sprite, int column, int row);
 
 DataSet TestViewPageSet();
 
@@ -41,6 +41,11 @@ struct TestPageFile {
 void ResetTestWorld(int wall, int x, int y, int angle);
 void PlaceTestPlayer(int32_t x, int32_t y, int angle);
 void SetTestWall(int x, int y, int code);
+
+// A static object record at tile (x, y) and an actor at a position, with the
+// given sprite (the actor through a state of its own, view mode 0).
+StaticObject* AddTestStatic(int x, int y, int sprite, uint32_t flags);
+Actor* AddTestActor(int32_t x, int32_t y, int sprite);
 
 // The scene of the current view-size as a buffer of its own: frameBuf and
 // framePitch point into it.
