@@ -1,5 +1,26 @@
 #include "world/enemies.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "data/map_archive.h"
+#include "input/input.h"
+#include "shell/options.h"
+#include "sound/sound_manager.h"
+#include "video/pictures.h"
+#include "video/screen.h"
+#include "video/text_windows.h"
+#include "view/frame.h"
+#include "view/projection.h"
+#include "world/actor_movement.h"
+#include "world/actors.h"
+#include "world/game_loop.h"
+#include "world/level_setup.h"
+#include "world/play_loop.h"
+#include "world/player.h"
+#include "world/status_bar.h"
+
 namespace {
 
 constexpr ActorState* At(int index) { return &enemyStates[index - ENEMY_STATE_FIRST]; }
@@ -332,31 +353,493 @@ const ActorState* EnemyStateFromReference(int32_t reference) {
     return At(reference);
 }
 
-// ---- routines (behaviour follows with the movement unit) ---------------------
+// ---- walking --------------------------------------------------------------------
 
-void T_Idle(Actor*) {}
-void T_Path(Actor*) {}
-void T_Pursue(Actor*) {}
-void T_HoundChase(Actor*) {}
-void T_PhantomDrift(Actor*) {}
-void T_Darter(Actor*) {}
-void T_Bomber(Actor*) {}
-void T_Gunner(Actor*) {}
-void T_Decoy(Actor*) {}
-void T_Missile(Actor*) {}
-void T_VictorRun(Actor*) {}
-void T_VictorJump(Actor*) {}
-void A_Fire(Actor*) {}
-void A_Maul(Actor*) {}
-void A_ThrowDart(Actor*) {}
-void A_ThrowRocket(Actor*) {}
-void A_SpitFlame(Actor*) {}
-void A_Puff(Actor*) {}
-void A_DeathCry(Actor*) {}
-void A_ShedArmor(Actor*) {}
-void A_StompSound(Actor*) {}
-void A_Gurgle(Actor*) {}
-void A_BeginKillReplay(Actor*) {}
-void A_VictorYell(Actor*) {}
-void A_VictorDone(Actor*) {}
-void SpawnVictor() {}
+namespace {
+
+constexpr int32_t PROJECTILE_HALFSIZE = 0x2000;
+constexpr Fixed16 PROJECTILE_HIT = 0xBFFF;
+constexpr int32_t DART_SPEED = 0x2500;
+constexpr int32_t ROCKET_SPEED = 0x2500;
+constexpr int32_t FLAME_SPEED = 0x3000;
+constexpr int32_t UNARMORED_SPEED = 2560;
+constexpr int32_t VICTOR_RUN_SPEED = 2048;
+constexpr int32_t VICTOR_JUMP_SPEED = 680;
+constexpr int32_t RUNNING_PLAYER = 6000;   // stepTotal of a running player: harder to hit
+constexpr Fixed16 POINT_BLANK = 0x14000;
+constexpr Fixed16 MAUL_REACH = 0x20000;
+constexpr int SURE_SHOT = 300;
+
+int TileDistanceToPlayer(const Actor* actor) {
+    const int dx = std::abs(playerActor->gridX - actor->gridX);
+    const int dy = std::abs(playerActor->gridY - actor->gridY);
+    return dx > dy ? dx : dy;
+}
+
+bool HoundLeaps(Actor* actor, int32_t move) {
+    if (std::abs(playerActor->x - actor->x) - move <= PLAYERCONTACT &&
+        std::abs(playerActor->y - actor->y) - move <= PLAYERCONTACT) {
+        SetActorState(actor, EnemyState(ST_HOUND_LEAP));
+        return true;
+    }
+    return false;
+}
+
+const WalkRules patrolWalk = {FollowPathMarker, DOORWAIT_NORMAL, nullptr, true};
+const WalkRules chaseWalk = {ChooseChaseHeading, DOORWAIT_NORMAL, nullptr, false};
+const WalkRules dodgeWalk = {ChooseDodgeHeading, DOORWAIT_NORMAL, nullptr, false};
+const WalkRules houndWalk = {ChooseDodgeHeading, DOORWAIT_NONE, HoundLeaps, false};
+const WalkRules phantomWalk = {ChooseChaseHeading, DOORWAIT_NONE, nullptr, false};
+const WalkRules decoyWalk = {ChooseDodgeHeading, DOORWAIT_NONE, nullptr, false};
+const WalkRules throwerFlee = {ChooseFleeHeading, DOORWAIT_RETRY, nullptr, false};
+const WalkRules throwerDodge = {ChooseDodgeHeading, DOORWAIT_RETRY, nullptr, false};
+const WalkRules throwerChase = {ChooseChaseHeading, DOORWAIT_RETRY, nullptr, false};
+
+int ShootState(ActorKind kind) {
+    switch (kind) {
+        case KIND_SENTRY: return ST_SENTRY_SHOOT;
+        case KIND_CAPTAIN: return ST_CAPTAIN_SHOOT;
+        case KIND_ELITE: return ST_ELITE_SHOOT;
+        case KIND_BRUTE: return ST_BRUTE_SHOOT;
+        case KIND_WARDEN: return ST_WARDEN_SHOOT;
+        case KIND_WARDEN2: return ST_WARDEN2_SHOOT;
+        case KIND_ARMORED: return ST_ARMORED_SHOOT;
+        case KIND_UNARMORED: return ST_UNARMORED_SHOOT;
+        default: return 0;
+    }
+}
+
+// Chance (against a random byte) that a chasing gunman with line of sight shoots this frame.
+int ShotChance(const Actor* actor, int distance) {
+    if (distance == 0) {
+        return SURE_SHOT;
+    }
+    if (recordingDemo) {
+        return distance == 1 && actor->stepLeft <= 0x3FFF ? SURE_SHOT : frameTics * 16 / distance;
+    }
+    if (distance == 1 && std::abs(actor->x - playerActor->x) < POINT_BLANK &&
+        std::abs(actor->y - playerActor->y) < POINT_BLANK) {
+        return SURE_SHOT;
+    }
+    return frameTics * 16 / distance;
+}
+
+// The common walk of the three throwing bosses.
+void ThrowerChase(Actor* actor, int throwState) {
+    const int distance = TileDistanceToPlayer(actor);
+    bool dodge = false;
+    if (HasLineOfSight(actor)) {
+        actor->unsighted = 0;
+        if (US_RandomByte() < frameTics * 8 && ActorPoolHasFreeRecord()) {
+            SetActorState(actor, EnemyState(throwState));
+            return;
+        }
+        dodge = true;
+    } else {
+        actor->unsighted = 1;
+    }
+    WalkActor(actor, distance <= 3 ? throwerFlee : dodge ? throwerDodge : throwerChase);
+}
+
+bool TouchesTileCode(Fixed16 x, Fixed16 y) {
+    const int left = (x - PROJECTILE_HALFSIZE) >> TILESHIFT;
+    const int right = (x + PROJECTILE_HALFSIZE) >> TILESHIFT;
+    const int top = (y - PROJECTILE_HALFSIZE) >> TILESHIFT;
+    const int bottom = (y + PROJECTILE_HALFSIZE) >> TILESHIFT;
+    for (int tx = left; tx <= right; ++tx) {
+        for (int ty = top; ty <= bottom; ++ty) {
+            if (tx < 0 || ty < 0 || tx >= GRIDSIZE || ty >= GRIDSIZE || OccupantIsTileCode(tileOccupant[tx][ty])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+int ProjectileDamage(ActorKind kind) {
+    switch (kind) {
+        case KIND_DART: return 30;
+        case KIND_ROCKET: return 20;
+        default: return 6;
+    }
+}
+
+// The degrees from the thrower toward the player.
+int16_t AngleToPlayer(const Actor* thrower) {
+    const double angle = std::atan2(static_cast<double>(thrower->y - playerActor->y),
+                                    static_cast<double>(playerActor->x - thrower->x));
+    const double turn = 2 * 3.14159265358979323846;
+    return static_cast<int16_t>((angle < 0 ? angle + turn : angle) * 360 / turn);
+}
+
+void Launch(Actor* thrower, int state, ActorKind kind, int32_t speed, int sound) {
+    // A thrower that began its throw may find the pool filled since; the
+    // throw then comes to nothing.
+    if (!ActorPoolHasFreeRecord()) {
+        return;
+    }
+    GetNewActor();
+    Actor* missile = newActor;
+    missile->currentState = EnemyState(state);
+    missile->ticsLeft = 1;
+    missile->gridX = thrower->gridX;
+    missile->gridY = thrower->gridY;
+    missile->x = thrower->x;
+    missile->y = thrower->y;
+    missile->kind = kind;
+    missile->heading = MD_NONE;
+    missile->angle = AngleToPlayer(thrower);
+    missile->moveSpeed = speed;
+    missile->flags = NEVEROCCUPY;
+    missile->activity = ACT_AWAKE;
+    PlaySoundAt(sound, missile->x, missile->y);
+}
+
+struct ShotDamage {
+    int near, middle, far;
+};
+
+ShotDamage GunDamage(ActorKind kind) {
+    const bool mild = gameState.difficulty == 2;
+    switch (kind) {
+        case KIND_ELITE: return {14, 10, 6};
+        case KIND_WARDEN: case KIND_UNARMORED: return mild ? ShotDamage{8, 6, 3} : ShotDamage{12, 8, 4};
+        case KIND_ARMORED: return mild ? ShotDamage{12, 8, 5} : ShotDamage{16, 12, 7};
+        default: return {18, 14, 10};
+    }
+}
+
+int ShotSound(ActorKind kind) {
+    switch (kind) {
+        case KIND_ELITE: return SOUND_ELITESHOT;
+        case KIND_WARDEN: case KIND_ARMORED: case KIND_UNARMORED: return SOUND_HEAVYSHOT;
+        case KIND_GUNNER: return SOUND_ROCKETLAUNCH;
+        default: return SOUND_ENEMYSHOT;
+    }
+}
+
+bool CriesAtItsPlace(ActorKind kind) {
+    return kind == KIND_SENTRY || kind == KIND_CAPTAIN || kind == KIND_ELITE || kind == KIND_HOUND ||
+           kind == KIND_BRUTE;
+}
+
+int DeathCrySound(ActorKind kind) {
+    static const int sentryCries[8] = {SOUND_SENTRYDEATH1, SOUND_SENTRYDEATH2, SOUND_SENTRYDEATH3,
+                                       SOUND_SENTRYDEATH4, SOUND_SENTRYDEATH5, SOUND_SENTRYDEATH6,
+                                       SOUND_SENTRYDEATH7, SOUND_SENTRYDEATH8};
+    switch (kind) {
+        case KIND_SENTRY: return sentryCries[US_RandomByte() % 8];
+        case KIND_CAPTAIN: return SOUND_CAPTAINDEATH;
+        case KIND_ELITE: return SOUND_ELITEDEATH;
+        case KIND_HOUND: return SOUND_HOUNDDEATH;
+        case KIND_BRUTE: return SOUND_BRUTEDEATH;
+        case KIND_WARDEN: return SOUND_WARDENDEATH;
+        case KIND_DARTER: return SOUND_DARTERDEATH;
+        case KIND_DECOY: return SOUND_DECOYDEATH;
+        case KIND_ARMORED: return SOUND_ARMOREDDEATH;
+        case KIND_UNARMORED: return SOUND_BOSSDEATH;
+        case KIND_WARDEN2: return SOUND_WARDEN2DEATH;
+        case KIND_BOMBER: return SOUND_BOMBERDEATH;
+        case KIND_GUNNER: return SOUND_GUNNERDEATH;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+// ---- per-frame routines -------------------------------------------------------------
+
+void T_Idle(Actor* actor) { SightPlayer(actor); }
+
+void T_Path(Actor* actor) {
+    if (SightPlayer(actor)) {
+        return;
+    }
+    WalkActor(actor, patrolWalk);
+}
+
+void T_Pursue(Actor* actor) {
+    if (gameState.victory) {
+        return;
+    }
+    bool dodge = false;
+    if (HasLineOfSight(actor)) {
+        actor->unsighted = 0;
+        const int shoot = ShootState(actor->kind);
+        if (shoot && US_RandomByte() < ShotChance(actor, TileDistanceToPlayer(actor))) {
+            SetActorState(actor, EnemyState(shoot));
+            return;
+        }
+        dodge = true;
+    } else {
+        actor->unsighted = 1;
+    }
+    WalkActor(actor, dodge ? dodgeWalk : chaseWalk);
+}
+
+void T_HoundChase(Actor* actor) { WalkActor(actor, houndWalk); }
+
+void T_PhantomDrift(Actor* actor) { WalkActor(actor, phantomWalk); }
+
+void T_Darter(Actor* actor) { ThrowerChase(actor, ST_DARTER_THROW); }
+
+void T_Bomber(Actor* actor) { ThrowerChase(actor, ST_BOMBER_THROW); }
+
+void T_Gunner(Actor* actor) { ThrowerChase(actor, ST_GUNNER_SHOOT); }
+
+void T_Decoy(Actor* actor) {
+    if (HasLineOfSight(actor)) {
+        actor->unsighted = 0;
+        if (US_RandomByte() < frameTics * 2 && ActorPoolHasFreeRecord()) {
+            SetActorState(actor, EnemyState(ST_DECOY_SPIT));
+            return;
+        }
+    } else {
+        actor->unsighted = 1;
+    }
+    WalkActor(actor, decoyWalk);
+}
+
+void T_Missile(Actor* actor) {
+    const int32_t distance = actor->moveSpeed * frameTics;
+    const int angle = ((actor->angle % 360) + 360) % 360;
+    const Fixed16 dx = std::min<Fixed16>(FixedMulRounded(distance, cosineTable[angle]), TILEUNIT);
+    const Fixed16 dy = std::min<Fixed16>(-FixedMulRounded(distance, sineTable[angle]), TILEUNIT);
+    actor->x += dx;
+    actor->y += dy;
+    if (TouchesTileCode(actor->x, actor->y)) {
+        if (actor->kind == KIND_ROCKET) {
+            PlaySoundAt(SOUND_EXPLOSION, actor->x, actor->y);
+            SetActorState(actor, EnemyState(ST_EXPLOSION));
+        } else {
+            actor->currentState = nullptr;
+        }
+        return;
+    }
+    if (std::abs(actor->x - playerActor->x) <= PROJECTILE_HIT && std::abs(actor->y - playerActor->y) <= PROJECTILE_HIT) {
+        HurtPlayer(ProjectileDamage(actor->kind), actor);
+        actor->currentState = nullptr;
+        return;
+    }
+    actor->gridX = static_cast<uint16_t>(actor->x >> TILESHIFT);
+    actor->gridY = static_cast<uint16_t>(actor->y >> TILESHIFT);
+}
+
+void T_VictorRun(Actor* actor) {
+    int32_t move = VICTOR_RUN_SPEED * frameTics;
+    while (move > 0) {
+        if (move < actor->stepLeft) {
+            MoveObj(actor, move);
+            return;
+        }
+        actor->x = TileCenter(actor->gridX);
+        actor->y = TileCenter(actor->gridY);
+        move -= actor->stepLeft;
+        FollowPathMarker(actor);
+        if (--actor->aux1 == 0) {
+            SetActorState(actor, EnemyState(ST_VICTOR_JUMP));
+            return;
+        }
+    }
+}
+
+void T_VictorJump(Actor* actor) { MoveObj(actor, VICTOR_JUMP_SPEED * frameTics); }
+
+// ---- expiry routines ------------------------------------------------------------------
+
+void A_Fire(Actor* actor) {
+    if ((IsValidArea(actor->area) && !areaReached[actor->area]) || !HasLineOfSight(actor)) {
+        return;
+    }
+    int distance = TileDistanceToPlayer(actor);
+    if (actor->kind == KIND_ELITE || actor->kind == KIND_WARDEN) {
+        distance = distance * 2 / 3;
+    }
+    const bool seen = actor->flags & SEEN;
+    const int base = stepTotal >= RUNNING_PLAYER ? 160 : 256;
+    const int chance = base - distance * (seen ? 16 : 8);
+    PlaySoundAt(ShotSound(actor->kind), actor->x, actor->y);
+    if (US_RandomByte() < chance) {
+        const ShotDamage damage = GunDamage(actor->kind);
+        HurtPlayer(distance <= 1 ? damage.near : distance <= 3 ? damage.middle : damage.far, actor);
+    }
+}
+
+void A_Maul(Actor* actor) {
+    PlaySoundAt(SOUND_HOUNDBITE, actor->x, actor->y);
+    if (std::abs(playerActor->x - actor->x) <= MAUL_REACH && std::abs(playerActor->y - actor->y) <= MAUL_REACH) {
+        HurtPlayer(8, actor);
+    }
+}
+
+void A_ThrowDart(Actor* actor) { Launch(actor, ST_DART, KIND_DART, DART_SPEED, SOUND_DARTTHROW); }
+
+void A_ThrowRocket(Actor* actor) { Launch(actor, ST_ROCKET, KIND_ROCKET, ROCKET_SPEED, SOUND_ROCKETLAUNCH); }
+
+void A_SpitFlame(Actor* actor) {
+    if (!ActorPoolHasFreeRecord()) {
+        SetActorState(actor, EnemyState(ST_DECOY_CHASE));
+        return;
+    }
+    Launch(actor, ST_FLAME, KIND_FLAME, FLAME_SPEED, SOUND_FLAMESPIT);
+}
+
+void A_Puff(Actor* actor) {
+    // Smoke is decoration only: none when the pool is full.
+    if (!ActorPoolHasFreeRecord()) {
+        return;
+    }
+    GetNewActor();
+    Actor* smoke = newActor;
+    smoke->currentState = EnemyState(ST_SMOKE);
+    smoke->ticsLeft = 6;
+    smoke->gridX = actor->gridX;
+    smoke->gridY = actor->gridY;
+    smoke->x = actor->x;
+    smoke->y = actor->y;
+    smoke->kind = KIND_INERT;
+    smoke->activity = ACT_AWAKE;
+    smoke->flags = NEVEROCCUPY;
+}
+
+void A_DeathCry(Actor* actor) {
+    if (CriesAtItsPlace(actor->kind)) {
+        const bool specialCry = currentMap == 9 && US_RandomByte() == 0;
+        PlaySoundAt(specialCry ? SOUND_SPECIALCRY : DeathCrySound(actor->kind), actor->x, actor->y);
+        return;
+    }
+    const int sound = DeathCrySound(actor->kind);
+    if (sound >= 0) {
+        SD_PlaySound(sound);
+    }
+}
+
+void A_ShedArmor(Actor* actor) {
+    static const int16_t lifeByDifficulty[4] = {500, 700, 800, 900};
+    SpawnActorAt(actor->gridX, actor->gridY, EnemyState(ST_UNARMORED_CHASE));
+    Actor* boss = newActor;
+    boss->moveSpeed = UNARMORED_SPEED;
+    boss->x = actor->x;
+    boss->y = actor->y;
+    boss->stepLeft = actor->stepLeft;
+    boss->heading = actor->heading;
+    boss->flags = (actor->flags | TARGETABLE) & ~OCCUPYIFFREE;
+    boss->kind = KIND_UNARMORED;
+    boss->life = lifeByDifficulty[gameState.difficulty & 3];
+}
+
+void A_StompSound(Actor* actor) {
+    if (AreaIsReached(actor->area)) {
+        PlaySoundAt(SOUND_STOMP, actor->x, actor->y);
+    }
+}
+
+void A_Gurgle(Actor*) { SD_PlaySound(SOUND_GURGLE); }
+
+void A_VictorYell(Actor* actor) { PlaySoundAt(SOUND_VICTORYYELL, actor->x, actor->y); }
+
+void A_VictorDone(Actor*) { exitReason = EXIT_VICTORY; }
+
+void SpawnVictor() {
+    SpawnActorAt(playerActor->gridX, playerActor->gridY + 1, EnemyState(ST_VICTOR_RUN));
+    Actor* victor = newActor;
+    victor->x = playerActor->x;
+    victor->y = playerActor->y;
+    victor->kind = KIND_VICTOR;
+    victor->heading = MD_NORTH;
+    victor->aux1 = 6;
+}
+
+// ---- the boss-kill replay ----------------------------------------------------------
+
+namespace {
+
+constexpr uint8_t DEFAULT_BORDER_COLOR = 23;
+constexpr int REPLAY_PAUSE_TICS = 56;        // 800 ms
+constexpr int REPLAY_DISSOLVE_TICS = 70;
+constexpr int REPLAY_WAIT_TICS = 300;
+constexpr Fixed16 REPLAY_FIRST_DISTANCE = 0x14000;
+constexpr Fixed16 REPLAY_DISTANCE_STEP = 0x1000;
+constexpr Fixed16 REPLAY_LAST_DISTANCE = GRIDSIZE * TILEUNIT;
+constexpr Fixed16 PLAYER_HALF_BOX = 0x5800;
+
+bool PlayerBoxTouchesTileCode(Fixed16 x, Fixed16 y) {
+    for (int tx = (x - PLAYER_HALF_BOX) >> TILESHIFT; tx <= (x + PLAYER_HALF_BOX) >> TILESHIFT; ++tx) {
+        for (int ty = (y - PLAYER_HALF_BOX) >> TILESHIFT; ty <= (y + PLAYER_HALF_BOX) >> TILESHIFT; ++ty) {
+            if (tx < 0 || ty < 0 || tx >= GRIDSIZE || ty >= GRIDSIZE || OccupantIsTileCode(tileOccupant[tx][ty])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Puts the player back where it stood at the kill, facing the boss, backed
+// away along that line until it stands clear of walls (the search ends at
+// the map's size, leaving the player at the kill spot).
+void PlacePlayerFacing(const Actor* boss) {
+    Actor* player = playerActor;
+    player->x = gameState.killSpotX;
+    player->y = gameState.killSpotY;
+    const double radians = std::atan2(static_cast<double>(player->y - boss->y), static_cast<double>(boss->x - player->x));
+    const double turn = 2 * 3.14159265358979323846;
+    const int angle = static_cast<int>((radians < 0 ? radians + turn : radians) * 360 / turn) % 360;
+    player->angle = static_cast<int16_t>(angle);
+    for (Fixed16 distance = REPLAY_FIRST_DISTANCE; distance < REPLAY_LAST_DISTANCE; distance += REPLAY_DISTANCE_STEP) {
+        const Fixed16 x = boss->x - FixedMulRounded(distance, cosineTable[angle]);
+        const Fixed16 y = boss->y + FixedMulRounded(distance, sineTable[angle]);
+        if (!PlayerBoxTouchesTileCode(x, y)) {
+            player->x = x;
+            player->y = y;
+            break;
+        }
+    }
+    playerFineX = static_cast<uint16_t>(player->x >> 8);
+    playerFineY = static_cast<uint16_t>(player->y >> 8);
+    player->gridX = static_cast<uint16_t>(player->x >> TILESHIFT);
+    player->gridY = static_cast<uint16_t>(player->y >> TILESHIFT);
+}
+
+void ShowReplayTitle() {
+    const int viewHeight = static_cast<int>(screenHeight) - 40 * static_cast<int>(scaleFactor);
+    VL_BarScaledCoord(0, 0, static_cast<int>(screenWidth), viewHeight, playBorderColor);
+    VL_DissolveIn(offscreenBuffer, 0, 0, static_cast<int>(screenWidth), viewHeight, REPLAY_DISSOLVE_TICS, false);
+    if (playBorderColor != DEFAULT_BORDER_COLOR) {
+        currentFont = 1;
+        textColor = 15;
+        textBackColor = playBorderColor;
+        textCursorX = 68;
+        textCursorY = 45;
+        US_WriteText("Let's see that again!");
+    }
+    VL_UpdateDisplay();
+    IN_WaitForInput(REPLAY_WAIT_TICS);
+}
+
+int ReplayState(ActorKind kind) {
+    switch (kind) {
+        case KIND_WARDEN: return ST_WARDEN_REPLAY;
+        case KIND_DARTER: return ST_DARTER_REPLAY;
+        default: return ST_UNARMORED_REPLAY;
+    }
+}
+
+}  // namespace
+
+void A_BeginKillReplay(Actor* actor) {
+    if (gameState.killReplayShown) {
+        return;
+    }
+    gameState.killReplayShown = 1;
+    EndFlashes();
+    VL_WaitTics(REPLAY_PAUSE_TICS);
+    if (gameState.victory) {
+        exitReason = EXIT_VICTORY;
+        return;
+    }
+    ShowReplayTitle();
+    PlacePlayerFacing(actor);
+    DrawViewFrame();
+    fadeInPending = true;
+    SetActorState(actor, EnemyState(ReplayState(actor->kind)));
+}
