@@ -62,14 +62,17 @@ bool ReadHeader(const uint8_t* image, size_t size, PageFileLayout& layout, std::
 // The format allows any offsets; we accept only pages stored one after the
 // other in page order, so that no page can run past the block.
 bool ComputeSizes(size_t fileSize, PageFileLayout& layout, std::string& error) {
+    for (int i = 0; i < layout.pageCount; i++) {
+        uint32_t offset = layout.offsets[i];
+        if (offset != 0 && (offset < layout.dataStart || offset >= fileSize))
+            return CA_Fail(error, "Illegal page offset for page %i: %u (filesize: %u)", i, offset,
+                           static_cast<unsigned>(fileSize));
+    }
     layout.sizes.assign(layout.pageCount, 0);
     uint64_t previousEnd = layout.dataStart;
     for (int i = 0; i < layout.pageCount; i++) {
         uint32_t offset = layout.offsets[i];
         if (offset == 0) continue;
-        if (offset < layout.dataStart || offset >= fileSize)
-            return CA_Fail(error, "Illegal page offset for page %i: %u (filesize: %u)", i, offset,
-                           static_cast<unsigned>(fileSize));
         if (offset < previousEnd)
             return CA_Fail(error, "page %i at offset %u overlaps the page before it (pages must be stored in order)",
                            i, offset);
