@@ -100,9 +100,10 @@ void ResetTestWorld(int wall, int x, int y, int angle) {
         SetTestWall(0, i, wall);
         SetTestWall(GRIDSIZE - 1, i, wall);
     }
-    static uint16_t testPlanes[MAPPLANES][GRIDCELLS];
-    std::memset(testPlanes, 0, sizeof testPlanes);
-    for (int plane = 0; plane < MAPPLANES; plane++) mapPlanes[plane] = testPlanes[plane];
+    for (uint16_t*& plane : mapPlanes) {
+        if (plane == nullptr) plane = static_cast<uint16_t*>(CA_Allocate(GRIDCELLS * sizeof(uint16_t), __FILE__, __LINE__));
+        std::memset(plane, 0, GRIDCELLS * sizeof(uint16_t));
+    }
     doorCount = 0;
     pushWallState = 0;
     pushWallPos = 0;

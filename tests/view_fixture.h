@@ -37,7 +37,7 @@ struct TestPageFile {
 
 // Empty 64 x 64 grid with walls of number `wall` around the edge, no doors,
 // statics, actors or push-wall; the player at the centre of tile (x, y)
-// facing `angle` degrees; the map planes are the fixture's own, cleared.
+// facing `angle` degrees; the map planes cleared (allocated as the map archive does when missing).
 void ResetTestWorld(int wall, int x, int y, int angle);
 void PlaceTestPlayer(int32_t x, int32_t y, int angle);
 void SetTestWall(int x, int y, int code);

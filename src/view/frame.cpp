@@ -130,7 +130,9 @@ void UpdateFrameTics() {
   const uint32_t now = SDL_GetTicks();
   frameTics = static_cast<int32_t>(now * 7u / 100u - ticBase);
   if (frameTics == 0) {
-    SDL_Delay((ticBase + 1) * 100u / 7u - now);
+    // Rounded up: a sleep that ends a fraction of a millisecond early would
+    // leave the clock in the old tic and the next frame without time.
+    SDL_Delay(((ticBase + 1) * 100u + 6u) / 7u - now);
     frameTics = 1;
   }
   ticBase += static_cast<uint32_t>(frameTics);

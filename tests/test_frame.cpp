@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "data/graphics_archive.h"
+#include "data/map_archive.h"
+#include "data/page_file.h"
+#include "shell/options.h"
+#include "video/screen.h"
+#include "video_fixture.h"
+#include "view/floor_ceiling.h"
+#include "view/frame.h"
+#include "view/projection.h"
+#include "view/raycaster.h"
+#include "view/shading.h"
+#include "view_fixture.h"
+#include "world/world_model.h"
+
+namespace {
+
+// Lets the tic clock run past the tics a test hands out.
+void WaitForClock() {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    while (TicClock() < 20) SDL_Delay(10);
+}
+
+TEST(FrameTics, LongFrameIsClampedButTheClockAdvancesByAllOfIt) {
+    WaitForClock();
+    ticBase = TicClock() - 15;
+    const uint32_t before = ticBase;
+    UpdateFrameTics();
+    EXPECT_EQ(frameTics, MAXFRAMETICS);
+    EXPECT_GE(ticBase, before + 15);
+    EXPECT_LE(ticBase, TicClock());
+}
+
+TEST(FrameTics, SecondFrameInTheSameTicWaitsForTheNextTic) {
+    WaitForClock();
+    for (int frame = 0; frame < 5; frame++) {
+        ticBase = TicClock();
+        const uint32_t base = ticBase;
+        UpdateFrameTics();
+        EXPECT_EQ(frameTics, 1);
+        EXPECT_EQ(ticBase, base + 1);
+        EXPECT_GE(TicClock(), base + 1);
+    }
+}
+
+TEST(FrameTics, ClockBehindTheBaseRestartsFromTheClock) {
+    WaitForClock();
+    ticBase = TicClock() + 1000;
+    UpdateFrameTics();
+    EXPECT_GE(frameTics, 1);
+    EXPECT_LE(frameTics, 2);
+    EXPECT_LE(ticBase, TicClock() + 1);
+}
+
+// A 4 x 4 block of the screen at (x, y) all in one colour.
+void ExpectBlock(int x, int y, uint8_t colour, bool equal) {
+    for (int dy = 0; dy < 4; dy++)
+        for (int dx = 0; dx < 4; dx++) {
+            if (equal) {
+                EXPECT_EQ(VL_GetPixel(x + dx, y + dy), colour) << x + dx << "," << y + dy;
+            } else {
+                EXPECT_NE(VL_GetPixel(x + dx, y + dy), colour) << x + dx << "," << y + dy;
+            }
+        }
+}
+
+TEST(Crosshair, FourBlocksAroundAFixedVirtualPoint) {
+    const unsigned heights[] = {800, 960};
+    for (unsigned height : heights) {
+        TestScreen screen(1280, height);
+        VL_FillScreen(0);
+        DrawCrosshair();
+        const int top = height == 800 ? 312 : 392;
+        ExpectBlock(640, top - 4, 251, true);
+        ExpectBlock(640, top + 4, 251, true);
+        ExpectBlock(636, top, 251, true);
+        ExpectBlock(644, top, 251, true);
+        ExpectBlock(640, top, 251, false);
+        ExpectBlock(636, top - 4, 251, false);
+    }
+}
+
+class Frame : public ::testing::Test {
+protected:
+    TestScreen screen{1280, 800};
+    TestPageFile pages{TestViewPageSet()};
+
+    void SetUp() override {
+        BuildTrigTables();
+        ApplyViewSizeSetting(20);
+        gameState = GameProgress{};
+        gameState.weapon = WEAPON_NONE;
+        gameState.mapInEpisode = 1;
+        currentMap = 1;
+        SetupLevelShading();
+        ResetTestWorld(1, 10, 10, 0);
+        fadeInPending = false;
+        fpsCounterOn = false;
+        minimapOn = false;
+        crosshairOn = false;
+        frameTics = 1;
+    }
+
+    static uint8_t ScenePixel(int x, int y) { return VL_GetPixel(sceneLeft + x, sceneTop + y); }
+};
+
+TEST_F(Frame, MinimapColoursAndScrolling) {
+    ResetTestWorld(1, 0, 0, 0);
+    SetTestWall(5, 5, DoorCode(0));
+    SetTestWall(6, 5, 3);
+    tileOccupant[7][5] = OCCUPANT_BLOCK;
+    visibleTiles[8][5] = 1;
+    VL_FillScreen(99);
+    DrawMinimap();
+    const int s = 4;
+    // The window starts at tile (-3, -3): three rows and columns outside the map, then row and column 0.
+    for (int i = 0; i < 62; i++)
+        for (int j = 0; j < 4; j++) {
+            if (i == 3 && j == 3) continue;  // the player
+            EXPECT_EQ(VL_GetPixel((248 + i) * s, (165 + j) * s), 15) << i << "," << j;
+            if (i < 31) {
+                EXPECT_EQ(VL_GetPixel((248 + j) * s, (165 + i) * s), 15) << j << "," << i;
+            }
+        }
+    const auto at = [&](int tx, int ty) { return VL_GetPixel((248 + tx + 3) * s, (165 + ty + 3) * s); };
+    EXPECT_EQ(at(5, 5), 189);
+    EXPECT_EQ(at(6, 5), 15);
+    EXPECT_EQ(at(7, 5), 224);
+    EXPECT_EQ(at(8, 5), 182);
+    EXPECT_EQ(at(9, 5), 0);
+    EXPECT_EQ(at(0, 0), 191);  // the player
+}
+
+TEST_F(Frame, SkyOnTheSecondMapOnlyInItsRegion) {
+    gameState.mapInEpisode = 1;
+    PlaceTestPlayer(TileCenter(40), TileCenter(40), 0);
+    RenderScene();
+    const uint8_t withSky = ScenePixel(639, 0);
+    EXPECT_EQ(withSky, TestPageCode(SKYFIRSTPAGE + SKYPAGES - 1));
+    PlaceTestPlayer(TileCenter(40), TileCenter(20), 0);
+    RenderScene();
+    EXPECT_NE(ScenePixel(639, 0), withSky);
+    EXPECT_EQ(ScenePixel(639, 0), shadeRamp[ShadeRowForHeight(320 << 3)][ceilingColors[1]]);
+}
+
+TEST_F(Frame, SceneIsDrawnAtItsOffsetWithTheWeaponOverIt) {
+    ApplyViewSizeSetting(16);
+    gameState.weapon = WEAPON_PISTOL;
+    VL_FillScreen(200);
+    RenderScene();
+    EXPECT_EQ(VL_GetPixel(sceneLeft - 1, sceneTop + 10), 200);
+    EXPECT_NE(VL_GetPixel(sceneLeft, sceneTop + 10), 200);
+    // The weapon sprite spans the scene's height around its middle, unshaded.
+    EXPECT_EQ(ScenePixel(sceneWidth / 2 - 10 + 2, sceneHeight - 1), TestSpriteTexel(421, 64, 127));
+}
+
+TEST_F(Frame, FrameCounterShowsTwiceTheFramesOfHalfASecond) {
+    TestGraphicsArchive graphics{TestGraphicsSet()};
+    CA_LoadGraphicsChunk(FIRSTFONTCHUNK);
+    fpsCounterOn = true;
+    fpsShown = 0;
+    fpsFrames = 0;
+    fpsTics = 0;
+    frameTics = 10;
+    for (int i = 0; i < 3; i++) RenderScene();
+    EXPECT_EQ(fpsShown, 0);
+    RenderScene();
+    EXPECT_EQ(fpsShown, 8);
+    EXPECT_EQ(fpsTics, 5);
+    EXPECT_EQ(fpsFrames, 0);
+    // The counter's box is drawn in the border colour at the top left.
+    EXPECT_EQ(VL_GetPixel(1, 1), playBorderColor);
+}
+
+TEST_F(Frame, FadeInRevealsTheFrameAndHandsOutNoTics) {
+    fadeInPending = true;
+    RenderScene();
+    EXPECT_FALSE(fadeInPending);
+    EXPECT_LE(TicClock() - ticBase, 1u);
+}
+
+}  // namespace
