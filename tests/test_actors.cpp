@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -85,6 +86,7 @@ TEST_F(ActorPool, NewRecordsAreZeroedAndAppendedInOrder) {
     EXPECT_EQ(ActiveList(), (std::vector<Actor*>{playerActor, first, second}));
 }
 
+// Fatal messages are printed on standard output; death tests read standard error.
 TEST_F(ActorPool, FillsToCapacityThenIsFatal) {
     for (int i = 1; i < ACTOR_CAPACITY; ++i) {
         GetNewActor();
@@ -92,7 +94,7 @@ TEST_F(ActorPool, FillsToCapacityThenIsFatal) {
     EXPECT_EQ(actorCount, ACTOR_CAPACITY);
     EXPECT_EQ(newActor, &objlist[ACTOR_CAPACITY - 1]);
     EXPECT_FALSE(ActorPoolHasFreeRecord());
-    EXPECT_EXIT(GetNewActor(), ::testing::ExitedWithCode(1), "GetNewActor: No free spots in objlist!");
+    EXPECT_EXIT({ dup2(2, 1); GetNewActor(); }, ::testing::ExitedWithCode(1), "GetNewActor: No free spots in objlist!");
 }
 
 TEST_F(ActorPool, FreedRecordsAreReusedMostRecentFirst) {
@@ -132,7 +134,7 @@ TEST_F(ActorPool, RemovalUnlinksButKeepsTheWayForward) {
 }
 
 TEST_F(ActorPool, RemovingThePlayerIsFatal) {
-    EXPECT_EXIT(RemoveObj(playerActor), ::testing::ExitedWithCode(1), "RemoveObj: Tried to remove the player!");
+    EXPECT_EXIT({ dup2(2, 1); RemoveObj(playerActor); }, ::testing::ExitedWithCode(1), "RemoveObj: Tried to remove the player!");
 }
 
 TEST_F(ActorPool, SetActorStateTakesTheFullDuration) {

@@ -406,6 +406,6 @@ TEST_F(ItemDrops, FullListDropsTheItemSilently) {
 
 TEST_F(ItemDrops, KindWithoutARowIsFatal) {
     Build();
-    EXPECT_EXIT(PlaceItemType(ITEM_UNUSED19, 9, 9), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT({ PrintFatalMessagesOnStderr(); PlaceItemType(ITEM_UNUSED19, 9, 9); }, ::testing::ExitedWithCode(1),
                 "PlaceItemType: couldn't find type!");
 }

@@ -165,7 +165,7 @@ TEST_F(LevelSetup, TooManyDoorsIsFatal) {
             ++placed;
         }
     }
-    EXPECT_EXIT(Build(), ::testing::ExitedWithCode(1), "128\\+ doors on level!");
+    EXPECT_EXIT({ PrintFatalMessagesOnStderr(); Build(); }, ::testing::ExitedWithCode(1), "128\\+ doors on level!");
 }
 
 TEST_F(LevelSetup, TooManyStaticsIsFatal) {
@@ -177,7 +177,7 @@ TEST_F(LevelSetup, TooManyStaticsIsFatal) {
         }
     }
     ASSERT_EQ(placed, STATIC_CAPACITY);
-    EXPECT_EXIT(Build(), ::testing::ExitedWithCode(1), "Too many static objects!");
+    EXPECT_EXIT({ PrintFatalMessagesOnStderr(); Build(); }, ::testing::ExitedWithCode(1), "Too many static objects!");
 }
 
 TEST_F(LevelSetup, StaticsTakeTheirRowsFlagsAndBlocking) {

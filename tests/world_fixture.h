@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "data/map_archive.h"
 #include "world/actors.h"
@@ -16,12 +18,27 @@ class WorldFixture : public ::testing::Test {
 protected:
     static constexpr uint16_t WALL = 1;
 
-    void SetUp() override {
+    // The planes live on the heap like the map archive's own, so that a fatal
+    // path's shutdown can free them.
+    WorldFixture() {
         for (int plane = 0; plane < MAPPLANES; ++plane) {
             savedPlanes[plane] = mapPlanes[plane];
+            planes[plane] = static_cast<uint16_t*>(std::calloc(MAPPLANEWORDS, sizeof(uint16_t)));
             mapPlanes[plane] = planes[plane];
         }
-        std::memset(planes, 0, sizeof planes);
+    }
+
+    ~WorldFixture() override {
+        for (int plane = 0; plane < MAPPLANES; ++plane) {
+            mapPlanes[plane] = savedPlanes[plane];
+            std::free(planes[plane]);
+        }
+    }
+
+    void SetUp() override {
+        for (uint16_t* plane : planes) {
+            std::memset(plane, 0, MAPPLANEWORDS * sizeof(uint16_t));
+        }
         for (int y = 0; y < GRIDSIZE; ++y) {
             for (int x = 0; x < GRIDSIZE; ++x) {
                 const bool edge = x == 0 || y == 0 || x == GRIDSIZE - 1 || y == GRIDSIZE - 1;
@@ -34,12 +51,7 @@ protected:
         frameTics = 1;
     }
 
-    void TearDown() override {
-        for (int plane = 0; plane < MAPPLANES; ++plane) {
-            mapPlanes[plane] = savedPlanes[plane];
-        }
-        gameWasLoaded = false;
-    }
+    void TearDown() override { gameWasLoaded = false; }
 
     // Plane 0 code (wall, door, floor area) and plane 1 code (object) of a tile.
     void Floor(int x, int y, uint16_t code) { planes[0][y * GRIDSIZE + x] = code; }
@@ -60,6 +72,9 @@ protected:
 
     void Build() { BuildLevelFromPlanes(); }
 
+    // Fatal messages are printed on standard output; death tests read standard error.
+    static void PrintFatalMessagesOnStderr() { dup2(2, 1); }
+
     // The actor standing in tileOccupant at (x, y), or nullptr.
     static Actor* ActorAt(int x, int y) {
         const uint16_t code = tileOccupant[x][y];
@@ -74,6 +89,6 @@ protected:
         return count;
     }
 
-    uint16_t planes[MAPPLANES][MAPPLANEWORDS];
+    uint16_t* planes[MAPPLANES];
     uint16_t* savedPlanes[MAPPLANES];
 };
