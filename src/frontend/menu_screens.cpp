@@ -924,7 +924,7 @@ int LoadGameScreen(int quick) {
         }
         panelDone = 1;
         SD_PlaySound(SND_MENU_CHOOSE);
-        result = 1;
+        result = quickSlotReady = 1;
     }
     MenuFadeOut();
     return result;
@@ -988,7 +988,7 @@ int SaveGameScreen(int quick) {
             continue;
         }
         SD_PlaySound(SND_MENU_CHOOSE);
-        result = 1;
+        result = quickSlotReady = 1;
         currentFont = 1;
     }
     MenuFadeOut();

@@ -1,0 +1,227 @@
+// The control panel driven by key presses in the SDL event queue, headless:
+// which entry the cursor lands on, which screen acts, what it leaves behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/graphics_archive.h"
+#include "frontend/control_panel.h"
+#include "frontend/menu_screens.h"
+#include "input/input.h"
+#include "panel_fixture.h"
+#include "shell/options.h"
+#include "shell/saved_games.h"
+#include "shell/startup.h"
+#include "video/text_windows.h"
+#include "video_fixture.h"
+#include "view/frame.h"
+#include "world/game_loop.h"
+#include "world/level_setup.h"
+#include "world/world_model.h"
+
+namespace {
+
+constexpr int GAP = 350;  // ms between key presses: longer than a fade or a cursor step
+
+class ControlPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int p = 0; p < MAPPLANES; p++) plane[p].assign(MAPPLANEWORDS, 0);
+        for (int y = 0; y < GRIDSIZE; y++)
+            for (int x = 0; x < GRIDSIZE; x++) {
+                bool edge = x == 0 || y == 0 || x == GRIDSIZE - 1 || y == GRIDSIZE - 1;
+                plane[0][y * GRIDSIZE + x] = edge ? 1 : AREABASE;
+            }
+        plane[1][10 * GRIDSIZE + 10] = 19;  // the player
+        const uint16_t* planes[MAPPLANES] = {plane[0].data(), plane[1].data(), plane[2].data()};
+        screen = std::make_unique<TestScreen>(320, 200);
+        archive = std::make_unique<PanelArchive>(planes);
+        CA_LoadGraphicsChunk(FIRSTFONTCHUNK);  // font 0 stays loaded from start-up on
+        mkdir("config", 0755);
+        std::strcpy(configDirectory, "config");
+        std::strcpy(saveFilePattern, "savegam?.tvk");
+        BuildKeyNames();
+        ScanSavedGames();
+        playInProgress = false;
+        newGameRequested = false;
+        gameWasLoaded = false;
+        ShowViewScoresEntry();
+        EnableSaveGameEntry(false);
+        mainMenu.current = 0;
+        loadSaveMenu.current = 0;
+        quickSlotReady = 0;
+    }
+    void TearDown() override {
+        configDirectory[0] = 0;
+        playInProgress = false;
+        newGameRequested = false;
+        gameWasLoaded = false;
+        archive.reset();
+        screen.reset();
+    }
+
+    // Starts a level as the game loop does before play.
+    void StartLevel() {
+        SetupNewGame(1, 0);
+        newGameRequested = false;
+        SetupLevel();
+        playInProgress = true;
+    }
+
+    std::vector<uint16_t> plane[MAPPLANES];
+    std::unique_ptr<TestScreen> screen;
+    std::unique_ptr<PanelArchive> archive;
+};
+
+MenuItem testItems[5] = {
+    {ITEM_NORMAL, "Alpha", nullptr},  {ITEM_DISABLED, "", nullptr},    {ITEM_DISABLED, "Bravo", nullptr},
+    {ITEM_NORMAL, "Charlie", nullptr}, {ITEM_NORMAL, "Delta", nullptr},
+};
+
+struct MenuCase {
+    std::vector<KeyPress> keys;
+    int start;
+    int chosen;
+};
+
+TEST_F(ControlPanelTest, CursorSkipsGapsAndDisabledEntriesWrapsAndJumpsByLetter) {
+    const MenuCase cases[] = {
+        {{{SDLK_DOWN, GAP}, {SDLK_RETURN, GAP}}, 0, 3},                  // over the gap and "Bravo"
+        {{{SDLK_DOWN, GAP}, {SDLK_DOWN, GAP}, {SDLK_RETURN, GAP}}, 3, 0},  // wraps at the bottom
+        {{{SDLK_UP, GAP}, {SDLK_RETURN, GAP}}, 0, 4},                    // wraps at the top
+        {{{SDLK_c, GAP}, {SDLK_RETURN, GAP}}, 4, 3},                     // a letter jumps to its entry
+        {{{SDLK_b, GAP}, {SDLK_RETURN, GAP}}, 3, 3},                     // never to a disabled one
+        {{{SDLK_SPACE, GAP}}, 1, 1},                                     // chooses where it stands
+        {{{SDLK_ESCAPE, GAP}}, 4, -1},
+    };
+    EnterControlPanel();
+    for (const MenuCase& c : cases) {
+        MenuInfo menu = {76, 55, 5, static_cast<int16_t>(c.start), 24};
+        int chosen;
+        {
+            KeyFeeder feeder(c.keys);
+            chosen = RunMenu(menu, testItems, nullptr);
+        }
+        EXPECT_EQ(chosen, c.chosen) << "from entry " << c.start;
+        if (chosen >= 0) EXPECT_EQ(menu.current, chosen);
+    }
+    LeaveControlPanel();
+}
+
+TEST_F(ControlPanelTest, NewGameWithADifficultyLeavesTheRequestAndEndGameEntry) {
+    difficultyMenu.current = 2;
+    KeyFeeder feeder({{SDLK_RETURN, 2 * GAP}, {SDLK_UP, 2 * GAP}, {SDLK_RETURN, GAP}});
+    RunControlPanel(0);
+    EXPECT_TRUE(newGameRequested);
+    EXPECT_EQ(panelDone, 1);
+    EXPECT_EQ(gameState.difficulty, 1);
+    EXPECT_EQ(gameState.health, 100);
+    EXPECT_STREQ(mainMenuItems[MAIN_VIEW_SCORES].text, "End Game");
+    EXPECT_EQ(mainMenuItems[MAIN_VIEW_SCORES].handler, nullptr);
+}
+
+TEST_F(ControlPanelTest, OptionsFlipTheMinimapAndTheMenuComesBack) {
+    const bool before = minimapOn;
+    optionsMenu.current = -1;
+    difficultyMenu.current = 0;
+    KeyFeeder feeder({{SDLK_DOWN, 2 * GAP},
+                      {SDLK_DOWN, GAP},
+                      {SDLK_RETURN, GAP},  // Options
+                      {SDLK_RETURN, 2 * GAP},  // the first enabled entry: Minimap Enabled
+                      {SDLK_ESCAPE, GAP},
+                      {SDLK_n, 2 * GAP},  // "N" jumps to New Game
+                      {SDLK_RETURN, GAP},
+                      {SDLK_RETURN, 2 * GAP}});
+    RunControlPanel(0);
+    EXPECT_NE(minimapOn, before);
+    EXPECT_EQ(optionsMenu.current, 0);
+    EXPECT_TRUE(newGameRequested);
+    EXPECT_EQ(gameState.difficulty, 0);
+}
+
+TEST_F(ControlPanelTest, SaveInSlotZeroWithATypedNameThenLoadItBack) {
+    StartLevel();
+    gameState.score = 4321;
+    {
+        KeyFeeder feeder({{SDLK_RETURN, 2 * GAP}, {SDLK_h, GAP}, {SDLK_i, GAP}, {SDLK_RETURN, GAP}});
+        RunControlPanel(SDLK_F2);
+    }
+    EXPECT_EQ(slotUsed[0], 1);
+    EXPECT_STREQ(slotNames[0], "hi");
+    EXPECT_EQ(quickSlotReady, 1);
+    FILE* file = std::fopen("config/savegam0.tvk", "rb");
+    ASSERT_NE(file, nullptr);
+    char name[SAVE_NAME_BYTES];
+    ASSERT_EQ(std::fread(name, 1, sizeof name, file), sizeof name);
+    std::fclose(file);
+    EXPECT_STREQ(name, "hi");
+
+    std::memset(slotNames, 0, sizeof slotNames);
+    ScanSavedGames();
+    EXPECT_STREQ(slotNames[0], "hi");
+
+    gameState.score = 0;
+    {
+        KeyFeeder feeder({{SDLK_RETURN, 2 * GAP}});
+        RunControlPanel(SDLK_F3);
+    }
+    EXPECT_TRUE(gameWasLoaded);
+    EXPECT_EQ(gameState.score, 4321);
+}
+
+TEST_F(ControlPanelTest, CancellingTheNameLeavesTheSlotEmpty) {
+    StartLevel();
+    KeyFeeder feeder({{SDLK_DOWN, 2 * GAP}, {SDLK_RETURN, GAP}, {SDLK_x, GAP}, {SDLK_ESCAPE, GAP}, {SDLK_ESCAPE, GAP}});
+    RunControlPanel(SDLK_F2);
+    EXPECT_EQ(slotUsed[1], 0);
+    EXPECT_NE(access("config/savegam1.tvk", F_OK), 0);
+}
+
+TEST_F(ControlPanelTest, EndGameFromTheMainMenuRestoresViewScores) {
+    StartLevel();
+    ShowEndGameEntry();
+    mainMenu.current = MAIN_VIEW_SCORES;
+    KeyFeeder feeder({{SDLK_RETURN, 2 * GAP}, {SDLK_y, GAP}});
+    RunControlPanel(SDLK_ESCAPE);
+    EXPECT_EQ(exitReason, EXIT_DIED);
+    EXPECT_EQ(gameState.lives, 0);
+    EXPECT_STREQ(mainMenuItems[MAIN_VIEW_SCORES].text, "View Scores");
+    EXPECT_EQ(mainMenuItems[MAIN_SAVE_GAME].active, ITEM_DISABLED);
+}
+
+TEST_F(ControlPanelTest, MainEntrySevenFollowsTheGame) {
+    EnterControlPanel();
+    DrawMainMenu();
+    EXPECT_STREQ(mainMenuItems[MAIN_README].text, "Readme");
+    EXPECT_EQ(mainMenuItems[MAIN_README].active, ITEM_NORMAL);
+    playInProgress = true;
+    DrawMainMenu();
+    EXPECT_STREQ(mainMenuItems[MAIN_README].text, "Back to Game");
+    EXPECT_EQ(mainMenuItems[MAIN_README].active, ITEM_MARKED);
+    LeaveControlPanel();
+}
+
+struct NameCase {
+    int key;
+    const char* name;
+};
+
+TEST(KeyNames, NamedCharacterAndUnknownKeys) {
+    BuildKeyNames();
+    const NameCase cases[] = {
+        {SDLK_RETURN, "Return"}, {SDLK_LALT, "Alt"}, {SDLK_RSHIFT, "RShft"}, {SDLK_F12, "F12"},
+        {SDLK_F19, "F19"},       {SDLK_a, "A"},      {SDLK_z, "Z"},          {SDLK_AT, "@"},
+        {SDLK_QUOTEDBL, "\""},   {SDLK_BACKSLASH, "\\"}, {SDLK_9, "9"},      {SDLK_SPACE, "Space"},
+        {SDLK_PERCENT, "?"},     {SDLK_KP_5, "?"},   {0, "?"},
+    };
+    for (const NameCase& c : cases) EXPECT_STREQ(KeyName(c.key), c.name) << "key " << c.key;
+}
+
+}  // namespace
