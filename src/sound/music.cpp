@@ -118,7 +118,10 @@ bool SD_ReadAdLibEffect(const uint8_t* chunk, int32_t size, AdLibEffect& effect)
     return effect.length <= static_cast<uint32_t>(size - ADLIBEFFECTHEADER);
 }
 
-void SD_ResetMusicPlayer(int outputRate) {
+bool SD_StartFmPlayer(int outputRate) {
+    bool created = OPL_Init(1, FMCLOCK, static_cast<uint32_t>(outputRate)) == 0;
+    for (int reg = 1; reg <= 0xF5; ++reg) Write(reg, 0);
+    Write(1, 0x20);
     // Rates below the tick rate still tick once per frame.
     samplesPerTick = outputRate / MUSICTICKRATE > 0 ? outputRate / MUSICTICKRATE : 1;
     samplesPending = 0;
@@ -129,6 +132,7 @@ void SD_ResetMusicPlayer(int outputRate) {
     musicStart = musicPos = nullptr;
     musicLength = musicBytesLeft = 0;
     musicNextTick = musicTick = 0;
+    return created;
 }
 
 void SD_GenerateAudio(void*, uint8_t* stream, int bytes) {
@@ -212,7 +216,10 @@ void SD_StartMusic(int chunk, int startOffset) {
     SD_StopMusic();
     if (musicOutput != MUSIC_ADLIB) return;
     int size = CA_LoadAudioChunk(chunk);
-    const uint8_t* data = audioChunks[chunk];
+    SD_StartMusicData(audioChunks[chunk], size, startOffset);
+}
+
+void SD_StartMusicData(const uint8_t* data, int size, int startOffset) {
     int wordLength = size >= 2 ? data[0] | (data[1] << 8) : 0;
     const uint8_t* start = data;
     int length = size;

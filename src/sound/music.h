@@ -52,5 +52,9 @@ int SD_StopMusic();        // stops and returns the position to resume at
 void SD_ContinueMusic();   // resumes a paused stream where it stopped
 bool SD_MusicPlaying();    // the stream runs and music output is AdLib
 
-// Brings the player to its idle start state (called by SD_Open).
-void SD_ResetMusicPlayer(int outputRate);
+// Starts the player for output at `outputRate`: creates the FM chip (false
+// when it cannot be created), clears its registers, enables the waveform
+// select and idles the effect and music players. Called by SD_Open.
+bool SD_StartFmPlayer(int outputRate);
+// Starts a music stream held in memory (a music chunk of `size` bytes).
+void SD_StartMusicData(const uint8_t* chunk, int size, int startOffset);

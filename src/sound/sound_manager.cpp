@@ -202,11 +202,8 @@ void SD_Open() {
     mixerDevice = FindMixerDevice();
     Mix_ReserveChannels(2);
     Mix_GroupChannels(2, MIXCHANNELS - 1, DIGIGROUP);
-    SD_ResetMusicPlayer(rate);
     // A chip that cannot be created leaves AdLib selectable but silent.
-    if (OPL_Init(1, FMCLOCK, static_cast<uint32_t>(rate)) != 0) std::printf("Unable to create virtual OPL!!\n");
-    for (int reg = 1; reg <= 0xF5; ++reg) OPL_Write(0, reg, 0);
-    OPL_Write(0, 1, 0x20);
+    if (!SD_StartFmPlayer(rate)) std::printf("Unable to create virtual OPL!!\n");
     Mix_HookMusic(SD_GenerateAudio, nullptr);
     Mix_ChannelFinished(SD_ChannelDone);
     adlibAvailable = true;

@@ -1,0 +1,559 @@
+// audiogen: writes the game's sound sources under <content>/audio/ — FM
+// instruments, the 87 effects, the songs as note grids and the 46 digitized
+// sounds — from fixed seeds, so that every run writes the same files.
+//
+//   audiogen <contentDir>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "content/audio_content.h"
+
+namespace {
+
+constexpr int DIGIRATE = 7042;
+constexpr double PI = 3.14159265358979323846;
+
+// A small deterministic random source (one sequence per seed).
+struct Random {
+    uint32_t state;
+    explicit Random(uint32_t seed) : state(seed * 2654435761u + 12345u) {}
+    uint32_t Next() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    double Unit() { return (Next() & 0xFFFF) / 65536.0; }          // 0..1
+    double Signed() { return Unit() * 2.0 - 1.0; }                 // -1..1
+    int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
+};
+
+bool WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// ---- instruments ---------------------------------------------------------------
+
+// name, then 0x20 0x23 0x40 0x43 0x60 0x63 0x80 0x83 0xE0 0xE3 0xC0.
+const char* const instrumentLines =
+    "# FM instruments: name, then the bytes for registers\n"
+    "#        20 23 40 43 60 63 80 83 E0 E3 C0   (modulator / carrier cells, then feedback+connection)\n"
+    "bass     21 21 1C 10 F4 F5 57 46 00 00 0A\n"
+    "lead     21 61 24 14 F2 F3 36 35 00 00 06\n"
+    "softlead 21 E1 2C 16 A2 A3 36 35 00 00 04\n"
+    "pad      21 E1 2A 1C 75 64 24 25 00 00 02\n"
+    "organ    21 22 22 1C F0 F0 0F 0F 00 00 01\n"
+    "pluck    01 01 18 14 F8 F6 55 57 00 00 08\n"
+    "bell     07 01 20 14 F6 F4 64 65 00 00 04\n"
+    "brass    21 21 16 12 B1 B2 26 27 00 00 0C\n"
+    "kick     01 00 0A 08 FF F8 0F 47 00 00 0C\n"
+    "hat      0F 0E 00 1A F8 F8 F8 F7 00 00 0E\n"
+    "snare    0C 0F 00 14 F8 F8 F7 F6 00 00 0E\n"
+    "# effect voices (the effect player always writes 0 to C0)\n"
+    "blip     21 21 3F 08 F0 F0 FF 08 00 00 00\n"
+    "buzz     21 21 10 06 F0 F0 0F 08 00 00 00\n"
+    "shot     0F 01 00 04 F8 F6 F8 F6 00 00 00\n"
+    "thud     00 00 0C 06 F8 F5 F8 F5 00 00 00\n"
+    "metal    07 01 08 06 F4 F4 84 84 00 00 00\n"
+    "sweep    21 21 1E 06 F0 F0 0F 0F 00 00 00\n"
+    "wail     21 61 18 06 F2 F2 0F 0F 00 00 00\n"
+    "hiss     0F 0F 00 0A F8 F8 0F 0F 00 00 00\n";
+
+// ---- effects ---------------------------------------------------------------------
+
+struct Effect {
+    int priority;
+    const char* instrument;
+    int block;
+    std::vector<int> notes;  // F-number low bytes, 0 for a rest
+};
+
+void Sweep(std::vector<int>& notes, int from, int to, int count) {
+    for (int i = 0; i < count; ++i) notes.push_back(from + (to - from) * i / (count > 1 ? count - 1 : 1));
+}
+
+void Hold(std::vector<int>& notes, int f, int count) { notes.insert(notes.end(), count, f); }
+
+Effect Blip(int priority, int f, int count) {
+    Effect e{priority, "blip", 5, {}};
+    Hold(e.notes, f, count);
+    return e;
+}
+
+Effect Arpeggio(int priority, int block, std::vector<int> steps, int each) {
+    Effect e{priority, "blip", block, {}};
+    for (int f : steps) Hold(e.notes, f, each);
+    return e;
+}
+
+Effect Shot(int priority, int count, int block) {
+    Effect e{priority, "shot", block, {}};
+    Sweep(e.notes, 220, 120, count);
+    return e;
+}
+
+Effect Cry(int priority, int block, int from, int to, int count, uint32_t seed, const char* instrument = "wail") {
+    Effect e{priority, instrument, block, {}};
+    Random r(seed);
+    for (int i = 0; i < count; ++i) {
+        int f = from + (to - from) * i / count + static_cast<int>(r.Signed() * 6);
+        e.notes.push_back(f < 1 ? 1 : f > 255 ? 255 : f);
+    }
+    return e;
+}
+
+std::vector<Effect> MakeEffects() {
+    std::vector<Effect> e(87, Blip(5, 150, 6));  // the unused numbers keep a short blip
+    e[0] = Effect{1, "thud", 2, {}};
+    Sweep(e[0].notes, 70, 40, 6);
+    e[4] = Blip(10, 190, 4);
+    e[5] = Blip(10, 150, 3);
+    e[6] = Effect{20, "thud", 3, {}};
+    Sweep(e[6].notes, 90, 50, 12);
+    e[8] = Effect{30, "sweep", 6, {}};
+    Sweep(e[8].notes, 200, 120, 14);
+    e[9] = Cry(100, 4, 250, 50, 240, 9);
+    e[10] = Cry(40, 5, 200, 80, 60, 10);
+    e[11] = Shot(45, 10, 3);
+    e[12] = Arpeggio(35, 6, {150, 190, 230}, 6);
+    e[16] = Blip(5, 170, 8);
+    e[18] = Effect{25, "sweep", 2, {}};
+    Sweep(e[18].notes, 100, 200, 100);
+    e[19] = Effect{25, "sweep", 2, {}};
+    Sweep(e[19].notes, 200, 100, 90);
+    Hold(e[19].notes, 0, 4);
+    Hold(e[19].notes, 60, 8);
+    e[20] = Blip(0, 100, 5);
+    e[21] = Cry(50, 4, 180, 210, 50, 21, "buzz");
+    const int sentryDeaths[8] = {29, 22, 25, 73, 74, 76, 77, 78};
+    for (int i = 0; i < 8; ++i) e[sentryDeaths[i]] = Cry(55, 4, 200 - 8 * i, 70 + 5 * i, 90 + 10 * i, 100 + i);
+    e[23] = Effect{30, "sweep", 6, {}};
+    Sweep(e[23].notes, 100, 250, 10);
+    e[24] = Shot(45, 14, 4);
+    e[26] = Shot(45, 12, 3);
+    e[28] = Blip(10, 210, 6);
+    e[30] = Arpeggio(35, 5, {120, 160, 200, 240}, 5);
+    e[31] = Arpeggio(35, 6, {180, 0, 180}, 4);
+    e[32] = Arpeggio(12, 5, {160, 200, 240}, 4);
+    e[33] = Arpeggio(35, 5, {140, 180, 210}, 6);
+    e[34] = Arpeggio(35, 5, {140, 180, 210, 250}, 6);
+    e[35] = Arpeggio(35, 6, {130, 170}, 6);
+    e[36] = Arpeggio(35, 6, {130, 170, 200}, 6);
+    e[37] = Arpeggio(35, 6, {130, 170, 200, 240}, 6);
+    e[45] = Arpeggio(35, 7, {130, 170, 200, 240, 200, 240}, 6);
+    e[38] = Arpeggio(80, 5, {130, 160, 200, 130, 160, 200, 240, 240}, 14);
+    e[39] = Arpeggio(12, 5, {240, 200, 160}, 4);
+    e[40] = Effect{90, "metal", 3, {}};
+    Hold(e[40].notes, 80, 10);
+    Sweep(e[40].notes, 120, 220, 110);
+    e[41] = Effect{50, "buzz", 5, {}};
+    Sweep(e[41].notes, 180, 140, 12);
+    Hold(e[41].notes, 0, 8);
+    Sweep(e[41].notes, 190, 140, 12);
+    e[42] = Blip(15, 220, 8);
+    e[43] = Arpeggio(16, 5, {160, 200, 240}, 10);
+    e[44] = Arpeggio(36, 6, {120, 150, 180, 210, 240, 210, 180, 150, 120, 150}, 6);
+    e[46] = Effect{25, "thud", 1, {}};
+    Sweep(e[46].notes, 60, 90, 80);
+    e[47] = Effect{16, "buzz", 3, {}};
+    Sweep(e[47].notes, 160, 80, 40);
+    e[48] = Arpeggio(17, 5, {130, 160, 200, 240, 240, 240}, 10);
+    const int deaths[] = {50, 52, 56, 65, 67, 83};
+    for (int n : deaths) e[n] = Cry(70, 4, 190, 60, 140, static_cast<uint32_t>(n));
+    const int bossDeaths[] = {54, 57, 63, 79, 84};
+    for (int n : bossDeaths) e[n] = Cry(75, 3, 230, 40, 230, static_cast<uint32_t>(n));
+    const int alerts[] = {51, 55, 62, 64, 66, 81, 82};
+    for (int n : alerts) e[n] = Cry(60, 4, 170 + n % 5 * 10, 220, 60, static_cast<uint32_t>(n), "buzz");
+    e[53] = Cry(75, 3, 150, 230, 90, 53, "buzz");
+    e[58] = Shot(45, 12, 3);
+    e[59] = Shot(45, 16, 2);
+    e[60] = Shot(45, 8, 4);
+    e[85] = Shot(45, 20, 2);
+    e[61] = Effect{40, "blip", 3, {}};
+    for (int i = 0; i < 12; ++i) Hold(e[61].notes, 60 + (i * 37) % 50, 5);
+    e[68] = Effect{42, "shot", 5, {}};
+    Sweep(e[68].notes, 120, 200, 8);
+    e[69] = Effect{44, "hiss", 6, {}};
+    Hold(e[69].notes, 200, 30);
+    e[70] = Effect{40, "thud", 1, {}};
+    Sweep(e[70].notes, 80, 40, 16);
+    e[72] = Cry(70, 4, 120, 240, 140, 72, "buzz");
+    e[75] = Cry(55, 5, 250, 100, 120, 75);
+    e[80] = Effect{34, "metal", 5, {}};
+    Hold(e[80].notes, 180, 4);
+    Hold(e[80].notes, 0, 2);
+    Hold(e[80].notes, 140, 4);
+    e[86] = Effect{48, "hiss", 2, {}};
+    Sweep(e[86].notes, 120, 40, 70);
+    return e;
+}
+
+std::string EffectsText() {
+    std::string text =
+        "# The 87 sound effects, one per line:\n"
+        "#   sound priority instrument block notes...\n"
+        "# Notes are F-number low bytes in hex (pitch ~ F x 0.0474 x 2^block Hz), -- is a rest,\n"
+        "# xx*n repeats a byte n times. One note lasts 1/140 s. Higher priorities cut lower ones off.\n";
+    std::vector<Effect> effects = MakeEffects();
+    for (size_t n = 0; n < effects.size(); ++n) {
+        const Effect& e = effects[n];
+        text += std::to_string(n) + " " + std::to_string(e.priority) + " " + e.instrument + " " + std::to_string(e.block);
+        for (size_t i = 0; i < e.notes.size();) {
+            size_t run = 1;
+            while (i + run < e.notes.size() && e.notes[i + run] == e.notes[i]) ++run;
+            char cell[16];
+            if (e.notes[i] == 0)
+                std::snprintf(cell, sizeof cell, " --");
+            else
+                std::snprintf(cell, sizeof cell, " %02X", e.notes[i]);
+            text += cell;
+            if (run > 1) text += "*" + std::to_string(run);
+            i += run;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// ---- songs -------------------------------------------------------------------------
+
+struct Mood {
+    int song;
+    const char* title;
+    int root;          // semitone of the key's root above C
+    int scale;         // 0 minor, 1 major, 2 dorian, 3 phrygian
+    int tempo;         // ticks (1/700 s) per row
+    const char* lead;
+    bool drums;
+    bool arpeggio;
+    int progression;   // which chord sequence
+};
+
+const Mood moods[] = {
+    {3, "Cold Descent", 9, 0, 80, "lead", true, true, 0},
+    {11, "Iron Corridors", 4, 3, 70, "brass", true, true, 1},
+    {9, "Barracks at Dusk", 2, 2, 84, "lead", true, false, 2},
+    {12, "Steel Watch", 7, 0, 76, "brass", true, true, 3},
+    {2, "The Inner Keep", 0, 0, 66, "lead", true, true, 1},
+    {0, "Warden's Court", 5, 3, 62, "brass", true, true, 0},
+    {8, "Frost Cellars", 11, 2, 90, "softlead", false, true, 2},
+    {18, "Lantern Halls", 1, 0, 78, "bell", true, false, 3},
+    {17, "Ashen Stair", 6, 3, 72, "lead", true, true, 0},
+    {4, "Night Patrol", 3, 0, 74, "brass", true, true, 2},
+    {1, "Hidden Vault", 8, 2, 86, "bell", false, true, 1},
+    {19, "Last Garrison", 10, 0, 64, "brass", true, true, 3},
+    {6, "Grey Ramparts", 5, 0, 82, "lead", true, false, 1},
+    {20, "Snowbound Gate", 0, 2, 88, "softlead", false, true, 0},
+    {22, "Embers Below", 2, 3, 68, "lead", true, true, 2},
+    {21, "Black Banners", 7, 0, 70, "brass", true, true, 1},
+    {26, "Throne of Rust", 4, 3, 60, "brass", true, true, 3},
+    {15, "Far Reaches", 9, 2, 92, "softlead", false, false, 0},
+    {7, "Tarvosk", 2, 0, 96, "organ", false, false, 2},
+    {14, "War Room", 9, 0, 100, "softlead", false, true, 1},
+    {16, "Sector Clear", 0, 1, 72, "bell", true, true, 0},
+    {24, "Roll of Honour", 7, 1, 90, "brass", false, true, 3},
+};
+
+const int scales[4][7] = {
+    {0, 2, 3, 5, 7, 8, 10},  // minor
+    {0, 2, 4, 5, 7, 9, 11},  // major
+    {0, 2, 3, 5, 7, 9, 10},  // dorian
+    {0, 1, 3, 5, 7, 8, 10},  // phrygian
+};
+
+// Chord roots as scale degrees, one per bar.
+const int progressions[4][8] = {
+    {0, 5, 2, 6, 0, 5, 3, 4},
+    {0, 3, 0, 4, 5, 3, 6, 4},
+    {0, 6, 5, 6, 0, 2, 3, 4},
+    {0, 4, 5, 3, 0, 4, 1, 4},
+};
+
+std::string NoteName(int midi) {
+    static const char* names[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
+    if (midi < 12) midi = 12 + midi % 12;
+    if (midi > 12 * 8 + 11) midi = 12 * 8 + midi % 12;
+    return std::string(names[midi % 12]) + std::to_string(midi / 12 - 1);
+}
+
+// The midi note of scale degree d (any integer) above the key's root at octave o.
+int Degree(const Mood& m, int d, int octave) {
+    int o = d >= 0 ? d / 7 : (d - 6) / 7;
+    int step = d - 7 * o;
+    return 12 * (octave + 1 + o) + m.root + scales[m.scale][step];
+}
+
+std::string SongText(const Mood& m) {
+    constexpr int BARS = 8, ROWS = 16;
+    Random r(static_cast<uint32_t>(m.song) * 7919u + 17u);
+    std::vector<std::string> voices = {"bass", m.lead, "pad", "pad", "pad"};
+    if (m.arpeggio) voices.push_back("pluck");
+    if (m.drums) {
+        voices.push_back("kick");
+        voices.push_back("hat");
+    }
+    std::string text = "# " + std::string(m.title) + "\n# One row per line, one cell per voice: a note (C-4, C#4), --- holds, === releases.\n";
+    text += "tempo " + std::to_string(m.tempo) + "\n";
+    for (size_t v = 0; v < voices.size(); ++v) text += "voice " + std::to_string(v + 1) + " " + voices[v] + "\n";
+    text += "rows\n";
+    int melody = 2;  // scale degree of the lead
+    for (int bar = 0; bar < BARS; ++bar) {
+        int chord = progressions[m.progression][bar];
+        for (int row = 0; row < ROWS; ++row) {
+            std::vector<std::string> cells;
+            // Bass: the chord root on the beats, released before the next one.
+            bool beat = row % 8 == 0 || (m.drums && row % 4 == 0);
+            cells.push_back(beat ? NoteName(Degree(m, chord, 2)) : (row % 4 == 3 ? "===" : "---"));
+            // Lead: a walk over the scale that lands on chord tones at bar starts.
+            std::string lead = "---";
+            if (row == 0) {
+                melody = chord + 2 * r.Below(3);
+                lead = NoteName(Degree(m, melody, 4));
+            } else if (row % 2 == 0 && r.Below(3) != 0) {
+                melody += r.Below(5) - 2;
+                if (melody < -2) melody = -2;
+                if (melody > 9) melody = 9;
+                lead = NoteName(Degree(m, melody, 4));
+            } else if (row % 4 == 3 && r.Below(4) == 0) {
+                lead = "===";
+            }
+            cells.push_back(lead);
+            // Pad: the chord's three tones, held through the bar.
+            for (int t = 0; t < 3; ++t) cells.push_back(row == 0 ? NoteName(Degree(m, chord + 2 * t, 3)) : "---");
+            if (m.arpeggio)
+                cells.push_back(row % 2 == 0 ? NoteName(Degree(m, chord + 2 * ((row / 2) % 4 == 3 ? 1 : (row / 2) % 4), 5)) : "---");
+            if (m.drums) {
+                cells.push_back(row % 8 == 0 || row == 10 ? "C-2" : "---");
+                cells.push_back(row % 4 == 2 ? "C-6" : (row % 2 == 1 && r.Below(3) == 0 ? "G-5" : "---"));
+            }
+            std::string line;
+            for (const std::string& c : cells) line += (line.empty() ? "" : " ") + c;
+            text += line + "\n";
+        }
+    }
+    return text;
+}
+
+// ---- digitized sounds --------------------------------------------------------------
+
+using Samples = std::vector<double>;  // -1..1 at DIGIRATE
+
+// Two-pole resonator at `hz` with bandwidth `width` Hz, normalised near unity gain.
+struct Resonator {
+    double a1, a2, gain, y1 = 0, y2 = 0;
+    Resonator(double hz, double width) {
+        double r = std::exp(-PI * width / DIGIRATE);
+        a1 = 2 * r * std::cos(2 * PI * hz / DIGIRATE);
+        a2 = -r * r;
+        gain = 1 - r;
+    }
+    double Step(double x) {
+        double y = gain * x + a1 * y1 + a2 * y2;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+int Frames(double seconds) { return static_cast<int>(seconds * DIGIRATE); }
+
+double Envelope(int i, int n, double attack, double curve) {
+    double t = static_cast<double>(i) / DIGIRATE;
+    double a = t < attack ? t / attack : 1.0;
+    double left = 1.0 - static_cast<double>(i) / n;
+    return a * std::pow(left, curve);
+}
+
+// A gunshot: a noise crack over a falling low thump.
+Samples Gunshot(double seconds, double thumpHz, double brightness, uint32_t seed) {
+    Random r(seed);
+    int n = Frames(seconds);
+    Samples s(n);
+    Resonator body(thumpHz * 3, 600);
+    double lp = 0, phase = 0;
+    for (int i = 0; i < n; ++i) {
+        double t = static_cast<double>(i) / DIGIRATE;
+        double noise = r.Signed();
+        lp += brightness * (noise - lp);
+        phase += 2 * PI * thumpHz * (1.0 - 0.6 * t / seconds) / DIGIRATE;
+        double crack = lp * std::exp(-t * 28) + body.Step(noise) * 4 * std::exp(-t * 18);
+        double thump = std::sin(phase) * std::exp(-t * 14);
+        s[i] = 0.8 * crack + 0.6 * thump;
+    }
+    return s;
+}
+
+// A voice through two formants: a glottal buzz whose pitch glides from
+// `pitchFrom` to `pitchTo`, with some breath noise and a wobble.
+Samples Voice(double seconds, double pitchFrom, double pitchTo, double f1, double f2, double breath, double wobble,
+              uint32_t seed) {
+    Random r(seed);
+    int n = Frames(seconds);
+    Samples s(n);
+    Resonator formant1(f1, 90), formant2(f2, 140);
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        double x = static_cast<double>(i) / n;
+        double pitch = pitchFrom + (pitchTo - pitchFrom) * x;
+        pitch *= 1.0 + wobble * std::sin(2 * PI * 6.0 * i / DIGIRATE);
+        phase += pitch / DIGIRATE;
+        phase -= std::floor(phase);
+        double source = (1.0 - 2.0 * phase) + breath * r.Signed();
+        double v = formant1.Step(source) * 6 + formant2.Step(source) * 4;
+        s[i] = v * Envelope(i, n, 0.03, 0.6);
+    }
+    return s;
+}
+
+// Filtered noise under a tone gliding from `from` to `to` Hz: doors, walls, machines.
+Samples Machine(double seconds, double from, double to, double roughness, double toneLevel, uint32_t seed) {
+    Random r(seed);
+    int n = Frames(seconds);
+    Samples s(n);
+    Resonator rumble(180, 300);
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        double x = static_cast<double>(i) / n;
+        phase += 2 * PI * (from + (to - from) * x) / DIGIRATE;
+        double tone = std::sin(phase) + 0.3 * std::sin(3 * phase);
+        double grind = rumble.Step(r.Signed()) * 5 * (1.0 + roughness * std::sin(2 * PI * 23 * i / DIGIRATE));
+        s[i] = (toneLevel * tone + grind) * Envelope(i, n, 0.05, 0.3);
+    }
+    return s;
+}
+
+Samples Thud(double seconds, double hz, uint32_t seed) {
+    Random r(seed);
+    int n = Frames(seconds);
+    Samples s(n);
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        double t = static_cast<double>(i) / DIGIRATE;
+        phase += 2 * PI * hz * (1.0 - 0.5 * t / seconds) / DIGIRATE;
+        s[i] = (std::sin(phase) + 0.3 * r.Signed() * std::exp(-t * 40)) * std::exp(-t * 10);
+    }
+    return s;
+}
+
+Samples Gurgle(double seconds, uint32_t seed) {
+    Random r(seed);
+    int n = Frames(seconds);
+    Samples s(n);
+    double phase = 0, hz = 200;
+    for (int i = 0; i < n; ++i) {
+        if (i % 300 == 0) hz = 120 + r.Below(260);
+        phase += 2 * PI * hz / DIGIRATE;
+        s[i] = std::sin(phase) * std::sin(PI * (i % 300) / 300.0) * Envelope(i, n, 0.02, 0.5);
+    }
+    return s;
+}
+
+Samples Concat(Samples a, const Samples& b, double gapSeconds) {
+    a.insert(a.end(), static_cast<size_t>(Frames(gapSeconds)), 0.0);
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Scales the sound to a peak of `level` and converts it to unsigned bytes.
+ByteVector ToBytes(const Samples& s, double level) {
+    double peak = 1e-9;
+    for (double v : s) peak = std::max(peak, std::fabs(v));
+    ByteVector out(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        long v = std::lround(128 + 127 * level * s[i] / peak);
+        out[i] = static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+    }
+    return out;
+}
+
+// Voices: pitch from, pitch to, first and second formant.
+struct VoiceShape { double from, to, f1, f2; };
+
+Samples DigitizedSound(int index) {
+    uint32_t seed = 1000u + static_cast<uint32_t>(index);
+    switch (index) {
+    case 1: return Concat(Voice(0.16, 420, 330, 900, 1700, 0.5, 0.02, seed), Voice(0.18, 430, 300, 900, 1600, 0.5, 0.02, seed + 1), 0.08);  // bark
+    case 2: return Concat(Machine(0.75, 160, 90, 0.6, 0.5, seed), Thud(0.2, 70, seed), 0.0);  // door closing
+    case 3: return Machine(0.9, 90, 170, 0.6, 0.5, seed);  // door opening
+    case 4: return Gunshot(0.22, 90, 0.5, seed);           // rifle
+    case 5: return Gunshot(0.26, 120, 0.35, seed);         // pistol
+    case 6: return Gunshot(0.12, 140, 0.6, seed);          // gatling
+    case 10: return Gunshot(0.32, 70, 0.4, seed);          // heavy enemy shot
+    case 11: return Gunshot(0.2, 160, 0.55, seed);         // elite shot
+    case 21: return Gunshot(0.28, 110, 0.45, seed);        // enemy shot
+    case 14: return Voice(0.3, 300, 300, 500, 1500, 0.1, 0.0, seed);  // spare
+    case 15: return Machine(1.1, 60, 60, 1.0, 0.2, seed);  // push-wall grinding
+    case 16: return Voice(0.7, 520, 160, 850, 1500, 0.4, 0.05, seed);  // hound death yelp
+    case 22: return Gurgle(0.7, seed);
+    case 29: return Concat(Gunshot(0.08, 200, 0.7, seed), Voice(0.25, 160, 120, 600, 1100, 0.8, 0.08, seed), 0.0);  // bite
+    case 30: return Concat(Thud(0.12, 300, seed), Machine(0.6, 110, 110, 0.2, 0.8, seed), 0.02);  // elevator switch
+    case 31: return Thud(0.3, 55, seed);                   // stomp
+    case 32: return Voice(1.0, 140, 260, 700, 1200, 0.2, 0.03, seed);  // victory yell
+    case 37: return Concat(Thud(0.06, 400, seed), Thud(0.08, 250, seed + 1), 0.04);  // bomber alert / weapon switch click
+    default: break;
+    }
+    // Alerts: short rising shouts; deaths: longer falling cries.
+    struct Speaker { int index; bool death; VoiceShape shape; double seconds; };
+    static const Speaker speakers[] = {
+        {0, false, {170, 230, 700, 1220}, 0.55},  {7, false, {190, 260, 650, 1100}, 0.5},
+        {8, false, {110, 160, 600, 1000}, 0.7},   {9, true, {150, 70, 650, 1000}, 1.3},
+        {12, true, {220, 90, 750, 1250}, 0.9},    {13, true, {240, 120, 400, 2000}, 0.8},
+        {17, true, {130, 60, 600, 950}, 1.2},     {18, false, {90, 140, 550, 900}, 0.9},
+        {19, true, {100, 45, 550, 900}, 1.8},     {20, true, {210, 80, 700, 1150}, 1.0},
+        {23, false, {200, 280, 500, 1700}, 0.5},  {24, true, {260, 90, 500, 1800}, 1.7},
+        {25, false, {230, 300, 600, 1900}, 0.45}, {26, true, {190, 100, 500, 1600}, 1.0},
+        {27, false, {140, 200, 700, 1150}, 0.6},  {28, true, {160, 70, 700, 1100}, 1.1},
+        {33, true, {80, 35, 500, 850}, 1.9},      {34, true, {200, 110, 300, 2300}, 0.8},
+        {35, true, {250, 80, 800, 1300}, 1.0},    {36, true, {180, 50, 650, 1050}, 1.8},
+        {38, false, {120, 180, 650, 1050}, 0.6},  {39, false, {300, 420, 700, 1300}, 0.8},
+        {40, true, {230, 130, 350, 2100}, 0.7},   {41, true, {180, 95, 650, 1000}, 1.1},
+        {42, true, {270, 100, 750, 1400}, 0.9},   {43, false, {130, 190, 600, 1050}, 0.6},
+        {44, true, {140, 60, 600, 1000}, 1.3},    {45, true, {120, 45, 600, 950}, 1.8},
+    };
+    for (const Speaker& sp : speakers)
+        if (sp.index == index)
+            return Voice(sp.seconds, sp.shape.from, sp.shape.to, sp.shape.f1, sp.shape.f2, sp.death ? 0.35 : 0.15,
+                         sp.death ? 0.06 : 0.02, seed);
+    return Voice(0.4, 200, 200, 600, 1200, 0.2, 0.0, seed);
+}
+
+bool MakeDirectory(const std::string& path) {
+    struct stat st;
+    return mkdir(path.c_str(), 0755) == 0 || stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: audiogen <contentDir>\n");
+        return 2;
+    }
+    std::string dir = std::string(argv[1]) + "/audio";
+    if (!MakeDirectory(argv[1]) || !MakeDirectory(dir) || !MakeDirectory(dir + "/songs") ||
+        !MakeDirectory(dir + "/digitized")) {
+        std::fprintf(stderr, "audiogen: cannot create %s\n", dir.c_str());
+        return 1;
+    }
+    bool ok = WriteText(dir + "/instruments.txt", instrumentLines) && WriteText(dir + "/effects.txt", EffectsText());
+    for (const Mood& m : moods) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/songs/song%02d.txt", m.song);
+        ok = ok && WriteText(dir + name, SongText(m));
+    }
+    for (int i = 0; i < DIGISOUNDCOUNT; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/digitized/%02d.wav", i);
+        ok = ok && WriteText(dir + name, WriteDigitizedWave(ToBytes(DigitizedSound(i), 0.9)));
+    }
+    if (!ok) {
+        std::fprintf(stderr, "audiogen: cannot write the sources under %s\n", dir.c_str());
+        return 1;
+    }
+    return 0;
+}

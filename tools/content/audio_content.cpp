@@ -1,0 +1,524 @@
+// Compiler of the sound sources: instruments, effects, songs, digitized sounds.
+#include "content/audio_content.h"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr int FIRSTADLIBCHUNK = 87;
+constexpr int FIRSTSONGCHUNK = 261;
+constexpr int EFFECTCOUNT = 87;
+constexpr int DIGIRATE = 7042;
+constexpr int FMCHIPRATE = 49716;  // the chip's sample clock: 3579545 / 72
+constexpr int DELAYONLYREGISTER = 0x00;  // a write the chip ignores, to carry long waits
+
+// The songs the game plays; the others get a one-event stream when absent.
+const int referencedSongs[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 26};
+
+const int operatorSlot[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
+const int instrumentRegisters[10] = {0x20, 0x23, 0x40, 0x43, 0x60, 0x63, 0x80, 0x83, 0xE0, 0xE3};
+
+bool ReadFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+    return true;
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+bool MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0755) == 0 || FileExists(path); }
+
+// Lines of a source text split into words; a word starting with '#' begins a
+// comment (so sharps like C#4 stay notes).
+struct SourceLine {
+    int number;
+    std::vector<std::string> words;
+};
+
+std::vector<SourceLine> SplitLines(const std::string& text) {
+    std::vector<SourceLine> lines;
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::istringstream words(line);
+        SourceLine l{number, {}};
+        std::string w;
+        while (words >> w && w[0] != '#') l.words.push_back(w);
+        if (!l.words.empty()) lines.push_back(l);
+    }
+    return lines;
+}
+
+bool Fail(std::string& error, int line, const std::string& what) {
+    error = "line " + std::to_string(line) + ": " + what;
+    return false;
+}
+
+bool ParseHexByte(const std::string& w, uint8_t& value) {
+    if (w.empty() || w.size() > 2) return false;
+    unsigned v = 0;
+    for (char c : w) {
+        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        if (d < 0) return false;
+        v = v * 16 + static_cast<unsigned>(d);
+    }
+    value = static_cast<uint8_t>(v);
+    return true;
+}
+
+bool ParseNumber(const std::string& w, long minimum, long maximum, long& value) {
+    if (w.empty() || w.size() > 9) return false;
+    long v = 0;
+    for (char c : w) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < minimum || v > maximum) return false;
+    value = v;
+    return true;
+}
+
+void PutWord(ByteVector& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutLong(ByteVector& out, uint32_t v) {
+    PutWord(out, static_cast<uint16_t>(v));
+    PutWord(out, static_cast<uint16_t>(v >> 16));
+}
+
+uint32_t GetLong(const ByteVector& b, size_t at) {
+    return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+           (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+uint16_t GetWord(const std::string& b, size_t at) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
+}
+
+uint32_t GetLong(const std::string& b, size_t at) {
+    return GetWord(b, at) | (static_cast<uint32_t>(GetWord(b, at + 2)) << 16);
+}
+
+const FmInstrument* FindInstrument(const std::vector<FmInstrument>& instruments, const std::string& name) {
+    for (const FmInstrument& i : instruments)
+        if (i.name == name) return &i;
+    return nullptr;
+}
+
+std::string Hex(uint8_t v) {
+    char s[3];
+    std::snprintf(s, sizeof s, "%02X", v);
+    return s;
+}
+
+// ---- effects -------------------------------------------------------------------
+
+// An effect's 16 instrument bytes: a named instrument, or "hex:" and 32 digits.
+bool ParseEffectInstrument(const std::string& w, const std::vector<FmInstrument>& instruments, uint8_t bytes[16]) {
+    for (int i = 0; i < 16; ++i) bytes[i] = 0;
+    if (w.rfind("hex:", 0) == 0) {
+        if (w.size() != 4 + 32) return false;
+        for (int i = 0; i < 16; ++i)
+            if (!ParseHexByte(w.substr(4 + 2 * i, 2), bytes[i])) return false;
+        return true;
+    }
+    const FmInstrument* inst = FindInstrument(instruments, w);
+    if (!inst) return false;
+    for (int i = 0; i < 10; ++i) bytes[i] = inst->bytes[i];
+    return true;
+}
+
+// Note bytes: hex F-number low bytes, "--" for a rest, "xx*n" for n repeats.
+bool ParseNotes(const std::vector<std::string>& words, size_t from, ByteVector& notes) {
+    for (size_t i = from; i < words.size(); ++i) {
+        std::string w = words[i];
+        long repeat = 1;
+        size_t star = w.find('*');
+        if (star != std::string::npos) {
+            if (!ParseNumber(w.substr(star + 1), 1, 100000, repeat)) return false;
+            w.resize(star);
+        }
+        uint8_t v = 0;
+        if (w != "--" && !ParseHexByte(w, v)) return false;
+        notes.insert(notes.end(), static_cast<size_t>(repeat), v);
+    }
+    return true;
+}
+
+// ---- songs ---------------------------------------------------------------------
+
+struct Event {
+    uint8_t reg, value;
+    uint32_t delay;
+};
+
+// "C-4", "C#4" ... "B-7": block = octave, F-number for the chip's clock.
+bool ParseNoteName(const std::string& w, int& fnumber, int& block) {
+    static const char* names[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
+    if (w.size() != 3 || w[2] < '0' || w[2] > '7') return false;
+    for (int n = 0; n < 12; ++n) {
+        if (w.compare(0, 2, names[n]) != 0) continue;
+        int octave = w[2] - '0';
+        double hz = 440.0 * std::pow(2.0, (octave * 12 + n - 57) / 12.0);
+        fnumber = static_cast<int>(std::lround(hz * (1 << 20) / (FMCHIPRATE * std::pow(2.0, octave))));
+        block = octave;
+        return fnumber > 0 && fnumber < 1024;
+    }
+    return false;
+}
+
+void AddWait(std::vector<Event>& events, uint32_t ticks) { events.back().delay += ticks; }
+
+// Events with delays above 16 bits get ignored writes that carry the rest.
+ByteVector EncodeEvents(const std::vector<Event>& events) {
+    ByteVector data;
+    for (Event e : events) {
+        for (;;) {
+            uint16_t now = static_cast<uint16_t>(e.delay > 0xFFFF ? 0xFFFF : e.delay);
+            data.push_back(e.reg);
+            data.push_back(e.value);
+            PutWord(data, now);
+            e.delay -= now;
+            if (e.delay == 0) break;
+            e.reg = DELAYONLYREGISTER;
+            e.value = 0;
+        }
+    }
+    ByteVector chunk;
+    PutWord(chunk, static_cast<uint16_t>(data.size()));
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    return chunk;
+}
+
+bool CompileRawSong(const std::vector<SourceLine>& lines, size_t from, std::vector<Event>& events, std::string& error) {
+    for (size_t i = from; i < lines.size(); ++i) {
+        const SourceLine& l = lines[i];
+        Event e{};
+        long delay = 0;
+        if (l.words.size() != 3 || !ParseHexByte(l.words[0], e.reg) || !ParseHexByte(l.words[1], e.value) ||
+            !ParseNumber(l.words[2], 0, 65535, delay))
+            return Fail(error, l.number, "expected: register value delay (hex, hex, decimal ticks)");
+        e.delay = static_cast<uint32_t>(delay);
+        events.push_back(e);
+    }
+    return true;
+}
+
+struct SongVoice {
+    int channel;
+    uint8_t keyByte;  // the last 0xB0 value, key bit included
+};
+
+bool CompileTrackerSong(const std::vector<SourceLine>& lines, size_t& i, const std::vector<FmInstrument>& instruments,
+                        long tempo, std::vector<Event>& events, std::string& error) {
+    std::vector<SongVoice> voices;
+    for (; i < lines.size() && lines[i].words[0] == "voice"; ++i) {
+        const SourceLine& l = lines[i];
+        long channel = 0;
+        if (l.words.size() != 3 || !ParseNumber(l.words[1], 1, 8, channel))
+            return Fail(error, l.number, "expected: voice <1..8> <instrument>");
+        const FmInstrument* inst = FindInstrument(instruments, l.words[2]);
+        if (!inst) return Fail(error, l.number, "unknown instrument " + l.words[2]);
+        int c = static_cast<int>(channel);
+        for (int r = 0; r < 10; ++r) events.push_back({static_cast<uint8_t>(instrumentRegisters[r] + operatorSlot[c]), inst->bytes[r], 0});
+        events.push_back({static_cast<uint8_t>(0xC0 + c), inst->bytes[10], 0});
+        voices.push_back({c, 0});
+    }
+    if (voices.empty()) return Fail(error, i < lines.size() ? lines[i].number : 0, "a song needs at least one voice");
+    if (i >= lines.size() || lines[i].words[0] != "rows") return Fail(error, i < lines.size() ? lines[i].number : 0, "expected: rows");
+    int rows = 0;
+    for (++i; i < lines.size(); ++i, ++rows) {
+        const SourceLine& l = lines[i];
+        if (l.words.size() != voices.size())
+            return Fail(error, l.number, "a row needs one cell per voice (" + std::to_string(voices.size()) + ")");
+        for (size_t v = 0; v < voices.size(); ++v) {
+            const std::string& cell = l.words[v];
+            SongVoice& voice = voices[v];
+            uint8_t keyReg = static_cast<uint8_t>(0xB0 + voice.channel);
+            if (cell == "---") continue;
+            if (cell == "===") {
+                voice.keyByte &= ~0x20;
+                events.push_back({keyReg, voice.keyByte, 0});
+                continue;
+            }
+            int fnumber, block;
+            if (!ParseNoteName(cell, fnumber, block))
+                return Fail(error, l.number, "bad cell " + cell + " (a note like C-4 or C#4, --- hold, === off)");
+            events.push_back({keyReg, static_cast<uint8_t>(voice.keyByte & ~0x20), 0});
+            events.push_back({static_cast<uint8_t>(0xA0 + voice.channel), static_cast<uint8_t>(fnumber & 0xFF), 0});
+            voice.keyByte = static_cast<uint8_t>(0x20 | (block << 2) | (fnumber >> 8));
+            events.push_back({keyReg, voice.keyByte, 0});
+        }
+        AddWait(events, static_cast<uint32_t>(tempo));
+    }
+    if (rows == 0) return Fail(error, lines.empty() ? 0 : lines.back().number, "a song needs at least one row");
+    return true;
+}
+
+std::string SongPath(const std::string& dir, int song) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/songs/song%02d.txt", song);
+    return dir + name;
+}
+
+std::string WavePath(const std::string& dir, int index) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/digitized/%02d.wav", index);
+    return dir + name;
+}
+
+bool IsReferencedSong(int song) {
+    for (int s : referencedSongs)
+        if (s == song) return true;
+    return false;
+}
+
+}  // namespace
+
+bool ParseInstruments(const std::string& text, std::vector<FmInstrument>& instruments, std::string& error) {
+    for (const SourceLine& l : SplitLines(text)) {
+        if (l.words.size() != 12) return Fail(error, l.number, "expected: name and 11 hex register bytes");
+        FmInstrument inst;
+        inst.name = l.words[0];
+        for (int i = 0; i < 11; ++i)
+            if (!ParseHexByte(l.words[1 + i], inst.bytes[i])) return Fail(error, l.number, "bad hex byte " + l.words[1 + i]);
+        if (FindInstrument(instruments, inst.name)) return Fail(error, l.number, "instrument " + inst.name + " defined twice");
+        instruments.push_back(inst);
+    }
+    return true;
+}
+
+bool CompileEffects(const std::string& text, const std::vector<FmInstrument>& instruments,
+                    std::vector<ByteVector>& chunks, std::string& error) {
+    std::vector<bool> seen(EFFECTCOUNT, false);
+    if (chunks.size() < static_cast<size_t>(FIRSTADLIBCHUNK + EFFECTCOUNT)) chunks.resize(FIRSTADLIBCHUNK + EFFECTCOUNT);
+    for (const SourceLine& l : SplitLines(text)) {
+        long number = 0, priority = 0, block = 0;
+        uint8_t instrument[16];
+        ByteVector notes;
+        if (l.words.size() < 5 || !ParseNumber(l.words[0], 0, EFFECTCOUNT - 1, number) ||
+            !ParseNumber(l.words[1], 0, 65535, priority) || !ParseNumber(l.words[3], 0, 7, block))
+            return Fail(error, l.number, "expected: sound priority instrument block notes...");
+        if (!ParseEffectInstrument(l.words[2], instruments, instrument))
+            return Fail(error, l.number, "unknown instrument " + l.words[2]);
+        if (instrument[6] == 0 && instrument[7] == 0)
+            return Fail(error, l.number, "the instrument's sustain/release bytes are both 0");
+        if (!ParseNotes(l.words, 4, notes) || notes.empty()) return Fail(error, l.number, "bad note bytes");
+        if (seen[number]) return Fail(error, l.number, "sound " + std::to_string(number) + " defined twice");
+        seen[number] = true;
+        ByteVector adlib;
+        PutLong(adlib, static_cast<uint32_t>(notes.size()));
+        PutWord(adlib, static_cast<uint16_t>(priority));
+        adlib.insert(adlib.end(), instrument, instrument + 16);
+        adlib.push_back(static_cast<uint8_t>(block));
+        adlib.insert(adlib.end(), notes.begin(), notes.end());
+        chunks[FIRSTADLIBCHUNK + number] = adlib;
+        // The PC-speaker twin: same length and priority; its body is never sounded.
+        ByteVector pc;
+        PutLong(pc, static_cast<uint32_t>(notes.size()));
+        PutWord(pc, static_cast<uint16_t>(priority));
+        pc.insert(pc.end(), notes.begin(), notes.end());
+        chunks[number] = pc;
+    }
+    for (int n = 0; n < EFFECTCOUNT; ++n)
+        if (!seen[n]) {
+            error = "sound " + std::to_string(n) + " is missing";
+            return false;
+        }
+    return true;
+}
+
+bool CompileSong(const std::string& text, const std::vector<FmInstrument>& instruments, ByteVector& chunk,
+                 std::string& error) {
+    std::vector<SourceLine> lines = SplitLines(text);
+    std::vector<Event> events;
+    size_t i = 0;
+    if (!lines.empty() && lines[0].words[0] == "raw") {
+        if (!CompileRawSong(lines, 1, events, error)) return false;
+    } else {
+        long tempo = 0;
+        if (lines.empty() || lines[0].words.size() != 2 || lines[0].words[0] != "tempo" ||
+            !ParseNumber(lines[0].words[1], 1, 65535, tempo))
+            return Fail(error, lines.empty() ? 0 : lines[0].number, "a song starts with: tempo <ticks per row>, or raw");
+        i = 1;
+        if (!CompileTrackerSong(lines, i, instruments, tempo, events, error)) return false;
+    }
+    if (events.empty()) return Fail(error, 0, "a song needs at least one event");
+    chunk = EncodeEvents(events);
+    if (chunk.size() - 2 > 0xFFFF) return Fail(error, 0, "the song's events exceed 65535 bytes");
+    return true;
+}
+
+bool ReadDigitizedWave(const std::string& image, ByteVector& samples, std::string& error) {
+    if (image.size() < 12 || image.compare(0, 4, "RIFF") != 0 || image.compare(8, 4, "WAVE") != 0) {
+        error = "not a RIFF WAVE file";
+        return false;
+    }
+    bool format = false;
+    size_t at = 12;
+    while (at + 8 <= image.size()) {
+        std::string tag = image.substr(at, 4);
+        uint32_t size = GetLong(image, at + 4);
+        size_t body = at + 8;
+        if (size > image.size() - body) {
+            error = "chunk " + tag + " runs past the end of the file";
+            return false;
+        }
+        if (tag == "fmt ") {
+            if (size < 16 || GetWord(image, body) != 1 || GetWord(image, body + 2) != 1 || GetWord(image, body + 14) != 8) {
+                error = "the sound must be 8-bit unsigned PCM, mono";
+                return false;
+            }
+            if (GetLong(image, body + 4) != DIGIRATE) {
+                error = "the sound must be sampled at 7042 Hz";
+                return false;
+            }
+            format = true;
+        } else if (tag == "data") {
+            if (!format) {
+                error = "the data chunk comes before the format chunk";
+                return false;
+            }
+            samples.assign(image.begin() + static_cast<long>(body), image.begin() + static_cast<long>(body + size));
+            if (samples.empty()) {
+                error = "the sound has no samples";
+                return false;
+            }
+            return true;
+        }
+        at = body + size + (size & 1);
+    }
+    error = "no data chunk";
+    return false;
+}
+
+std::string WriteDigitizedWave(const ByteVector& samples) {
+    ByteVector w;
+    auto tag = [&w](const char* t) { w.insert(w.end(), t, t + 4); };
+    tag("RIFF");
+    PutLong(w, static_cast<uint32_t>(36 + samples.size() + (samples.size() & 1)));
+    tag("WAVE");
+    tag("fmt ");
+    PutLong(w, 16);
+    PutWord(w, 1);
+    PutWord(w, 1);
+    PutLong(w, DIGIRATE);
+    PutLong(w, DIGIRATE);
+    PutWord(w, 1);
+    PutWord(w, 8);
+    tag("data");
+    PutLong(w, static_cast<uint32_t>(samples.size()));
+    w.insert(w.end(), samples.begin(), samples.end());
+    if (samples.size() & 1) w.push_back(0);
+    return std::string(w.begin(), w.end());
+}
+
+bool CompileAudioContent(const std::string& contentDir, DataSet& set, std::string& error) {
+    const std::string dir = contentDir + "/audio";
+    std::string text;
+    std::vector<FmInstrument> instruments;
+    if (!ReadFile(dir + "/instruments.txt", text) || !ParseInstruments(text, instruments, error)) {
+        error = dir + "/instruments.txt: " + (error.empty() ? "cannot be read" : error);
+        return false;
+    }
+    std::vector<ByteVector> chunks(AUDIOCHUNKCOUNT);
+    if (!ReadFile(dir + "/effects.txt", text) || !CompileEffects(text, instruments, chunks, error)) {
+        error = dir + "/effects.txt: " + (error.empty() ? "cannot be read" : error);
+        return false;
+    }
+    for (int song = 0; song < SONGCOUNT; ++song) {
+        std::string path = SongPath(dir, song);
+        ByteVector& chunk = chunks[FIRSTSONGCHUNK + song];
+        if (!ReadFile(path, text)) {
+            if (IsReferencedSong(song)) {
+                error = path + ": cannot be read";
+                return false;
+            }
+            chunk = EncodeEvents({{DELAYONLYREGISTER, 0, 700}});
+            continue;
+        }
+        if (!CompileSong(text, instruments, chunk, error)) {
+            error = path + ": " + error;
+            return false;
+        }
+    }
+    set.audioChunks = chunks;
+    for (int n = 0; n < DIGISOUNDCOUNT; ++n) {
+        std::string path = WavePath(dir, n);
+        ByteVector samples;
+        if (!ReadFile(path, text) || !ReadDigitizedWave(text, samples, error)) {
+            error = path + ": " + (error.empty() ? "cannot be read" : error);
+            return false;
+        }
+        AddDigitizedSound(set, samples);
+    }
+    return true;
+}
+
+bool WriteAudioSources(const DataSet& set, const std::string& contentDir, std::string& error) {
+    const std::string dir = contentDir + "/audio";
+    if (!MakeDirectory(contentDir) || !MakeDirectory(dir) || !MakeDirectory(dir + "/songs") ||
+        !MakeDirectory(dir + "/digitized")) {
+        error = "cannot create " + dir;
+        return false;
+    }
+    if (set.audioChunks.size() < static_cast<size_t>(FIRSTSONGCHUNK)) {
+        error = "the data set has only " + std::to_string(set.audioChunks.size()) + " audio chunks";
+        return false;
+    }
+    std::string effects = "# sound priority instrument block notes (hex F-number low bytes, -- rest, xx*n repeats)\n";
+    for (int n = 0; n < EFFECTCOUNT; ++n) {
+        const ByteVector& c = set.audioChunks[FIRSTADLIBCHUNK + n];
+        if (c.size() < 23 || GetLong(c, 0) > c.size() - 23) {
+            error = "AdLib effect " + std::to_string(n) + " is shorter than its header and notes";
+            return false;
+        }
+        effects += std::to_string(n) + " " + std::to_string(c[4] | (c[5] << 8)) + " hex:";
+        for (int i = 6; i < 22; ++i) effects += Hex(c[i]);
+        effects += " " + std::to_string(c[22] & 7);
+        for (uint32_t i = 0; i < GetLong(c, 0); ++i) effects += " " + (c[23 + i] ? Hex(c[23 + i]) : std::string("--"));
+        effects += "\n";
+    }
+    bool ok = WriteFile(dir + "/instruments.txt", "# name and 11 hex bytes: 20 23 40 43 60 63 80 83 E0 E3 C0\n") &&
+              WriteFile(dir + "/effects.txt", effects);
+    for (int song = 0; ok && song < SONGCOUNT && FIRSTSONGCHUNK + song < static_cast<int>(set.audioChunks.size()); ++song) {
+        const ByteVector& c = set.audioChunks[FIRSTSONGCHUNK + song];
+        if (c.size() < 2) continue;
+        size_t length = c[0] | (c[1] << 8);
+        size_t start = 2;
+        if (length == 0) {
+            length = c.size();
+            start = 0;
+        }
+        if (length > c.size() - start) length = c.size() - start;
+        std::string text = "raw  # register value delay\n";
+        for (size_t at = start; at + 4 <= start + length; at += 4)
+            text += Hex(c[at]) + " " + Hex(c[at + 1]) + " " + std::to_string(c[at + 2] | (c[at + 3] << 8)) + "\n";
+        ok = WriteFile(SongPath(dir, song), text);
+    }
+    for (int n = 0; ok && n < static_cast<int>(set.digiList.size()); ++n)
+        ok = WriteFile(WavePath(dir, n), WriteDigitizedWave(DigitizedSoundSamples(set, n)));
+    if (!ok) error = "cannot write the sources under " + dir;
+    return ok;
+}
