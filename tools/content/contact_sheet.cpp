@@ -1,0 +1,221 @@
+#include "content/contact_sheet.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "content/png_image.h"
+#include "video/game_palette.h"
+
+namespace {
+
+constexpr int CELL = 128;
+constexpr int LABEL_H = 12;
+constexpr int MAP_TILE = 10;
+
+struct Sheet {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Sheet MakeSheet(int width, int height, int gray) {
+    return Sheet{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3, static_cast<uint8_t>(gray))};
+}
+
+void PutRgb(Sheet& sheet, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
+    if (x < 0 || y < 0 || x >= sheet.width || y >= sheet.height) return;
+    uint8_t* p = &sheet.rgb[(static_cast<size_t>(y) * sheet.width + x) * 3];
+    p[0] = r;
+    p[1] = g;
+    p[2] = b;
+}
+
+void PutIndex(Sheet& sheet, int x, int y, uint8_t index) {
+    PutRgb(sheet, x, y, gamePalette[index].r, gamePalette[index].g, gamePalette[index].b);
+}
+
+void Box(Sheet& sheet, int x, int y, int w, int h, uint8_t index) {
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) PutIndex(sheet, i, j, index);
+}
+
+// Text in the set's own font 0, when it is present and well formed.
+void Label(Sheet& sheet, const DataSet& set, int x, int y, const std::string& text, uint8_t color) {
+    const GraphicsChunk& font = set.graphics[FIRSTFONTCHUNK];
+    if (!font.present || font.bytes.size() < 770) return;
+    int height = font.bytes[0] | (font.bytes[1] << 8);
+    for (unsigned char c : text) {
+        size_t offset = font.bytes[2 + 2 * c] | (font.bytes[3 + 2 * c] << 8);
+        int width = font.bytes[514 + c];
+        if (offset + static_cast<size_t>(width) * height > font.bytes.size()) return;
+        for (int row = 0; row < height; ++row)
+            for (int col = 0; col < width; ++col)
+                if (font.bytes[offset + row * width + col]) PutIndex(sheet, x + col, y + row, color);
+        x += width;
+    }
+}
+
+bool Save(const Sheet& sheet, const std::string& path, std::string& error) {
+    return WritePngFile(path, sheet.width, sheet.height, sheet.rgb, error);
+}
+
+bool WriteWalls(const DataSet& set, const std::string& dir, std::string& error) {
+    const int columns = 16, count = static_cast<int>(set.wallPages.size());
+    const int pitchY = CELL + LABEL_H;
+    Sheet sheet = MakeSheet(columns * CELL, std::max(1, (count + columns - 1) / columns) * pitchY, 40);
+    for (int page = 0; page < count; ++page) {
+        int ox = (page % columns) * CELL, oy = (page / columns) * pitchY;
+        const ByteVector& texels = set.wallPages[page];
+        if (texels.size() >= static_cast<size_t>(TEXTUREBYTES))
+            for (int u = 0; u < CELL; ++u)
+                for (int v = 0; v < CELL; ++v) PutIndex(sheet, ox + u, oy + LABEL_H + v, texels[u * CELL + v]);
+        Label(sheet, set, ox + 2, oy + 1, std::to_string(page), 1);
+    }
+    return Save(sheet, dir + "/walls.png", error);
+}
+
+bool WriteSprites(const DataSet& set, const std::string& dir, std::string& error) {
+    const int columns = 12, rows = 8, perSheet = columns * rows, pitchY = CELL + LABEL_H;
+    const int count = static_cast<int>(set.spritePages.size());
+    for (int first = 0; first < count; first += perSheet) {
+        Sheet sheet = MakeSheet(columns * CELL, rows * pitchY, 30);
+        for (int n = first; n < std::min(count, first + perSheet); ++n) {
+            int ox = ((n - first) % columns) * CELL, oy = ((n - first) / columns) * pitchY;
+            uint8_t texels[TEXTUREBYTES];
+            bool opaque[TEXTUREBYTES];
+            std::string ignored;
+            bool decoded = DecompileSpritePage(set.spritePages[n], texels, opaque, ignored);
+            for (int u = 0; u < CELL; ++u)
+                for (int v = 0; v < CELL; ++v) {
+                    bool checker = ((u / 8) + (v / 8)) % 2 == 0;
+                    if (decoded && opaque[u * CELL + v])
+                        PutIndex(sheet, ox + u, oy + LABEL_H + v, texels[u * CELL + v]);
+                    else
+                        PutRgb(sheet, ox + u, oy + LABEL_H + v, checker ? 96 : 112, checker ? 80 : 96, checker ? 110 : 126);
+                }
+            Label(sheet, set, ox + 2, oy + 1, std::to_string(n) + (decoded ? "" : " BAD"), decoded ? 1 : 251);
+        }
+        if (!Save(sheet, dir + "/sprites_" + std::to_string(first / perSheet) + ".png", error)) return false;
+    }
+    return true;
+}
+
+// Picture chunk pixels back from the planar layout.
+uint8_t PlanarPixel(const ByteVector& planar, int w, int h, int x, int y) {
+    size_t at = (x / 4) + static_cast<size_t>(w / 4) * (y + h * (x % 4));
+    return at < planar.size() ? planar[at] : 0;
+}
+
+bool WritePictures(const DataSet& set, const std::string& dir, std::string& error) {
+    const int sheetWidth = 1200, gap = 6;
+    struct Placed {
+        int chunk, x, y;
+    };
+    std::vector<Placed> placed;
+    int x = 0, y = 0, rowHeight = 0;
+    for (int chunk = FIRSTPICCHUNK; chunk < FIRSTPICCHUNK + PICCOUNT; ++chunk) {
+        const PictureSize& size = set.pictureSizes[chunk - FIRSTPICCHUNK];
+        if (!set.graphics[chunk].present || size.width <= 0 || size.height <= 0) continue;
+        int w = std::max<int>(size.width, 24);
+        if (x + w > sheetWidth) {
+            x = 0;
+            y += rowHeight + gap;
+            rowHeight = 0;
+        }
+        placed.push_back({chunk, x, y});
+        x += w + gap;
+        rowHeight = std::max(rowHeight, size.height + LABEL_H);
+    }
+    Sheet sheet = MakeSheet(sheetWidth, y + rowHeight + gap, 60);
+    for (const Placed& p : placed) {
+        const PictureSize& size = set.pictureSizes[p.chunk - FIRSTPICCHUNK];
+        for (int py = 0; py < size.height; ++py)
+            for (int px = 0; px < size.width; ++px)
+                PutIndex(sheet, p.x + px, p.y + LABEL_H + py, PlanarPixel(set.graphics[p.chunk].bytes, size.width, size.height, px, py));
+        Label(sheet, set, p.x, p.y + 1, std::to_string(p.chunk), 1);
+    }
+    return Save(sheet, dir + "/pictures.png", error);
+}
+
+bool WriteFonts(const DataSet& set, const std::string& dir, std::string& error) {
+    const int zoom = 3;
+    Sheet sheet = MakeSheet(16 * 14 * zoom, 2 * 8 * 14 * zoom, 2);
+    for (int font = 0; font < FONTCOUNT; ++font) {
+        const GraphicsChunk& chunk = set.graphics[FIRSTFONTCHUNK + font];
+        if (!chunk.present || chunk.bytes.size() < 770) continue;
+        int height = chunk.bytes[0] | (chunk.bytes[1] << 8);
+        for (int c = 32; c < 160; ++c) {
+            int ox = ((c - 32) % 16) * 14 * zoom, oy = (font * 8 + (c - 32) / 16) * 14 * zoom;
+            size_t offset = chunk.bytes[2 + 2 * c] | (chunk.bytes[3 + 2 * c] << 8);
+            int width = chunk.bytes[514 + c];
+            if (offset + static_cast<size_t>(width) * height > chunk.bytes.size()) continue;
+            Box(sheet, ox, oy, std::max(1, width) * zoom, height * zoom, 4);
+            for (int row = 0; row < height; ++row)
+                for (int col = 0; col < width; ++col)
+                    if (chunk.bytes[offset + row * width + col]) Box(sheet, ox + col * zoom, oy + row * zoom, zoom, zoom, 0);
+        }
+    }
+    return Save(sheet, dir + "/fonts.png", error);
+}
+
+// Average colour of a texture page, for the wall tiles of a map plan.
+uint8_t PageTone(const DataSet& set, int page) {
+    if (page < 0 || page >= static_cast<int>(set.wallPages.size()) || set.wallPages[page].empty()) return 8;
+    return set.wallPages[page][64 * CELL + 64];
+}
+
+// Player start, push-wall, exit, patrol marker, static or enemy, each in its own colour.
+void PlotThing(Sheet& sheet, int ox, int oy, uint16_t code) {
+    uint8_t color = code >= 19 && code <= 22 ? 191 : code == 98 ? 110 : code == 99 ? 1 : code >= 90 && code <= 97 ? 14
+                    : code >= 23 && code <= 73 ? 170 : 251;
+    int inset = code >= 23 && code <= 73 ? 3 : 2;
+    Box(sheet, ox + inset, oy + inset, MAP_TILE - 2 * inset, MAP_TILE - 2 * inset, color);
+}
+
+bool WriteMap(const DataSet& set, int slot, const std::string& dir, std::string& error) {
+    const MapData& map = set.maps[slot];
+    Sheet sheet = MakeSheet(64 * MAP_TILE, 64 * MAP_TILE + LABEL_H, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint16_t tile = map.planes[0][y * 64 + x], thing = map.planes[1][y * 64 + x];
+            int ox = x * MAP_TILE, oy = LABEL_H + y * MAP_TILE;
+            bool outdoor = (map.planes[2][y * 64 + x] >> 8) == 0;
+            if (tile >= 1 && tile <= 89)
+                Box(sheet, ox, oy, MAP_TILE, MAP_TILE, PageTone(set, 2 * ((tile & 63) - 1)));
+            else if (tile >= 90 && tile <= 101)
+                Box(sheet, ox + (tile % 2 ? 0 : 3), oy + (tile % 2 ? 3 : 0), tile % 2 ? MAP_TILE : 4, tile % 2 ? 4 : MAP_TILE,
+                    tile >= 100 ? 110 : tile >= 92 ? 251 : 189);
+            else
+                Box(sheet, ox, oy, MAP_TILE, MAP_TILE, outdoor ? 2 : 17);
+            if (thing) PlotThing(sheet, ox, oy, thing);
+        }
+    Label(sheet, set, 2, 1, "map " + std::to_string(slot) + ": " + MapName(map), 1);
+    char name[32];
+    std::snprintf(name, sizeof name, "/map_%02d.png", slot);
+    return Save(sheet, dir + name, error);
+}
+
+bool WriteMaps(const DataSet& set, const std::string& dir, std::string& error) {
+    for (int slot = 0; slot < MAPCOUNT; ++slot) {
+        const MapData& map = set.maps[slot];
+        if (!map.present) continue;
+        bool seen = false;
+        for (int earlier = 0; earlier < slot && !seen; ++earlier)
+            seen = set.maps[earlier].present && set.maps[earlier].planes == map.planes;
+        if (!seen && !WriteMap(set, slot, dir, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteContactSheets(const DataSet& set, const std::string& outDir, std::string& error) {
+    std::error_code failure;
+    std::filesystem::create_directories(outDir, failure);
+    if (failure) {
+        error = outDir + ": cannot create the directory";
+        return false;
+    }
+    return WriteWalls(set, outDir, error) && WriteSprites(set, outDir, error) && WritePictures(set, outDir, error) &&
+           WriteFonts(set, outDir, error) && WriteMaps(set, outDir, error);
+}

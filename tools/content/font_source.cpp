@@ -1,0 +1,95 @@
+#include "content/font_source.h"
+
+#include <sstream>
+
+namespace {
+
+constexpr int MAX_FONT_HEIGHT = 32;
+constexpr int MAX_GLYPH_WIDTH = 127;
+constexpr size_t MAX_FONT_BYTES = 32767;  // glyph offsets are signed 16-bit
+
+struct Glyph {
+    bool defined = false;
+    int width = 0;
+    ByteVector pixels;
+};
+
+std::string LineError(int line, const std::string& message) { return "line " + std::to_string(line) + ": " + message; }
+
+void PutWord(ByteVector& chunk, size_t at, int value) {
+    chunk[at] = static_cast<uint8_t>(value);
+    chunk[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+}  // namespace
+
+bool CompileFontSource(const std::string& text, ByteVector& chunk, std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0, height = -1, current = -1, rowsLeft = 0;
+    Glyph glyphs[256];
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (rowsLeft > 0) {
+            Glyph& g = glyphs[current];
+            if (static_cast<int>(line.size()) != g.width || line.find_first_not_of("#.") != std::string::npos) {
+                error = LineError(lineNumber, "glyph row must be " + std::to_string(g.width) + " characters of '#' and '.'");
+                return false;
+            }
+            for (char c : line) g.pixels.push_back(c == '#' ? 1 : 0);
+            --rowsLeft;
+            continue;
+        }
+        if (line.empty() || line[0] == ';') continue;
+        std::istringstream words(line);
+        std::string keyword;
+        int a = -1, b = -1;
+        words >> keyword >> a;
+        if (keyword == "height" && a >= 1 && a <= MAX_FONT_HEIGHT && height < 0) {
+            height = a;
+            continue;
+        }
+        words >> b;
+        if (keyword != "char" || height < 0 || a < 0 || a > 255 || b < 0 || b > MAX_GLYPH_WIDTH || glyphs[a].defined) {
+            error = LineError(lineNumber, "expected 'height <1..32>' first, then 'char <0..255> <width 0..127>' once per character");
+            return false;
+        }
+        current = a;
+        glyphs[a] = Glyph{true, b, {}};
+        rowsLeft = b > 0 ? height : 0;
+    }
+    if (height < 0 || rowsLeft > 0) {
+        error = height < 0 ? "font has no 'height' line" : "the last glyph has too few rows";
+        return false;
+    }
+    chunk.assign(FONT_HEADER_BYTES, 0);
+    PutWord(chunk, 0, height);
+    for (int c = 0; c < 256; ++c) {
+        PutWord(chunk, 2 + 2 * c, static_cast<int>(chunk.size()));
+        chunk[2 + 2 * 256 + c] = static_cast<uint8_t>(glyphs[c].width);
+        chunk.insert(chunk.end(), glyphs[c].pixels.begin(), glyphs[c].pixels.end());
+    }
+    if (chunk.size() > MAX_FONT_BYTES) {
+        error = "font is larger than 32767 bytes";
+        return false;
+    }
+    return true;
+}
+
+bool CheckFontChunk(const ByteVector& chunk, std::string& error) {
+    if (chunk.size() < FONT_HEADER_BYTES) {
+        error = "font chunk is shorter than its header";
+        return false;
+    }
+    int height = chunk[0] | (chunk[1] << 8);
+    for (int c = 0; c < 256; ++c) {
+        size_t offset = chunk[2 + 2 * c] | (chunk[3 + 2 * c] << 8);
+        size_t width = chunk[2 + 2 * 256 + c];
+        if (offset + width * height > chunk.size()) {
+            error = "glyph " + std::to_string(c) + " reaches past the font chunk";
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,12 @@
+// Font sources: "height <h>", then per character "char <code> <width>" followed by <h> rows of
+// <width> characters ('#' = pixel, '.' = transparent). Characters not listed have width 0.
+#pragma once
+#include <string>
+
+#include "data/data_set.h"
+
+constexpr int FONT_HEADER_BYTES = 2 + 2 * 256 + 256;
+
+bool CompileFontSource(const std::string& text, ByteVector& chunk, std::string& error);
+// Checks a compiled font chunk: its header is complete and every glyph lies inside it.
+bool CheckFontChunk(const ByteVector& chunk, std::string& error);

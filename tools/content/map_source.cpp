@@ -1,0 +1,287 @@
+#include "content/map_source.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace {
+
+constexpr int CODE_FIRST_DOOR = 90, CODE_LAST_DOOR = 101;
+constexpr int CODE_DEAF = 106, CODE_FIRST_AREA = 107, CODE_LAST_AREA = 143;
+constexpr int CODE_PUSHWALL = 98, CODE_EXIT = 99;
+constexpr int EXIT_RUN_NORTH = 6;  // tiles north of the exit that the victory run and camera use
+
+struct Legend {
+    bool tileDefined[256] = {};
+    uint16_t tileCode[256] = {};
+    uint16_t tileSurface[256] = {};
+    bool thingDefined[256] = {};
+    uint16_t thingCode[256] = {};
+};
+
+bool ParseNumber(const std::string& word, long low, long high, long& value) {
+    if (word.empty()) return false;
+    char* end = nullptr;
+    value = std::strtol(word.c_str(), &end, 0);
+    return *end == '\0' && value >= low && value <= high;
+}
+
+std::string LineError(int line, const std::string& message) { return "line " + std::to_string(line) + ": " + message; }
+
+bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, MapData& map, std::string& error) {
+    std::istringstream words(line);
+    std::string keyword;
+    words >> keyword;
+    if (keyword == "name") {
+        std::string name = line.substr(line.find("name") + 4);
+        name.erase(0, name.find_first_not_of(" \t"));
+        if (name.size() > 16) {
+            error = LineError(lineNumber, "map name longer than 16 bytes");
+            return false;
+        }
+        SetMapName(map, name);
+        return true;
+    }
+    std::string symbol, codeWord, floorWord, ceilingWord;
+    words >> symbol >> codeWord >> floorWord >> ceilingWord;
+    long code = 0, floor = 0, ceiling = 0;
+    if (symbol.size() != 1) {
+        error = LineError(lineNumber, "legend symbol must be one character");
+        return false;
+    }
+    unsigned char c = static_cast<unsigned char>(symbol[0]);
+    if (keyword == "tile") {
+        bool surfaceOk = floorWord.empty() || (ParseNumber(floorWord, 0, 255, floor) && ParseNumber(ceilingWord, 0, 255, ceiling));
+        if (!ParseNumber(codeWord, 0, 0xFFFF, code) || !surfaceOk) {
+            error = LineError(lineNumber, "expected 'tile <char> <code> [<floor page> <ceiling page>]'");
+            return false;
+        }
+        legend.tileDefined[c] = true;
+        legend.tileCode[c] = static_cast<uint16_t>(code);
+        legend.tileSurface[c] = static_cast<uint16_t>((ceiling << 8) | floor);
+        return true;
+    }
+    if (keyword == "thing") {
+        if (!ParseNumber(codeWord, 0, 0xFFFF, code)) {
+            error = LineError(lineNumber, "expected 'thing <char> <code>'");
+            return false;
+        }
+        legend.thingDefined[c] = true;
+        legend.thingCode[c] = static_cast<uint16_t>(code);
+        return true;
+    }
+    error = LineError(lineNumber, "unknown keyword '" + keyword + "'");
+    return false;
+}
+
+bool ParseGridRow(const std::string& row, int lineNumber, int y, bool walls, const Legend& legend, MapData& map,
+                  std::string& error) {
+    if (row.size() != MAPSIDE) {
+        error = LineError(lineNumber, "grid row has " + std::to_string(row.size()) + " characters, needs 64");
+        return false;
+    }
+    for (int x = 0; x < MAPSIDE; ++x) {
+        unsigned char c = static_cast<unsigned char>(row[x]);
+        size_t at = static_cast<size_t>(y) * MAPSIDE + x;
+        if (walls) {
+            if (!legend.tileDefined[c]) {
+                error = LineError(lineNumber, std::string("tile character '") + row[x] + "' has no legend entry");
+                return false;
+            }
+            map.planes[0][at] = legend.tileCode[c];
+            map.planes[2][at] = legend.tileSurface[c];
+        } else if (legend.thingDefined[c]) {
+            map.planes[1][at] = legend.thingCode[c];
+        } else if (c != '.' && c != ' ') {
+            error = LineError(lineNumber, std::string("thing character '") + row[x] + "' has no legend entry");
+            return false;
+        }
+    }
+    return true;
+}
+
+uint16_t Code(const MapData& map, int plane, int x, int y) {
+    if (x < 0 || y < 0 || x >= MAPSIDE || y >= MAPSIDE) return 0;
+    return map.planes[plane][static_cast<size_t>(y) * MAPSIDE + x];
+}
+
+bool IsPlainWall(uint16_t code) { return code >= 1 && code <= 63; }
+bool IsFloor(uint16_t code) { return code >= CODE_DEAF && code <= CODE_LAST_AREA; }
+bool IsDoor(uint16_t code) { return code >= CODE_FIRST_DOOR && code <= CODE_LAST_DOOR; }
+bool IsPlayerStart(uint16_t code) { return code >= 19 && code <= 22; }
+
+bool IsBlockingStatic(uint16_t code) {
+    static const int blocking[] = {24, 25, 26, 28, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40, 41, 45,
+                                   57, 58, 59, 60, 62, 66, 67, 68, 69, 70, 73};
+    for (int b : blocking)
+        if (code == b) return true;
+    return false;
+}
+
+// Facing (0 E, 1 N, 2 W, 3 S) of a patrolling enemy's code, -1 for any other code.
+int PatrolFacing(uint16_t code) {
+    static const int firsts[] = {112, 148, 184, 120, 156, 192, 130, 166, 202, 138, 174, 210, 220, 238, 256};
+    for (int first : firsts)
+        if (code >= first && code < first + 4) return code - first;
+    return -1;
+}
+
+std::string At(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
+
+bool CheckTile(const MapData& map, int x, int y, std::string& error) {
+    uint16_t code = Code(map, 0, x, y);
+    bool border = x == 0 || y == 0 || x == MAPSIDE - 1 || y == MAPSIDE - 1;
+    if (border && !IsPlainWall(code)) {
+        error = "border tile " + At(x, y) + " must be a wall 1..63";
+        return false;
+    }
+    if (code == 0 || code == 64 || code > CODE_LAST_AREA) {
+        error = "tile " + At(x, y) + " has plane-0 code " + std::to_string(code) + " (not a wall, door or area floor)";
+        return false;
+    }
+    if (IsDoor(code)) {
+        bool leafNorthSouth = (code - CODE_FIRST_DOOR) % 2 == 0;
+        int px = leafNorthSouth ? 1 : 0, py = leafNorthSouth ? 0 : 1;
+        if (!IsFloor(Code(map, 0, x - px, y - py)) || !IsFloor(Code(map, 0, x + px, y + py)) ||
+            !IsPlainWall(Code(map, 0, x - py, y - px)) || !IsPlainWall(Code(map, 0, x + py, y + px))) {
+            error = "door " + At(x, y) + " needs floor on its passage sides and plain walls on its jamb sides";
+            return false;
+        }
+    }
+    if (code == CODE_DEAF) {
+        bool hasArea = false;
+        for (auto [dx, dy] : {std::pair{1, 0}, {0, -1}, {0, 1}, {-1, 0}})
+            hasArea |= Code(map, 0, x + dx, y + dy) >= CODE_FIRST_AREA && Code(map, 0, x + dx, y + dy) <= CODE_LAST_AREA;
+        if (!hasArea) {
+            error = "deaf marker " + At(x, y) + " has no neighbouring area floor";
+            return false;
+        }
+    }
+    if (code == 21 && !IsFloor(Code(map, 0, x - 1, y)) && !IsFloor(Code(map, 0, x + 1, y))) {
+        error = "elevator switch " + At(x, y) + " must be reachable from the west or east";
+        return false;
+    }
+    return true;
+}
+
+bool CheckThing(const MapData& map, int x, int y, int& starts, std::string& error) {
+    uint16_t thing = Code(map, 1, x, y), tile = Code(map, 0, x, y);
+    if (thing == 0) return true;
+    if (thing == CODE_PUSHWALL) {
+        if (!IsPlainWall(tile)) {
+            error = "push-wall marker " + At(x, y) + " is not on a wall 1..63";
+            return false;
+        }
+        return true;
+    }
+    if (!IsFloor(tile)) {
+        error = "object " + std::to_string(thing) + " at " + At(x, y) + " is not on a floor tile";
+        return false;
+    }
+    starts += IsPlayerStart(thing) ? 1 : 0;
+    int facing = PatrolFacing(thing);
+    if (facing >= 0) {
+        static const int dx[] = {1, 0, -1, 0}, dy[] = {0, -1, 0, 1};
+        if (!IsFloor(Code(map, 0, x + dx[facing], y + dy[facing]))) {
+            error = "patrol " + At(x, y) + " faces a tile it cannot walk into";
+            return false;
+        }
+    }
+    if (thing == CODE_EXIT) {
+        for (int cy = y + 1; cy >= y - EXIT_RUN_NORTH; --cy)
+            if (!IsFloor(Code(map, 0, x, cy)) || IsBlockingStatic(Code(map, 1, x, cy))) {
+                error = "exit " + At(x, y) + ": the victory corridor is blocked at " + At(x, cy);
+                return false;
+            }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseMapSource(const std::string& text, MapData& map, std::string& error) {
+    map = EmptyMap();
+    map.present = true;
+    Legend legend;
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0, wallRows = -1, thingRows = -1;
+    bool inWalls = false;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        bool inGrid = (inWalls && wallRows < MAPSIDE) || (!inWalls && thingRows >= 0 && thingRows < MAPSIDE);
+        if (inGrid) {
+            int& rows = inWalls ? wallRows : thingRows;
+            if (!ParseGridRow(line, lineNumber, rows, inWalls, legend, map, error)) return false;
+            ++rows;
+            continue;
+        }
+        if (line.empty() || line[0] == ';') continue;
+        if (line == "walls" || line == "things") {
+            if ((line == "walls" && wallRows >= 0) || (line == "things" && (wallRows < MAPSIDE || thingRows >= 0))) {
+                error = LineError(lineNumber, "'" + line + "' grid repeated or out of order");
+                return false;
+            }
+            inWalls = line == "walls";
+            (inWalls ? wallRows : thingRows) = 0;
+            continue;
+        }
+        if (wallRows >= 0) {
+            error = LineError(lineNumber, "legend lines must come before the grids");
+            return false;
+        }
+        if (!ParseLegendLine(line, lineNumber, legend, map, error)) return false;
+    }
+    if (wallRows < MAPSIDE || (thingRows >= 0 && thingRows < MAPSIDE)) {
+        error = "a grid ends before its 64 rows";
+        return false;
+    }
+    return true;
+}
+
+bool CheckMapRules(const MapData& map, int pageLimit, std::string& error) {
+    int starts = 0;
+    for (int y = 0; y < MAPSIDE; ++y)
+        for (int x = 0; x < MAPSIDE; ++x) {
+            if (!CheckTile(map, x, y, error) || !CheckThing(map, x, y, starts, error)) return false;
+            uint16_t surface = Code(map, 2, x, y);
+            if ((surface & 0xFF) >= pageLimit || (surface >> 8) >= pageLimit) {
+                error = "tile " + At(x, y) + " names a floor or ceiling page beyond the textures";
+                return false;
+            }
+        }
+    if (starts != 1) {
+        error = "map has " + std::to_string(starts) + " player starts (needs exactly 1)";
+        return false;
+    }
+    int doors = 0;
+    for (uint16_t code : map.planes[0]) doors += IsDoor(code) ? 1 : 0;
+    if (doors > 64) {
+        error = "map has " + std::to_string(doors) + " doors (at most 64)";
+        return false;
+    }
+    return true;
+}
+
+bool ParseMapList(const std::string& text, std::string (&slotFiles)[MAPCOUNT], std::string& error) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        if (line.empty() || line[0] == ';' || line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        std::istringstream words(line);
+        std::string range, file;
+        words >> range >> file;
+        size_t dash = range.find('-');
+        long first = 0, last = 0;
+        bool ok = ParseNumber(range.substr(0, dash), 0, MAPCOUNT - 1, first) &&
+                  ParseNumber(dash == std::string::npos ? range : range.substr(dash + 1), first, MAPCOUNT - 1, last);
+        if (!ok || file.empty()) {
+            error = LineError(lineNumber, "expected '<slot>[-<slot>] <file>' with slots 0..59");
+            return false;
+        }
+        for (long slot = first; slot <= last; ++slot) slotFiles[slot] = file;
+    }
+    return true;
+}

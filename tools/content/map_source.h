@@ -1,0 +1,24 @@
+// Map sources: a text grid per map plus a legend, and the rules every map of the game obeys.
+//
+// A map file holds, in any order before the grids:
+//   ; comment
+//   name <text>                          (up to 16 bytes, stored in the map header)
+//   tile <char> <plane-0 code> [<floor page> <ceiling page>]   (plane 2 = ceiling << 8 | floor)
+//   thing <char> <plane-1 code>
+// then the line "walls" and 64 rows of 64 tile characters, and optionally the line "things"
+// and 64 rows of 64 thing characters ('.' and ' ' are empty unless the legend defines them).
+#pragma once
+#include <string>
+
+#include "data/data_set.h"
+
+constexpr int MAPSIDE = 64;
+
+bool ParseMapSource(const std::string& text, MapData& map, std::string& error);
+
+// The rules the game relies on (one player start, closed border, door surroundings, objects on
+// floor, clear exit corridor, valid floor/ceiling pages below pageLimit); false names the first fault.
+bool CheckMapRules(const MapData& map, int pageLimit, std::string& error);
+
+// Slot list "maps.txt": lines "<slot> <file>" or "<first>-<last> <file>"; fills slotFiles[slot].
+bool ParseMapList(const std::string& text, std::string (&slotFiles)[MAPCOUNT], std::string& error);

@@ -1,0 +1,288 @@
+#include "content/visual_content.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "content/font_source.h"
+#include "content/map_source.h"
+
+namespace {
+
+constexpr int TEXTURE_SIDE = 128;
+constexpr int MIN_TEXTURE_PAGES = 128;  // sky pages 104..119 and 8 door pages below the sprites
+constexpr int SCREEN_W = 320, SCREEN_H = 200;
+constexpr int LAST_PICTURE_CHUNK = FIRSTPICCHUNK + PICCOUNT - 1;
+constexpr size_t TEXT_END_WINDOW = 30000;
+constexpr int TEXT_WORD_LIMIT = 80;
+
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open";
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// Column-major texels of a 128x128 image, as the renderer reads them.
+void ToColumns(const IndexedImage& image, uint8_t* texels, bool* opaque) {
+    for (int u = 0; u < TEXTURE_SIDE; ++u)
+        for (int v = 0; v < TEXTURE_SIDE; ++v) {
+            texels[u * TEXTURE_SIDE + v] = image.pixels[static_cast<size_t>(v) * TEXTURE_SIDE + u];
+            if (opaque) opaque[u * TEXTURE_SIDE + v] = PixelIsOpaque(image, u, v);
+        }
+}
+
+bool ReadCell(const std::string& path, IndexedImage& image, std::string& error) {
+    if (!ReadBmpFile(path, image, error)) return false;
+    if (image.width != TEXTURE_SIDE || image.height != TEXTURE_SIDE) {
+        error = path + ": must be 128x128, is " + std::to_string(image.width) + "x" + std::to_string(image.height);
+        return false;
+    }
+    return true;
+}
+
+// Numbers 0..count-1 with no gap.
+bool CheckContiguous(const std::map<int, std::string>& files, const std::string& dir, std::string& error) {
+    int expected = 0;
+    for (const auto& [number, path] : files) {
+        if (number != expected) {
+            error = dir + ": number " + std::to_string(expected) + " is missing";
+            return false;
+        }
+        ++expected;
+    }
+    return true;
+}
+
+bool CompilePages(const std::string& dir, DataSet& set, std::string& error) {
+    std::map<int, std::string> files;
+    if (!ListNumberedSources(dir, ".bmp", files, error) || !CheckContiguous(files, dir, error)) return false;
+    if (files.size() < MIN_TEXTURE_PAGES || files.size() > 255) {
+        error = dir + ": needs 128..255 texture pages, has " + std::to_string(files.size());
+        return false;
+    }
+    set.wallPages.clear();
+    for (const auto& [number, path] : files) {
+        IndexedImage image;
+        if (!ReadCell(path, image, error)) return false;
+        if (!image.opaque.empty()) {
+            error = path + ": textures cannot have transparent pixels";
+            return false;
+        }
+        ByteVector page(TEXTUREBYTES);
+        ToColumns(image, page.data(), nullptr);
+        set.wallPages.push_back(page);
+    }
+    return true;
+}
+
+bool CompileSprites(const std::string& dir, DataSet& set, std::string& error) {
+    std::map<int, std::string> files;
+    if (!ListNumberedSources(dir, ".bmp", files, error) || !CheckContiguous(files, dir, error)) return false;
+    set.spritePages.clear();
+    for (const auto& [number, path] : files) {
+        IndexedImage image;
+        if (!ReadCell(path, image, error)) return false;
+        uint8_t texels[TEXTUREBYTES];
+        bool opaque[TEXTUREBYTES];
+        ToColumns(image, texels, opaque);
+        bool any = false;
+        for (bool o : opaque) any |= o;
+        if (!any) {
+            error = path + ": a sprite needs at least one opaque pixel";
+            return false;
+        }
+        set.spritePages.push_back(CompileSpritePage(texels, opaque));
+    }
+    return true;
+}
+
+bool CompilePictures(const std::string& dir, DataSet& set, std::string& error) {
+    std::map<int, std::string> files;
+    if (!ListNumberedSources(dir, ".bmp", files, error)) return false;
+    for (const auto& [chunk, path] : files) {
+        IndexedImage image;
+        if (chunk < FIRSTPICCHUNK || chunk > LAST_PICTURE_CHUNK) {
+            error = path + ": picture chunks are 3..134";
+            return false;
+        }
+        if (!ReadBmpFile(path, image, error)) return false;
+        if (image.width % 4 != 0 || image.width > SCREEN_W || image.height > SCREEN_H || !image.opaque.empty()) {
+            error = path + ": a picture is opaque, at most 320x200 and its width a multiple of 4";
+            return false;
+        }
+        set.pictureSizes[chunk - FIRSTPICCHUNK] = PictureSize{static_cast<int16_t>(image.width), static_cast<int16_t>(image.height)};
+        set.graphics[chunk] = GraphicsChunk{true, PlanarPicture(image, 0, 0, image.width, image.height)};
+    }
+    IndexedImage tiles;
+    std::string tilePath = dir + "/tile8.bmp";
+    if (!ReadBmpFile(tilePath, tiles, error)) return false;
+    if (tiles.width != 64 || tiles.height != 72) {
+        error = tilePath + ": must be 64x72 (8 columns, 9 rows of 8x8 tiles)";
+        return false;
+    }
+    ByteVector tileChunk;
+    for (int t = 0; t < TILE8COUNT; ++t) {
+        ByteVector tile = PlanarPicture(tiles, (t % 8) * 8, (t / 8) * 8, 8, 8);
+        tileChunk.insert(tileChunk.end(), tile.begin(), tile.end());
+    }
+    set.graphics[TILE8CHUNK] = GraphicsChunk{true, tileChunk};
+    return true;
+}
+
+bool CompileFonts(const std::string& dir, DataSet& set, std::string& error) {
+    for (int font = 0; font < FONTCOUNT; ++font) {
+        std::string path = dir + "/font" + std::to_string(font) + ".txt", text;
+        ByteVector chunk;
+        if (!ReadTextFile(path, text, error)) return false;
+        if (!CompileFontSource(text, chunk, error)) {
+            error = path + ": " + error;
+            return false;
+        }
+        set.graphics[FIRSTFONTCHUNK + font] = GraphicsChunk{true, chunk};
+    }
+    return true;
+}
+
+bool CompileMaps(const std::string& dir, DataSet& set, std::string& error) {
+    std::string listPath = dir + "/maps.txt", list;
+    std::string slotFiles[MAPCOUNT];
+    if (!ReadTextFile(listPath, list, error)) return false;
+    if (!ParseMapList(list, slotFiles, error)) {
+        error = listPath + ": " + error;
+        return false;
+    }
+    for (int slot = 0; slot < MAPCOUNT; ++slot) {
+        set.maps[slot] = MapData{};
+        if (slotFiles[slot].empty()) continue;
+        std::string path = dir + "/" + slotFiles[slot], text;
+        if (!ReadTextFile(path, text, error)) return false;
+        if (!ParseMapSource(text, set.maps[slot], error) ||
+            !CheckMapRules(set.maps[slot], static_cast<int>(set.wallPages.size()), error)) {
+            error = path + ": " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CompileText(const std::string& path, const DataSet& set, std::string& text, std::string& error) {
+    if (!ReadTextFile(path, text, error)) return false;
+    if (!CheckTextPages(text, set, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+// A markup number: leading non-digits skipped, ends at the first non-digit.
+long ReadMarkupNumber(const std::string& text, size_t& at) {
+    while (at < text.size() && !std::isdigit(static_cast<unsigned char>(text[at]))) {
+        if (text[at] == '\n') return -1;
+        ++at;
+    }
+    long value = 0;
+    int digits = 0;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && digits < 9) {
+        value = value * 10 + (text[at++] - '0');
+        ++digits;
+    }
+    return digits > 0 ? value : -1;
+}
+
+bool CheckPictureCommand(const std::string& text, size_t at, const DataSet& set, std::string& error) {
+    long y = ReadMarkupNumber(text, at), x = ReadMarkupNumber(text, at), chunk = ReadMarkupNumber(text, at);
+    if (y < 0 || x < 0 || chunk < FIRSTPICCHUNK || chunk > LAST_PICTURE_CHUNK || !set.graphics[chunk].present) {
+        error = "a ^G/^T command names no present picture chunk 3..134";
+        return false;
+    }
+    const PictureSize& size = set.pictureSizes[chunk - FIRSTPICCHUNK];
+    if ((x & ~7L) + size.width > SCREEN_W || y + size.height > SCREEN_H) {
+        error = "picture " + std::to_string(chunk) + " placed at (" + std::to_string(x) + "," + std::to_string(y) +
+                ") leaves the 320x200 page";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ListNumberedSources(const std::string& dir, const std::string& extension, std::map<int, std::string>& files,
+                         std::string& error) {
+    std::error_code failure;
+    std::filesystem::directory_iterator it(dir, failure), end;
+    if (failure) {
+        error = dir + ": cannot list the directory";
+        return false;
+    }
+    for (; it != end; it.increment(failure)) {
+        std::string name = it->path().filename().string();
+        if (name.size() <= extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0 ||
+            !std::isdigit(static_cast<unsigned char>(name[0])))
+            continue;
+        int number = 0;
+        for (size_t i = 0; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])) && number < 100000; ++i)
+            number = number * 10 + (name[i] - '0');
+        if (files.count(number)) {
+            error = dir + ": two sources for number " + std::to_string(number) + " (" + files[number] + ", " + name + ")";
+            return false;
+        }
+        files[number] = it->path().string();
+    }
+    return true;
+}
+
+ByteVector PlanarPicture(const IndexedImage& image, int left, int top, int width, int height) {
+    ByteVector planar(static_cast<size_t>(width) * height);
+    int quarter = width / 4;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            planar[(x / 4) + static_cast<size_t>(quarter) * (y + height * (x % 4))] =
+                image.pixels[static_cast<size_t>(top + y) * image.width + left + x];
+    return planar;
+}
+
+bool CheckTextPages(const std::string& text, const DataSet& set, std::string& error) {
+    size_t window = std::min(text.size(), TEXT_END_WINDOW);
+    size_t end = std::string::npos;
+    for (size_t i = 0; i + 1 < window && end == std::string::npos; ++i)
+        if (text[i] == '^' && std::toupper(static_cast<unsigned char>(text[i + 1])) == 'E') end = i;
+    if (end == std::string::npos) {
+        error = "no ^E within the first 30000 bytes";
+        return false;
+    }
+    size_t first = 0;
+    while (first < end && static_cast<unsigned char>(text[first]) < '!') ++first;
+    if (first + 1 >= text.size() || text[first] != '^' || std::toupper(static_cast<unsigned char>(text[first + 1])) != 'P') {
+        error = "the text does not start with ^P";
+        return false;
+    }
+    int wordLength = 0;
+    for (size_t i = 0; i < end; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        wordLength = c >= '!' ? wordLength + 1 : 0;
+        if (wordLength >= TEXT_WORD_LIMIT) {
+            error = "a word of 80 or more bytes at byte " + std::to_string(i);
+            return false;
+        }
+        char command = i + 1 < end && c == '^' ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1]))) : 0;
+        if ((command == 'G' || command == 'T') && !CheckPictureCommand(text, i + 2, set, error)) return false;
+        if (command == ';' || command == 'P') {  // the rest of the line is not laid out
+            while (i < end && text[i] != '\n') ++i;
+            wordLength = 0;
+        }
+    }
+    return true;
+}
+
+bool CompileVisualContent(const std::string& contentDir, DataSet& set, std::string& error) {
+    return CompilePages(contentDir + "/pages", set, error) && CompileSprites(contentDir + "/sprites", set, error) &&
+           CompilePictures(contentDir + "/pictures", set, error) && CompileFonts(contentDir + "/fonts", set, error) &&
+           CompileMaps(contentDir + "/maps", set, error) &&
+           CompileText(contentDir + "/text/helpart.txt", set, set.helpText, error) &&
+           CompileText(contentDir + "/text/endart.txt", set, set.endText, error);
+}

@@ -1,0 +1,29 @@
+// Compiles the visual content sources (textures, sprites, pictures, fonts, tiles, maps, text pages)
+// into a data set. Source layout under the content directory:
+//   pages/NNN_*.bmp      128x128 texture pages 0..N-1 (walls, floors, ceilings, sky, then 8 door pages)
+//   sprites/NNN_*.bmp    128x128 sprite cells 0..M-1; the key colour (FF00FF) is transparent
+//   pictures/NNN_*.bmp   graphics chunk NNN (3..134), width a multiple of 4, at most 320x200
+//   pictures/tile8.bmp   64x72: the 8x8 tiles, tile t at ((t mod 8) * 8, (t div 8) * 8)
+//   fonts/font0.txt, fonts/font1.txt   font sources (font_source.h)
+//   maps/maps.txt + maps/*.txt         slot list and map sources (map_source.h)
+//   text/helpart.txt, text/endart.txt  text pages, copied as they are after checking
+#pragma once
+#include <map>
+#include <string>
+
+#include "content/bmp_image.h"
+#include "data/data_set.h"
+
+bool CompileVisualContent(const std::string& contentDir, DataSet& set, std::string& error);
+
+// Files of dir whose names start with a decimal number and end in extension, by that number.
+bool ListNumberedSources(const std::string& dir, const std::string& extension, std::map<int, std::string>& files,
+                         std::string& error);
+
+// Row-major pixels into the planar picture layout: pixel (x, y) goes to
+// (x div 4) + (width div 4) * (y + height * (x mod 4)).
+ByteVector PlanarPicture(const IndexedImage& image, int left, int top, int width, int height);
+
+// The rules of the text-page markup the game relies on: every page headed by ^P, ^E within the
+// first 30000 bytes, words under 80 bytes, and every ^G/^T picture present and inside the screen.
+bool CheckTextPages(const std::string& text, const DataSet& set, std::string& error);

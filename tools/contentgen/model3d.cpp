@@ -1,0 +1,198 @@
+#include "contentgen/model3d.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float PI = 3.14159265f;
+constexpr float NO_HIT = -1e30f;
+
+float Radians(float degrees) { return degrees * PI / 180.0f; }
+
+Vec3 ApplyTransposed(const Mat3& m, Vec3 v) {
+    return {m.m[0] * v.x + m.m[3] * v.y + m.m[6] * v.z, m.m[1] * v.x + m.m[4] * v.y + m.m[7] * v.z,
+            m.m[2] * v.x + m.m[5] * v.y + m.m[8] * v.z};
+}
+
+
+// Range of t for which |a + t d| <= 1 along one axis; false when empty.
+bool Slab(float a, float d, float& low, float& high) {
+    if (std::fabs(d) < 1e-9f) {
+        if (std::fabs(a) > 1) return false;
+        low = -1e30f;
+        high = 1e30f;
+        return true;
+    }
+    float t0 = (-1 - a) / d, t1 = (1 - a) / d;
+    low = std::min(t0, t1);
+    high = std::max(t0, t1);
+    return true;
+}
+
+// Range where (a0 + t d0)^2 + (a1 + t d1)^2 (+ third) <= 1.
+bool Quadric(const float* a, const float* d, int n, float& low, float& high) {
+    float qa = 0, qb = 0, qc = -1;
+    for (int i = 0; i < n; ++i) {
+        qa += d[i] * d[i];
+        qb += 2 * a[i] * d[i];
+        qc += a[i] * a[i];
+    }
+    if (qa < 1e-12f) {
+        if (qc > 0) return false;
+        low = -1e30f;
+        high = 1e30f;
+        return true;
+    }
+    float disc = qb * qb - 4 * qa * qc;
+    if (disc < 0) return false;
+    float root = std::sqrt(disc);
+    low = (-qb - root) / (2 * qa);
+    high = (-qb + root) / (2 * qa);
+    return true;
+}
+
+struct ViewSolid {
+    const Solid* solid;
+    Vec3 center;
+    Mat3 rotation;
+    float radius;
+};
+
+// Depth of the surface facing the viewer at view point (x, y), and its unit-space normal.
+float Intersect(const ViewSolid& vs, float x, float y, Vec3& unitNormal) {
+    const Solid& s = *vs.solid;
+    Vec3 rel = ApplyTransposed(vs.rotation, V(x - vs.center.x, y - vs.center.y, -vs.center.z));
+    Vec3 dir = ApplyTransposed(vs.rotation, V(0, 0, 1));
+    float a[3] = {rel.x / s.half.x, rel.y / s.half.y, rel.z / s.half.z};
+    float d[3] = {dir.x / s.half.x, dir.y / s.half.y, dir.z / s.half.z};
+    float low = -1e30f, high = 1e30f;
+    int entryAxis = -1;
+    if (s.shape == Shape::Ellipsoid) {
+        if (!Quadric(a, d, 3, low, high)) return NO_HIT;
+        unitNormal = V(a[0] + high * d[0], a[1] + high * d[1], a[2] + high * d[2]);
+        return high;
+    }
+    float axisLow, axisHigh;
+    if (s.shape == Shape::Box) {
+        for (int axis = 0; axis < 3; ++axis) {
+            if (!Slab(a[axis], d[axis], axisLow, axisHigh)) return NO_HIT;
+            low = std::max(low, axisLow);
+            if (axisHigh < high) {
+                high = axisHigh;
+                entryAxis = axis;
+            }
+        }
+        if (low > high || entryAxis < 0) return NO_HIT;
+        float sign = d[entryAxis] > 0 ? 1.0f : -1.0f;
+        unitNormal = V(entryAxis == 0 ? sign : 0, entryAxis == 1 ? sign : 0, entryAxis == 2 ? sign : 0);
+        return high;
+    }
+    float ca[2] = {a[0], a[2]}, cd[2] = {d[0], d[2]};
+    if (!Quadric(ca, cd, 2, low, high) || !Slab(a[1], d[1], axisLow, axisHigh)) return NO_HIT;
+    bool capFirst = axisHigh < high;
+    float entry = std::min(high, axisHigh);
+    if (std::max(low, axisLow) > entry) return NO_HIT;
+    unitNormal = capFirst ? V(0, d[1] > 0 ? 1.0f : -1.0f, 0) : V(a[0] + entry * d[0], 0, a[2] + entry * d[2]);
+    return entry;
+}
+
+}  // namespace
+
+Vec3 V(float x, float y, float z) { return {x, y, z}; }
+Vec3 Plus(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 Times(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+
+Mat3 RotX(float degrees) {
+    float c = std::cos(Radians(degrees)), s = std::sin(Radians(degrees));
+    return Mat3{{1, 0, 0, 0, c, -s, 0, s, c}};
+}
+
+Mat3 RotY(float degrees) {
+    float c = std::cos(Radians(degrees)), s = std::sin(Radians(degrees));
+    return Mat3{{c, 0, s, 0, 1, 0, -s, 0, c}};
+}
+
+Mat3 RotZ(float degrees) {
+    float c = std::cos(Radians(degrees)), s = std::sin(Radians(degrees));
+    return Mat3{{c, -s, 0, s, c, 0, 0, 0, 1}};
+}
+
+Mat3 Multiply(const Mat3& a, const Mat3& b) {
+    Mat3 r;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            float sum = 0;
+            for (int k = 0; k < 3; ++k) sum += a.m[i * 3 + k] * b.m[k * 3 + j];
+            r.m[i * 3 + j] = sum;
+        }
+    return r;
+}
+
+Vec3 Apply(const Mat3& m, Vec3 v) {
+    return {m.m[0] * v.x + m.m[1] * v.y + m.m[2] * v.z, m.m[3] * v.x + m.m[4] * v.y + m.m[5] * v.z,
+            m.m[6] * v.x + m.m[7] * v.y + m.m[8] * v.z};
+}
+
+void Transform(Model& model, const Mat3& rotation, Vec3 pivot, Vec3 offset) {
+    for (Solid& s : model) {
+        s.center = Plus(Plus(Apply(rotation, Plus(s.center, Times(pivot, -1))), pivot), offset);
+        s.rotation = Multiply(rotation, s.rotation);
+    }
+}
+
+void AddSolid(Model& model, Shape shape, Vec3 center, Vec3 half, Rgb color, const Mat3& rotation, bool glow) {
+    model.push_back(Solid{shape, center, half, rotation, color, glow});
+}
+
+void RenderModel(const Model& model, const Camera& camera, Canvas& canvas) {
+    Mat3 view = Multiply(RotX(camera.tilt), RotY(camera.yaw));
+    std::vector<ViewSolid> solids;
+    for (const Solid& s : model) {
+        float radius = std::sqrt(s.half.x * s.half.x + s.half.y * s.half.y + s.half.z * s.half.z);
+        solids.push_back({&s, Apply(view, s.center), Multiply(view, s.rotation), radius});
+    }
+    const Vec3 light = [] {
+        Vec3 l = V(-0.45f, 0.7f, 0.55f);
+        float n = std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z);
+        return Times(l, 1 / n);
+    }();
+    const int w = canvas.width, h = canvas.height;
+    std::vector<uint8_t> covered(static_cast<size_t>(w) * h, 0);
+    std::vector<Rgb> layer(static_cast<size_t>(w) * h);
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) {
+            float x = (px + 0.5f - camera.originX) / camera.scale, y = (camera.originY - (py + 0.5f)) / camera.scale;
+            float best = NO_HIT;
+            Rgb color;
+            for (const ViewSolid& vs : solids) {
+                float dx = x - vs.center.x, dy = y - vs.center.y;
+                if (dx * dx + dy * dy > vs.radius * vs.radius) continue;
+                Vec3 n;
+                float depth = Intersect(vs, x, y, n);
+                if (depth <= best) continue;
+                best = depth;
+                const Solid& s = *vs.solid;
+                if (s.glow) {
+                    color = s.color;
+                    continue;
+                }
+                Vec3 normal = Apply(vs.rotation, V(n.x / s.half.x, n.y / s.half.y, n.z / s.half.z));
+                float length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+                float lit = length > 0 ? (normal.x * light.x + normal.y * light.y + normal.z * light.z) / length : 0;
+                color = Scale(s.color, 0.5f + 0.62f * std::max(0.0f, lit));
+            }
+            if (best > NO_HIT) {
+                covered[py * w + px] = 1;
+                layer[py * w + px] = color;
+            }
+        }
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) {
+            if (!covered[py * w + px]) continue;
+            bool edge = camera.outline && (px == 0 || py == 0 || px == w - 1 || py == h - 1 || !covered[py * w + px - 1] ||
+                                           !covered[py * w + px + 1] || !covered[(py - 1) * w + px] ||
+                                           !covered[(py + 1) * w + px]);
+            Plot(canvas, px, py, edge ? Scale(layer[py * w + px], 0.45f) : layer[py * w + px]);
+        }
+}

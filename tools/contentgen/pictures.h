@@ -1,0 +1,8 @@
+// Graphics-archive pictures (content/pictures/NNN_*.bmp), the 8x8 frame tiles, the sign-on
+// screen (content/signon.bmp) and the two font sources (content/fonts/).
+#pragma once
+#include <string>
+
+bool GeneratePictures(const std::string& contentDir, std::string& error);
+bool GenerateSignOn(const std::string& contentDir, std::string& error);
+bool GenerateFonts(const std::string& contentDir, std::string& error);

@@ -1,0 +1,912 @@
+#include "contentgen/sprites.h"
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "contentgen/figures.h"
+#include "contentgen/raster.h"
+
+namespace {
+
+constexpr int S = 128;
+constexpr float PI = 3.14159265f;
+const Rgb GOLD = MakeRgb(0xE0B030), SILVER = MakeRgb(0xC8CCD4), WOOD = MakeRgb(0x8A6038), DARKWOOD = MakeRgb(0x5A3A20);
+const Rgb IRON = MakeRgb(0x505458), STONE = MakeRgb(0x9A9894), BLOOD = MakeRgb(0xA01010);
+
+struct SpriteOut {
+    int number;
+    std::string name;
+    Canvas cell;
+};
+
+Canvas EmptyCell() { return MakeCanvas(S, S, Rgb{}, false); }
+
+Canvas Render(const Model& model, float yaw = 0, float tilt = 8, float scale = 1, float originY = 124) {
+    Canvas cell = EmptyCell();
+    Camera camera;
+    camera.yaw = yaw;
+    camera.tilt = tilt;
+    camera.scale = scale;
+    camera.originY = originY;
+    RenderModel(model, camera, cell);
+    return cell;
+}
+
+// View k of an 8-view set shows the figure turned so that view 2 faces screen-left.
+Canvas RenderView(const Model& model, int view) { return Render(model, -45.0f * view); }
+
+// ---- regular enemies -----------------------------------------------------------
+
+struct Soldier {
+    const char* name;
+    Look look;
+};
+
+Soldier Sentry() {
+    Look l;
+    l.shirt = MakeRgb(0x8A7048);
+    l.pants = MakeRgb(0x6A5838);
+    l.hat = MakeRgb(0x5A5A3A);
+    l.headgear = Headgear::Helmet;
+    l.gun = Gun::Pistol;
+    return {"sentry", l};
+}
+
+Soldier Elite() {
+    Look l;
+    l.shirt = MakeRgb(0x4A5870);
+    l.pants = MakeRgb(0x3A4458);
+    l.hat = MakeRgb(0x2A3040);
+    l.trim = MakeRgb(0xD0D0D0);
+    l.headgear = Headgear::Visor;
+    l.gun = Gun::Rifle;
+    l.boots = MakeRgb(0x181818);
+    return {"elite", l};
+}
+
+Soldier Brute() {
+    Look l;
+    l.shirt = MakeRgb(0x8A3020);
+    l.pants = MakeRgb(0x4A2A20);
+    l.hat = MakeRgb(0x202020);
+    l.skin = MakeRgb(0xC89070);
+    l.headgear = Headgear::Beret;
+    l.gun = Gun::Gatling;
+    l.bulk = 1.3f;
+    l.height = 1.05f;
+    return {"brute", l};
+}
+
+Soldier Captain() {
+    Look l;
+    l.shirt = MakeRgb(0xD0C8B0);
+    l.pants = MakeRgb(0x3A3A3A);
+    l.hat = MakeRgb(0xD8D0B8);
+    l.trim = GOLD;
+    l.headgear = Headgear::Cap;
+    l.gun = Gun::Pistol;
+    l.coat = true;
+    return {"captain", l};
+}
+
+Pose Walking(int frame) {
+    Pose p;
+    p.walk = frame * 0.25f + 0.125f;
+    return p;
+}
+
+void AddEightViews(std::vector<SpriteOut>& out, int first, const std::string& name, const Model& model) {
+    for (int view = 0; view < 8; ++view)
+        out.push_back({first + view, name + "_v" + std::to_string(view), RenderView(model, view)});
+}
+
+Canvas Single(const Model& model) { return Render(model); }
+
+Pose Falling(float fall) {
+    Pose p;
+    p.fall = fall;
+    p.blood = true;
+    return p;
+}
+
+Model Corpse(const Look& look) {
+    Model m = HumanFigure(look, Falling(1));
+    AddBloodPool(m, 18, 0);
+    return m;
+}
+
+Pose Aiming(float aim, bool flash) {
+    Pose p;
+    p.aim = aim;
+    p.flash = flash;
+    return p;
+}
+
+Pose Pain(float side) {
+    Pose p;
+    p.recoil = side * 14;
+    p.blood = true;
+    return p;
+}
+
+// Stand, four walk cycles (8 views each), then the single frames in the order the kind lists them.
+void AddSoldier(std::vector<SpriteOut>& out, int first, const Soldier& s, bool hasStand,
+                const std::vector<std::pair<std::string, Model>>& singles) {
+    int n = first;
+    if (hasStand) {
+        AddEightViews(out, n, std::string(s.name) + "_stand", HumanFigure(s.look, Pose{}));
+        n += 8;
+    }
+    for (int frame = 0; frame < 4; ++frame, n += 8)
+        AddEightViews(out, n, std::string(s.name) + "_walk" + std::to_string(frame), HumanFigure(s.look, Walking(frame)));
+    for (const auto& [name, model] : singles) out.push_back({n++, std::string(s.name) + "_" + name, Single(model)});
+}
+
+void AddRegularEnemies(std::vector<SpriteOut>& out) {
+    auto pose = [](const Look& l, Pose p) { return HumanFigure(l, p); };
+    Soldier sentry = Sentry(), elite = Elite(), brute = Brute(), captain = Captain();
+    const Look& a = sentry.look;
+    AddSoldier(out, 50, sentry, true,
+               {{"pain0", pose(a, Pain(1))}, {"die0", pose(a, Falling(0.25f))}, {"die1", pose(a, Falling(0.55f))},
+                {"die2", pose(a, Falling(0.85f))}, {"pain1", pose(a, Pain(-1))}, {"corpse", Corpse(a)},
+                {"aim", pose(a, Aiming(1, false))}, {"fire", pose(a, Aiming(1, true))}, {"recover", pose(a, Aiming(0.6f, false))}});
+    const Look& e = elite.look;
+    AddSoldier(out, 138, elite, true,
+               {{"pain0", pose(e, Pain(1))}, {"die0", pose(e, Falling(0.25f))}, {"die1", pose(e, Falling(0.55f))},
+                {"die2", pose(e, Falling(0.85f))}, {"pain1", pose(e, Pain(-1))}, {"corpse", Corpse(e)},
+                {"aim", pose(e, Aiming(1, false))}, {"fire", pose(e, Aiming(1, true))}, {"recover", pose(e, Aiming(0.7f, false))}});
+    const Look& b = brute.look;
+    AddSoldier(out, 187, brute, true,
+               {{"pain0", pose(b, Pain(1))}, {"die0", pose(b, Falling(0.2f))}, {"die1", pose(b, Falling(0.45f))},
+                {"die2", pose(b, Falling(0.7f))}, {"pain1", pose(b, Pain(-1))}, {"die3", pose(b, Falling(0.9f))},
+                {"corpse", Corpse(b)}, {"fire0", pose(b, Aiming(1, true))}, {"aim", pose(b, Aiming(1, false))},
+                {"fire1", pose(b, Aiming(0.95f, true))}, {"recover", pose(b, Aiming(0.7f, false))}});
+    const Look& c = captain.look;
+    AddSoldier(out, 238, captain, true,
+               {{"pain0", pose(c, Pain(1))}, {"die0", pose(c, Falling(0.2f))}, {"die1", pose(c, Falling(0.45f))},
+                {"die2", pose(c, Falling(0.7f))}, {"pain1", pose(c, Pain(-1))}, {"die3", pose(c, Falling(0.9f))},
+                {"corpse", Corpse(c)}, {"aim", pose(c, Aiming(1, false))}, {"fire", pose(c, Aiming(1, true))},
+                {"recover", pose(c, Aiming(0.6f, false))}});
+    int n = 99;
+    for (int frame = 0; frame < 4; ++frame, n += 8)
+        AddEightViews(out, n, "hound_walk" + std::to_string(frame), HoundFigure(frame * 0.25f + 0.125f, 0, false, 0, false));
+    const float falls[] = {0.3f, 0.65f, 0.9f};
+    for (int i = 0; i < 3; ++i) out.push_back({n++, "hound_die" + std::to_string(i), Single(HoundFigure(-1, 0, false, falls[i], true))});
+    Model houndCorpse = HoundFigure(-1, 0, false, 1, true);
+    AddBloodPool(houndCorpse, 14, 0);
+    out.push_back({n++, "hound_corpse", Single(houndCorpse)});
+    out.push_back({n++, "hound_leap", Single(HoundFigure(-1, 1, false, 0, false))});
+    out.push_back({n++, "hound_bite", Single(HoundFigure(-1, 0.4f, true, 0, false))});
+    out.push_back({n++, "hound_land", Single(HoundFigure(0.5f, 0, false, 0, false))});
+}
+
+// ---- bosses ----------------------------------------------------------------------
+
+void AddWalkers(std::vector<SpriteOut>& out, int first, const std::string& name, const Look& look, int frames = 4) {
+    for (int f = 0; f < frames; ++f) out.push_back({first + f, name + "_walk" + std::to_string(f), Single(HumanFigure(look, Walking(f)))});
+}
+
+void AddDeaths(std::vector<SpriteOut>& out, int first, const std::string& name, const Look& look, int frames) {
+    for (int f = 0; f < frames; ++f)
+        out.push_back({first + f, name + "_die" + std::to_string(f), Single(HumanFigure(look, Falling((f + 1.0f) / (frames + 0.5f))))});
+}
+
+Look Warden(bool second) {
+    Look l;
+    l.shirt = second ? MakeRgb(0x4A5A3A) : MakeRgb(0x3A3A42);
+    l.pants = second ? MakeRgb(0x3A4430) : MakeRgb(0x2A2A30);
+    l.hat = second ? MakeRgb(0x6A2020) : MakeRgb(0x202024);
+    l.headgear = second ? Headgear::Beret : Headgear::Cap;
+    l.gun = Gun::TwinGatling;
+    l.bulk = 1.45f;
+    l.height = 1.12f;
+    l.coat = true;
+    l.skin = MakeRgb(0xD09878);
+    return l;
+}
+
+void AddWarden(std::vector<SpriteOut>& out, int first, const std::string& name, bool second) {
+    Look l = Warden(second);
+    AddWalkers(out, first, name, l);
+    out.push_back({first + 4, name + "_aim", Single(HumanFigure(l, Aiming(1, false)))});
+    out.push_back({first + 5, name + "_fire0", Single(HumanFigure(l, Aiming(1, true)))});
+    Pose alternate = Aiming(0.9f, true);
+    out.push_back({first + 6, name + "_fire1", Single(HumanFigure(l, alternate))});
+    out.push_back({first + 7, name + "_corpse", Single(Corpse(l))});
+    AddDeaths(out, first + 8, name, l, 3);
+}
+
+Look Darter() {
+    Look l;
+    l.shirt = MakeRgb(0x5A6A4A);
+    l.pants = MakeRgb(0x3A4030);
+    l.hat = MakeRgb(0x3A4A2A);
+    l.headgear = Headgear::Hood;
+    l.gun = Gun::Darts;
+    l.bulk = 0.9f;
+    l.height = 1.08f;
+    return l;
+}
+
+Model Dart(int spin) {
+    Model m;
+    Mat3 r = Multiply(RotZ(spin * 45.0f), RotY(70));
+    AddSolid(m, Shape::Box, V(0, 60, 0), V(0.8f, 0.8f, 12), SILVER, r);
+    AddSolid(m, Shape::Box, Plus(V(0, 60, 0), Apply(r, V(0, 0, -10))), V(3, 0.4f, 2), MakeRgb(0xC02020), r);
+    AddSolid(m, Shape::Ellipsoid, Plus(V(0, 60, 0), Apply(r, V(0, 0, 12))), V(1.4f, 1.4f, 2.5f), MakeRgb(0x40C040), r);
+    return m;
+}
+
+Model Flame(int frame) {
+    Model m;
+    AddSolid(m, Shape::Ellipsoid, V(0, 60, 0), V(14 + frame * 2, 12, 12), MakeRgb(0xE05010), Mat3{}, true);
+    AddSolid(m, Shape::Ellipsoid, V(-2, 62, 6), V(9, 8, 8), MakeRgb(0xF0A020), Mat3{}, true);
+    AddSolid(m, Shape::Ellipsoid, V(-3, 63, 12), V(4, 4, 3), MakeRgb(0xFFF0A0), Mat3{}, true);
+    return m;
+}
+
+Model ArmourSuit(const Pose& pose, bool empty, float shed) {
+    Look l;
+    l.shirt = MakeRgb(0x7A8088);
+    l.pants = MakeRgb(0x5A6068);
+    l.boots = MakeRgb(0x3A3E44);
+    l.hat = MakeRgb(0x8A9098);
+    l.headgear = Headgear::Visor;
+    l.gun = Gun::TwinGatling;
+    l.armour = true;
+    l.bulk = 1.55f;
+    l.height = 1.18f;
+    l.skin = MakeRgb(0x6A7078);
+    Model m = HumanFigure(l, pose);
+    if (empty) {
+        for (Solid& s : m)
+            if (s.glow) s.color = MakeRgb(0x202020), s.glow = false;
+    }
+    if (shed > 0) {
+        // The shell falls apart: pieces drift outward and drop.
+        for (size_t i = 0; i < m.size(); ++i) {
+            float dir = (i % 2 ? 1.0f : -1.0f) * (0.5f + (i % 5) * 0.2f);
+            m[i].center = Plus(m[i].center, V(dir * shed * 18, -shed * 10 * (m[i].center.y / 60), 0));
+            m[i].center.y = std::max(m[i].center.y, m[i].half.y * 0.5f);
+        }
+    }
+    return m;
+}
+
+Look Pilot() {
+    Look l;
+    l.shirt = MakeRgb(0xA02020);
+    l.pants = MakeRgb(0x602020);
+    l.hat = MakeRgb(0x202020);
+    l.headgear = Headgear::None;
+    l.gun = Gun::TwinGatling;
+    l.bulk = 1.1f;
+    return l;
+}
+
+Look Bomber() {
+    Look l;
+    l.shirt = MakeRgb(0x6A6A3A);
+    l.pants = MakeRgb(0x4A4A2A);
+    l.hat = MakeRgb(0xD0B030);
+    l.headgear = Headgear::Helmet;
+    l.gun = Gun::Launcher;
+    l.bulk = 1.25f;
+    return l;
+}
+
+Look Gunner() {
+    Look l;
+    l.shirt = MakeRgb(0x4A4A4A);
+    l.pants = MakeRgb(0x2A2A2A);
+    l.hat = MakeRgb(0xA03020);
+    l.headgear = Headgear::Helmet;
+    l.gun = Gun::Launcher;
+    l.armour = true;
+    l.bulk = 1.4f;
+    l.height = 1.1f;
+    return l;
+}
+
+Model Rocket() {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(0, 60, 0), V(3.5f, 14, 3.5f), MakeRgb(0x6A7050), RotX(90));
+    AddSolid(m, Shape::Ellipsoid, V(0, 60, 14), V(3.5f, 3.5f, 5), MakeRgb(0xC03020), RotX(0));
+    for (int f = 0; f < 4; ++f)
+        AddSolid(m, Shape::Box, Plus(V(0, 60, -12), Apply(RotZ(f * 90.0f), V(5, 0, 0))), V(3, 0.6f, 3), MakeRgb(0x404040), RotZ(f * 90.0f));
+    AddSolid(m, Shape::Ellipsoid, V(0, 60, -17), V(3, 3, 4), MakeRgb(0xFFB020), Mat3{}, true);
+    return m;
+}
+
+Model Puff(float size, float gray) {
+    Model m;
+    Rgb c = MakeRgb(0x909090);
+    c = Scale(c, gray);
+    AddSolid(m, Shape::Ellipsoid, V(0, 60, 0), V(size, size, size), c);
+    AddSolid(m, Shape::Ellipsoid, V(size * 0.5f, 60 + size * 0.4f, 2), V(size * 0.6f, size * 0.6f, size * 0.6f), Scale(c, 1.1f));
+    AddSolid(m, Shape::Ellipsoid, V(-size * 0.5f, 60 - size * 0.3f, 2), V(size * 0.55f, size * 0.55f, size * 0.55f), Scale(c, 0.9f));
+    return m;
+}
+
+Model Burst(float size) {
+    Model m;
+    for (int i = 0; i < 7; ++i) {
+        float a = i * 2 * PI / 7;
+        AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * size * 0.6f, 60 + std::sin(a) * size * 0.6f, 0), V(size * 0.45f, size * 0.45f, size * 0.45f),
+                 MakeRgb(i % 2 ? 0xE05010 : 0xF09020), Mat3{}, true);
+    }
+    AddSolid(m, Shape::Ellipsoid, V(0, 60, 5), V(size * 0.6f, size * 0.6f, size * 0.3f), MakeRgb(0xFFF0A0), Mat3{}, true);
+    return m;
+}
+
+void AddBosses(std::vector<SpriteOut>& out) {
+    const Rgb phantomColors[4] = {MakeRgb(0xE0E0E8), MakeRgb(0xD04040), MakeRgb(0x60C060), MakeRgb(0xE0C040)};
+    const int phantomFirst[4] = {288, 292, 290, 294};  // colours 0, 1, 2, 3
+    for (int colour = 0; colour < 4; ++colour)
+        for (int f = 0; f < 2; ++f)
+            out.push_back({phantomFirst[colour] + f, "phantom" + std::to_string(colour) + "_" + std::to_string(f),
+                           Single(GhostFigure(phantomColors[colour], f * 0.5f, false))});
+    AddWarden(out, 296, "warden", false);
+    Look d = Darter();
+    AddWalkers(out, 307, "darter", d);
+    Pose windUp;
+    windUp.throwArm = 0;
+    Pose release;
+    release.throwArm = 1;
+    out.push_back({311, "darter_throw0", Single(HumanFigure(d, windUp))});
+    out.push_back({312, "darter_throw1", Single(HumanFigure(d, release))});
+    AddDeaths(out, 313, "darter", d, 3);
+    out.push_back({316, "darter_corpse", Single(Corpse(d))});
+    for (int spin = 0; spin < 4; ++spin) out.push_back({317 + spin, "dart" + std::to_string(spin), Single(Dart(spin))});
+    const Rgb decoy = MakeRgb(0xB0B8C8);
+    for (int f = 0; f < 4; ++f) out.push_back({321 + f, "decoy_float" + std::to_string(f), Single(GhostFigure(decoy, f * 0.25f, false))});
+    out.push_back({325, "decoy_spit", Single(GhostFigure(decoy, 0, true))});
+    out.push_back({326, "flame0", Single(Flame(0))});
+    out.push_back({327, "flame1", Single(Flame(1))});
+    for (int f = 0; f < 5; ++f) {
+        Model ghost = GhostFigure(Mix(decoy, MakeRgb(0x6A7080), f / 4.0f), f * 0.2f, false);
+        Transform(ghost, Mat3{}, V(0, 0, 0), V(0, -f * 12.0f, 0));
+        for (Solid& s : ghost) {
+            s.half = Times(s.half, 1 - f * 0.12f);
+            s.center.y = std::max(s.center.y, s.half.y);
+        }
+        out.push_back({328 + f, "decoy_die" + std::to_string(f), Single(ghost)});
+    }
+    Model slime;
+    AddSolid(slime, Shape::Ellipsoid, V(0, 1, 0), V(26, 3, 16), MakeRgb(0x8A9AA8));
+    AddSolid(slime, Shape::Ellipsoid, V(6, 3, 3), V(8, 4, 6), MakeRgb(0xA0B0C0));
+    out.push_back({333, "decoy_remains", Single(slime)});
+    for (int f = 0; f < 4; ++f) out.push_back({334 + f, "armoured_walk" + std::to_string(f), Single(ArmourSuit(Walking(f), false, 0))});
+    out.push_back({338, "armoured_aim", Single(ArmourSuit(Aiming(1, false), false, 0))});
+    out.push_back({339, "armoured_fire0", Single(ArmourSuit(Aiming(1, true), false, 0))});
+    out.push_back({340, "armoured_fire1", Single(ArmourSuit(Aiming(0.9f, true), false, 0))});
+    out.push_back({341, "armoured_empty", Single(ArmourSuit(Pose{}, true, 0.9f))});
+    for (int f = 0; f < 3; ++f) out.push_back({342 + f, "armoured_shed" + std::to_string(f), Single(ArmourSuit(Pose{}, f == 2, (f + 1) * 0.3f))});
+    Look p = Pilot();
+    AddWalkers(out, 345, "pilot", p);
+    out.push_back({349, "pilot_aim", Single(HumanFigure(p, Aiming(1, false)))});
+    out.push_back({350, "pilot_fire0", Single(HumanFigure(p, Aiming(1, true)))});
+    out.push_back({351, "pilot_fire1", Single(HumanFigure(p, Aiming(0.9f, true)))});
+    out.push_back({352, "pilot_corpse", Single(Corpse(p))});
+    out.push_back({353, "pilot_gurgle", Single(HumanFigure(p, Pain(1)))});
+    AddDeaths(out, 354, "pilot", p, 6);
+    Look bomber = Bomber();
+    AddWalkers(out, 360, "bomber", bomber);
+    out.push_back({364, "bomber_throw0", Single(HumanFigure(bomber, Aiming(1, false)))});
+    out.push_back({365, "bomber_throw1", Single(HumanFigure(bomber, Aiming(1, true)))});
+    AddDeaths(out, 366, "bomber", bomber, 3);
+    out.push_back({369, "bomber_corpse", Single(Corpse(bomber))});
+    for (int view = 0; view < 8; ++view) out.push_back({370 + view, "rocket_v" + std::to_string(view), RenderView(Rocket(), view)});
+    for (int f = 0; f < 4; ++f) out.push_back({378 + f, "smoke" + std::to_string(f), Single(Puff(6 + f * 3.0f, 1.1f - f * 0.15f))});
+    for (int f = 0; f < 3; ++f) out.push_back({382 + f, "explosion" + std::to_string(f), Single(Burst(18 + f * 10.0f))});
+    AddWarden(out, 385, "warden2", true);
+    Look g = Gunner();
+    AddWalkers(out, 396, "gunner", g);
+    out.push_back({400, "gunner_aim", Single(HumanFigure(g, Aiming(1, false)))});
+    out.push_back({401, "gunner_rocket", Single(HumanFigure(g, Aiming(1, true)))});
+    Look gunnerChain = g;
+    gunnerChain.gun = Gun::Gatling;
+    out.push_back({402, "gunner_fire0", Single(HumanFigure(gunnerChain, Aiming(1, true)))});
+    out.push_back({403, "gunner_fire1", Single(HumanFigure(gunnerChain, Aiming(0.9f, true)))});
+    AddDeaths(out, 404, "gunner", g, 3);
+    out.push_back({407, "gunner_corpse", Single(Corpse(g))});
+}
+
+// ---- the victory runner: the player's own figure, running toward the camera ---------
+
+Look Hero() {
+    Look l;
+    l.shirt = MakeRgb(0x4A6A3A);
+    l.pants = MakeRgb(0x3A4A2A);
+    l.hat = MakeRgb(0x4A3020);
+    l.headgear = Headgear::None;
+    l.gun = Gun::Rifle;
+    return l;
+}
+
+void AddRunner(std::vector<SpriteOut>& out) {
+    Look hero = Hero();
+    for (int f = 0; f < 4; ++f) {
+        Pose run = Walking(f);
+        run.stride = 40;
+        out.push_back({408 + f, "runner_run" + std::to_string(f), Single(HumanFigure(hero, run))});
+    }
+    const float jumps[] = {0.3f, 0.8f, 1.0f, 0.5f};
+    for (int f = 0; f < 4; ++f) {
+        Pose jump;
+        jump.jump = jumps[f];
+        jump.throwArm = 0.1f;
+        out.push_back({412 + f, "runner_jump" + std::to_string(f), Single(HumanFigure(hero, jump))});
+    }
+}
+
+// ---- statics and pickups --------------------------------------------------------
+
+Model Barrel(Rgb color) {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(0, 22, 0), V(15, 22, 15), color);
+    for (float y : {6.0f, 22.0f, 38.0f}) AddSolid(m, Shape::Cylinder, V(0, y, 0), V(15.8f, 1.5f, 15.8f), Scale(color, 0.6f));
+    return m;
+}
+
+Model Table(bool chairs) {
+    Model m;
+    AddSolid(m, Shape::Box, V(0, 34, 0), V(28, 2.5f, 18), WOOD);
+    for (int sx : {-1, 1})
+        for (int sz : {-1, 1}) AddSolid(m, Shape::Box, V(sx * 24.0f, 16, sz * 14.0f), V(2, 16, 2), DARKWOOD);
+    if (chairs)
+        for (int side : {-1, 1}) {
+            AddSolid(m, Shape::Box, V(side * 40.0f, 20, 0), V(9, 2, 9), WOOD);
+            AddSolid(m, Shape::Box, V(side * 48.0f, 34, 0), V(1.5f, 14, 9), WOOD);
+            for (int sz : {-1, 1}) AddSolid(m, Shape::Box, V(side * 40.0f, 9, sz * 7.0f), V(1.5f, 9, 1.5f), DARKWOOD);
+        }
+    AddSolid(m, Shape::Cylinder, V(-8, 39, 2), V(3, 3, 3), SILVER);
+    return m;
+}
+
+Model FloorLamp() {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(0, 2, 0), V(10, 2, 10), IRON);
+    AddSolid(m, Shape::Cylinder, V(0, 40, 0), V(1.8f, 38, 1.8f), IRON);
+    AddSolid(m, Shape::Cylinder, V(0, 82, 0), V(12, 8, 12), MakeRgb(0xF0E0A0), Mat3{}, true);
+    return m;
+}
+
+Model CeilingLight(Rgb glass) {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(0, 120, 0), V(1, 8, 1), IRON);
+    AddSolid(m, Shape::Ellipsoid, V(0, 108, 0), V(16, 6, 16), glass, Mat3{}, true);
+    AddSolid(m, Shape::Cylinder, V(0, 113, 0), V(17, 1.5f, 17), GOLD);
+    return m;
+}
+
+Model Chandelier() {
+    Model m = CeilingLight(MakeRgb(0xF8F0C0));
+    for (int i = 0; i < 6; ++i) {
+        float a = i * PI / 3;
+        AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * 22, 104, std::sin(a) * 22), V(3, 5, 3), MakeRgb(0xFFF0B0), Mat3{}, true);
+    }
+    return m;
+}
+
+Model Pillar(Rgb color) {
+    Model m;
+    AddSolid(m, Shape::Box, V(0, 4, 0), V(16, 4, 16), Scale(color, 0.8f));
+    AddSolid(m, Shape::Cylinder, V(0, 64, 0), V(11, 56, 11), color);
+    AddSolid(m, Shape::Box, V(0, 122, 0), V(16, 4, 16), Scale(color, 0.8f));
+    return m;
+}
+
+Model PottedPlant(bool tree) {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(0, 10, 0), V(11, 10, 11), MakeRgb(0xA05A30));
+    if (tree) {
+        AddSolid(m, Shape::Cylinder, V(0, 40, 0), V(2.5f, 22, 2.5f), DARKWOOD);
+        AddSolid(m, Shape::Ellipsoid, V(0, 76, 0), V(22, 20, 22), MakeRgb(0x3A6A2A));
+        AddSolid(m, Shape::Ellipsoid, V(8, 86, 6), V(12, 12, 12), MakeRgb(0x4A7A34));
+    } else {
+        for (int i = 0; i < 7; ++i) {
+            float a = i * 2 * PI / 7;
+            AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * 8, 34, std::sin(a) * 8), V(4, 16, 4), MakeRgb(0x4A8A3A), RotZ(std::cos(a) * 25), false);
+        }
+    }
+    return m;
+}
+
+Model Crates() {
+    Model m;
+    AddSolid(m, Shape::Box, V(-12, 16, 0), V(16, 16, 16), WOOD);
+    AddSolid(m, Shape::Box, V(16, 14, 4), V(14, 14, 14), Scale(WOOD, 0.9f), RotY(20));
+    AddSolid(m, Shape::Box, V(-4, 44, 0), V(13, 12, 13), Scale(WOOD, 1.1f), RotY(-15));
+    for (float y : {4.0f, 28.0f}) AddSolid(m, Shape::Box, V(-12, y, 16.2f), V(16, 1.5f, 0.5f), DARKWOOD);
+    return m;
+}
+
+Model Sink() {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(0, 20, 0), V(5, 20, 5), MakeRgb(0xE0E0E0));
+    AddSolid(m, Shape::Box, V(0, 44, 0), V(18, 5, 12), MakeRgb(0xF0F0F0));
+    AddSolid(m, Shape::Box, V(0, 47, 0), V(14, 2, 8), MakeRgb(0x8AA0B0));
+    AddSolid(m, Shape::Cylinder, V(0, 54, -9), V(1.5f, 5, 1.5f), SILVER);
+    return m;
+}
+
+Model Urn() {
+    Model m;
+    AddSolid(m, Shape::Ellipsoid, V(0, 24, 0), V(14, 22, 14), MakeRgb(0x3A5A8A));
+    AddSolid(m, Shape::Cylinder, V(0, 48, 0), V(7, 4, 7), MakeRgb(0x3A5A8A));
+    AddSolid(m, Shape::Cylinder, V(0, 24, 0), V(14.3f, 2, 14.3f), GOLD);
+    return m;
+}
+
+Model WeaponRack() {
+    Model m;
+    AddSolid(m, Shape::Box, V(0, 40, -4), V(26, 40, 3), DARKWOOD);
+    for (int i = 0; i < 4; ++i) AddSolid(m, Shape::Box, V(-18 + i * 12.0f, 44, 0), V(1.8f, 30, 1.8f), IRON);
+    AddSolid(m, Shape::Box, V(0, 70, 0), V(26, 2, 4), WOOD);
+    return m;
+}
+
+Model ArmourStand() {
+    Look l;
+    l.shirt = MakeRgb(0xA0A4A8);
+    l.pants = MakeRgb(0x8A8E92);
+    l.boots = MakeRgb(0x6A6E72);
+    l.hat = MakeRgb(0xB0B4B8);
+    l.skin = MakeRgb(0x8A8E92);
+    l.headgear = Headgear::Visor;
+    l.armour = true;
+    Model m = HumanFigure(l, Pose{});
+    for (Solid& s : m)
+        if (s.glow) s.glow = false, s.color = MakeRgb(0x202020);
+    AddSolid(m, Shape::Box, V(0, 2, 0), V(16, 2, 12), DARKWOOD);
+    return m;
+}
+
+Model Cage(bool bones) {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(0, 122, 0), V(1, 6, 1), IRON);
+    AddSolid(m, Shape::Cylinder, V(0, 112, 0), V(16, 2, 16), IRON);
+    AddSolid(m, Shape::Cylinder, V(0, 50, 0), V(16, 2, 16), IRON);
+    for (int i = 0; i < 10; ++i) {
+        float a = i * 2 * PI / 10;
+        AddSolid(m, Shape::Box, V(std::cos(a) * 15, 81, std::sin(a) * 15), V(1, 31, 1), IRON);
+    }
+    if (bones) {
+        AddSolid(m, Shape::Ellipsoid, V(2, 60, 0), V(6, 6, 6), MakeRgb(0xE0D8C0));
+        AddSolid(m, Shape::Box, V(-4, 54, 2), V(8, 1.5f, 1.5f), MakeRgb(0xD8D0B8), RotZ(20));
+    }
+    return m;
+}
+
+Model Bones() {
+    Model m;
+    AddSolid(m, Shape::Ellipsoid, V(-10, 5, 4), V(6, 5.5f, 6), MakeRgb(0xE0D8C0));
+    for (int i = 0; i < 5; ++i) AddSolid(m, Shape::Box, V(4 + i * 3.0f, 2, -4 + i * 2.0f), V(10, 1.5f, 1.5f), MakeRgb(0xD8D0B8), RotY(i * 37.0f));
+    return m;
+}
+
+Model Key(Rgb metal) {
+    Model m;
+    Mat3 lie = RotX(70);
+    AddSolid(m, Shape::Cylinder, V(-8, 4, 0), V(7, 1.5f, 7), metal, lie);
+    AddSolid(m, Shape::Box, V(6, 4, 0), V(12, 1.5f, 1.6f), metal);
+    AddSolid(m, Shape::Box, V(14, 4, 3), V(1.6f, 1.5f, 3), metal);
+    AddSolid(m, Shape::Box, V(9, 4, 3), V(1.6f, 1.5f, 2.5f), metal);
+    return m;
+}
+
+Model Bed() {
+    Model m;
+    AddSolid(m, Shape::Box, V(0, 12, 0), V(20, 6, 34), DARKWOOD);
+    AddSolid(m, Shape::Box, V(0, 20, 0), V(18, 3, 32), MakeRgb(0xE0D8C8));
+    AddSolid(m, Shape::Box, V(0, 22, 12), V(18, 3, 20), MakeRgb(0x6A3A3A));
+    AddSolid(m, Shape::Box, V(0, 24, -26), V(12, 3, 5), MakeRgb(0xF0F0F0));
+    AddSolid(m, Shape::Box, V(0, 24, -34), V(20, 18, 2), WOOD);
+    return m;
+}
+
+Model Bucket() {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(0, 10, 0), V(10, 10, 10), MakeRgb(0x8A7A5A));
+    AddSolid(m, Shape::Cylinder, V(0, 20, 0), V(8.5f, 0.6f, 8.5f), MakeRgb(0x5A7AA0));
+    return m;
+}
+
+Model Bowl() {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(0, 4, 0), V(12, 4, 12), MakeRgb(0xD0C8B0));
+    AddSolid(m, Shape::Ellipsoid, V(0, 8, 0), V(10, 3, 10), MakeRgb(0xA05A20));
+    return m;
+}
+
+Model Meal() {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(0, 2, 0), V(20, 2, 20), SILVER);
+    AddSolid(m, Shape::Ellipsoid, V(0, 9, 0), V(13, 7, 9), MakeRgb(0xA0582A));
+    AddSolid(m, Shape::Ellipsoid, V(12, 6, 8), V(5, 4, 5), MakeRgb(0x40A030));
+    AddSolid(m, Shape::Ellipsoid, V(-12, 6, 8), V(4, 4, 4), MakeRgb(0xD04020));
+    return m;
+}
+
+Model Medkit() {
+    Model m;
+    AddSolid(m, Shape::Box, V(0, 9, 0), V(18, 9, 12), MakeRgb(0xF0F0F0));
+    AddSolid(m, Shape::Box, V(0, 9, 12.2f), V(7, 2.5f, 0.5f), MakeRgb(0xD01010));
+    AddSolid(m, Shape::Box, V(0, 9, 12.2f), V(2.5f, 7, 0.5f), MakeRgb(0xD01010));
+    AddSolid(m, Shape::Box, V(0, 18.2f, 0), V(7, 0.5f, 2.5f), MakeRgb(0xD01010));
+    AddSolid(m, Shape::Box, V(0, 18.2f, 0), V(2.5f, 0.5f, 7), MakeRgb(0xD01010));
+    AddSolid(m, Shape::Box, V(0, 20, 0), V(6, 1.2f, 1.2f), IRON);
+    return m;
+}
+
+Model Clip(bool small) {
+    Model m;
+    float s = small ? 0.7f : 1;
+    AddSolid(m, Shape::Box, V(0, 6 * s, 0), V(10 * s, 6 * s, 6 * s), MakeRgb(0x4A5A3A));
+    AddSolid(m, Shape::Box, V(0, 12.5f * s, 0), V(8 * s, 1, 4 * s), GOLD);
+    if (!small) AddSolid(m, Shape::Box, V(16, 5, 2), V(3, 5, 5), MakeRgb(0x3A4A2A), RotY(20));
+    return m;
+}
+
+Model FloorGun(bool gatling) {
+    Model m;
+    if (gatling) {
+        AddSolid(m, Shape::Box, V(-6, 6, 0), V(12, 6, 6), IRON);
+        for (int b = 0; b < 4; ++b) AddSolid(m, Shape::Cylinder, V(18, 4 + (b % 2) * 4.0f, -3 + (b / 2) * 6.0f), V(1.4f, 14, 1.4f), MakeRgb(0x606468), RotZ(90));
+        AddSolid(m, Shape::Box, V(-14, 12, 0), V(3, 4, 3), DARKWOOD);
+    } else {
+        AddSolid(m, Shape::Box, V(6, 4, 0), V(20, 3, 2.5f), IRON);
+        AddSolid(m, Shape::Box, V(-20, 4, 0), V(10, 4, 2.5f), WOOD);
+        AddSolid(m, Shape::Box, V(0, 1, 2), V(2, 4, 2), IRON, RotZ(-20));
+    }
+    Transform(m, RotY(30), V(0, 0, 0), V(0, 0, 0));
+    return m;
+}
+
+Model Treasure(int level) {
+    Model m;
+    switch (level) {
+        case 0:  // coins
+            for (int i = 0; i < 7; ++i) AddSolid(m, Shape::Cylinder, V(-8 + (i % 4) * 5.0f, 1.5f + (i / 4) * 3.0f, (i % 3) * 3.0f), V(4, 1.2f, 4), GOLD);
+            break;
+        case 1:  // goblet
+            AddSolid(m, Shape::Cylinder, V(0, 1.5f, 0), V(8, 1.5f, 8), GOLD);
+            AddSolid(m, Shape::Cylinder, V(0, 9, 0), V(2, 7, 2), GOLD);
+            AddSolid(m, Shape::Ellipsoid, V(0, 20, 0), V(8, 6, 8), GOLD);
+            AddSolid(m, Shape::Ellipsoid, V(0, 20, 7.5f), V(2, 2, 1), MakeRgb(0xD02020), Mat3{}, true);
+            break;
+        case 2:  // jewel box
+            AddSolid(m, Shape::Box, V(0, 8, 0), V(16, 8, 10), MakeRgb(0x7A3A1A));
+            AddSolid(m, Shape::Box, V(0, 16, -4), V(16, 2, 10), MakeRgb(0x7A3A1A), RotX(-25));
+            for (int i = 0; i < 5; ++i) AddSolid(m, Shape::Ellipsoid, V(-10 + i * 5.0f, 17, 2), V(3, 3, 3), MakeRgb(i % 2 ? 0x30C0C0 : 0xE03030), Mat3{}, true);
+            AddSolid(m, Shape::Box, V(0, 8, 10.2f), V(16, 1.5f, 0.5f), GOLD);
+            break;
+        default:  // crown
+            AddSolid(m, Shape::Cylinder, V(0, 7, 0), V(13, 7, 13), GOLD);
+            for (int i = 0; i < 6; ++i) {
+                float a = i * PI / 3;
+                AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * 12, 16, std::sin(a) * 12), V(2.5f, 4, 2.5f), GOLD);
+            }
+            AddSolid(m, Shape::Ellipsoid, V(0, 7, 13), V(3, 3, 1), MakeRgb(0x3060E0), Mat3{}, true);
+            break;
+    }
+    return m;
+}
+
+Model Orb() {
+    Model m;
+    AddSolid(m, Shape::Ellipsoid, V(0, 20, 0), V(14, 14, 14), MakeRgb(0x40C8D8), Mat3{}, true);
+    AddSolid(m, Shape::Ellipsoid, V(-4, 25, 10), V(5, 5, 3), MakeRgb(0xE8FFFF), Mat3{}, true);
+    return m;
+}
+
+Model Well(int kind) {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(0, 16, 0), V(26, 16, 26), STONE);
+    AddSolid(m, Shape::Cylinder, V(0, 32.5f, 0), V(21, 1, 21), kind == 1 ? MakeRgb(0x3A6A9A) : MakeRgb(0x101010));
+    if (kind == 0) {
+        for (int side : {-1, 1}) AddSolid(m, Shape::Box, V(side * 24.0f, 56, 0), V(2.5f, 26, 2.5f), WOOD);
+        AddSolid(m, Shape::Box, V(0, 80, 0), V(28, 3, 3), WOOD);
+        AddSolid(m, Shape::Cylinder, V(0, 66, 0), V(5, 6, 5), MakeRgb(0x8A7A5A));
+    }
+    return m;
+}
+
+Model Flag() {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(-14, 56, 0), V(2, 56, 2), IRON);
+    AddSolid(m, Shape::Box, V(4, 94, 0), V(18, 14, 0.8f), MakeRgb(0x9A1A14));
+    AddSolid(m, Shape::Ellipsoid, V(4, 94, 1), V(7, 7, 0.5f), GOLD);
+    AddSolid(m, Shape::Cylinder, V(-14, 3, 0), V(8, 3, 8), IRON);
+    return m;
+}
+
+Model Puddle(Rgb color, float size) {
+    Model m;
+    AddSolid(m, Shape::Ellipsoid, V(0, 0.5f, 0), V(size, 1, size * 0.7f), color);
+    AddSolid(m, Shape::Ellipsoid, V(size * 0.6f, 0.5f, size * 0.4f), V(size * 0.4f, 1, size * 0.3f), color);
+    return m;
+}
+
+Model Splash(int frame) {
+    Model m;
+    for (int i = 0; i < 6; ++i) {
+        float a = i * PI / 3 + frame;
+        float r = 4 + frame * 5.0f;
+        AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * r, 60 + std::sin(a) * r, 0), V(3 - frame * 0.6f, 3 - frame * 0.6f, 2), BLOOD, Mat3{}, true);
+    }
+    return m;
+}
+
+// Flats are panels across the whole tile, drawn straight on.
+Canvas BarsPanel() {
+    Canvas c = EmptyCell();
+    FillRect(c, 0, 4, S, 6, PaletteRgb(16));
+    FillRect(c, 0, 118, S, 6, PaletteRgb(16));
+    for (int x = 4; x < S; x += 12) {
+        FillRect(c, x, 4, 4, 120, PaletteRgb(14));
+        FillRect(c, x, 4, 1, 120, PaletteRgb(8));
+    }
+    return c;
+}
+
+Canvas FencePanel() {
+    Canvas c = EmptyCell();
+    for (int x = 2; x < S; x += 18) {
+        FillRect(c, x, 48, 12, 80, MakeRgb(0x7A5434));
+        FillRect(c, x, 48, 2, 80, MakeRgb(0x9A7048));
+        for (int y = 44; y < 48; ++y) FillRect(c, x + (y - 44), y, 12 - 2 * (y - 44), 1, MakeRgb(0x7A5434));
+    }
+    FillRect(c, 0, 62, S, 6, MakeRgb(0x5A3A20));
+    FillRect(c, 0, 104, S, 6, MakeRgb(0x5A3A20));
+    return c;
+}
+
+Canvas CurtainPanel() {
+    Canvas c = EmptyCell();
+    FillRect(c, 0, 0, S, 6, GOLD);
+    for (int x = 0; x < S; ++x)
+        for (int y = 6; y < 120; ++y) {
+            float fold = 0.7f + 0.3f * std::sin(x * 0.35f);
+            if (y < 116 + 4 * std::sin(x * 0.35f)) Plot(c, x, y, Scale(MakeRgb(0x8A1A2A), fold));
+        }
+    return c;
+}
+
+Canvas Caption(const std::string& text, Rgb color) {
+    Canvas c = EmptyCell();
+    DrawTextCentered(c, 64, 6, text, 2, color, PaletteRgb(0));
+    return c;
+}
+
+void AddStatics(std::vector<SpriteOut>& out) {
+    auto r = [](const Model& m) { return Render(m, 0, 14); };
+    out.push_back({0, "demo_marker", Caption("DEMO", PaletteRgb(251))});
+    out.push_back({1, "replay_caption", Caption("REPLAY", PaletteRgb(110))});
+    out.push_back({2, "water_puddle", r(Puddle(MakeRgb(0x6A8AA8), 24))});
+    out.push_back({3, "barrel_green", r(Barrel(MakeRgb(0x4A6A3A)))});
+    out.push_back({4, "table_chairs", r(Table(true))});
+    out.push_back({5, "floor_lamp", r(FloorLamp())});
+    out.push_back({6, "chandelier", r(Chandelier())});
+    out.push_back({7, "cage_hanging", r(Cage(false))});
+    out.push_back({8, "food_bowl", r(Bowl())});
+    out.push_back({9, "pillar", r(Pillar(STONE))});
+    out.push_back({10, "potted_tree", r(PottedPlant(true))});
+    out.push_back({11, "crates", r(Crates())});
+    out.push_back({12, "sink", r(Sink())});
+    out.push_back({13, "potted_plant", r(PottedPlant(false))});
+    out.push_back({14, "urn", r(Urn())});
+    out.push_back({15, "table", r(Table(false))});
+    out.push_back({16, "ceiling_light", r(CeilingLight(MakeRgb(0xB0E0A0)))});
+    out.push_back({17, "weapon_rack", r(WeaponRack())});
+    out.push_back({18, "armour_stand", r(ArmourStand())});
+    out.push_back({19, "cage_standing", r(Cage(false))});
+    out.push_back({20, "cage_bones", r(Cage(true))});
+    out.push_back({21, "bones", r(Bones())});
+    out.push_back({22, "key_gold", r(Key(GOLD))});
+    out.push_back({23, "key_silver", r(Key(SILVER))});
+    out.push_back({24, "bed", r(Bed())});
+    out.push_back({25, "bucket", r(Bucket())});
+    out.push_back({26, "meal", r(Meal())});
+    out.push_back({27, "medkit", r(Medkit())});
+    out.push_back({28, "clip", r(Clip(false))});
+    out.push_back({29, "rifle", r(FloorGun(false))});
+    out.push_back({30, "gatling", r(FloorGun(true))});
+    for (int t = 0; t < 4; ++t) out.push_back({31 + t, "treasure" + std::to_string(t), r(Treasure(t))});
+    out.push_back({35, "health_orb", r(Orb())});
+    out.push_back({36, "bars_ns", BarsPanel()});
+    out.push_back({37, "barrel_rust", r(Barrel(MakeRgb(0x8A4A2A)))});
+    out.push_back({38, "well_water", r(Well(1))});
+    out.push_back({39, "well_empty", r(Well(2))});
+    out.push_back({40, "blood_pool", r(Puddle(BLOOD, 22))});
+    out.push_back({41, "flag", r(Flag())});
+    for (int f = 0; f < 3; ++f) out.push_back({42 + f, "splash" + std::to_string(f), Single(Splash(f))});
+    out.push_back({45, "bars_ew", BarsPanel()});
+    out.push_back({46, "fence_ns", FencePanel()});
+    out.push_back({47, "fence_ew", FencePanel()});
+    out.push_back({48, "bars_gate_ns", BarsPanel()});
+    out.push_back({49, "curtain", CurtainPanel()});
+}
+
+// ---- the player's weapons, seen from behind the hand ----------------------------------
+
+Model HeldWeapon(int weapon, int frame) {
+    Model m;
+    const Rgb skin = MakeRgb(0xD8A080), sleeve = MakeRgb(0x4A6A3A);
+    float kick = (weapon > 0 && (frame == 2 || (weapon == 3 && frame == 3))) ? 4.0f : 0.0f;
+    float lift = frame == 1 ? 3.0f : frame == 4 ? -3.0f : 0.0f;
+    auto gunPart = [&](Vec3 c, Vec3 h, Rgb color, Shape shape = Shape::Box, bool glow = false) {
+        AddSolid(m, shape, Plus(c, V(0, lift, kick)), h, color, Mat3{}, glow);
+    };
+    if (weapon == 0) {
+        float thrust = frame == 1 ? -6.0f : frame == 2 ? -26.0f : frame == 3 ? -16.0f : 0.0f;
+        float sideways = frame == 2 ? -10.0f : 0.0f;
+        Mat3 blade = RotY(frame == 2 ? -25.0f : -10.0f);
+        AddSolid(m, Shape::Box, V(14 + sideways, 20, 20 + thrust), V(3, 3.5f, 8), MakeRgb(0x2A2A2A), blade);
+        AddSolid(m, Shape::Box, V(14 + sideways, 20, 6 + thrust), V(5.5f, 1.5f, 1.5f), IRON, blade);
+        AddSolid(m, Shape::Box, V(12 + sideways, 20, -10 + thrust), V(1, 3, 16), SILVER, blade);
+        AddSolid(m, Shape::Ellipsoid, V(14 + sideways, 18, 24 + thrust), V(6, 6, 7), skin);
+        AddSolid(m, Shape::Cylinder, V(18 + sideways, 10, 38 + thrust), V(6, 12, 6), sleeve, RotX(-60));
+        return m;
+    }
+    float length = weapon == 1 ? 14.0f : weapon == 2 ? 30.0f : 26.0f;
+    gunPart(V(0, 24, 10 - length), V(weapon == 3 ? 7.0f : 3.5f, weapon == 3 ? 6.0f : 4.0f, length), IRON);
+    gunPart(V(0, 29, 10 - length), V(1.2f, 1.2f, length * 0.9f), MakeRgb(0x707478));
+    if (weapon == 2) gunPart(V(0, 20, 14), V(4, 5, 10), WOOD);
+    if (weapon == 3) {
+        float spin = frame * 30.0f;
+        for (int b = 0; b < 6; ++b) {
+            float a = (b * 60 + spin) * PI / 180;
+            gunPart(V(std::cos(a) * 4, 24 + std::sin(a) * 4, -length * 2 + 4), V(1.3f, 1.3f, 10), MakeRgb(0x58585C));
+        }
+        gunPart(V(-10, 24, 0), V(3, 8, 6), MakeRgb(0x6A5A20));
+    }
+    bool firing = frame == 2 || (weapon == 3 && frame == 3);
+    if (firing) {
+        gunPart(V(0, 26, 10 - 2 * length - 8), V(9, 9, 6), MakeRgb(0xFFD040), Shape::Ellipsoid, true);
+        gunPart(V(0, 26, 10 - 2 * length - 10), V(4, 4, 4), MakeRgb(0xFFFFE0), Shape::Ellipsoid, true);
+    }
+    for (int side : weapon >= 2 ? std::vector<int>{1, -1} : std::vector<int>{1}) {
+        float handZ = side == 1 ? 14.0f : -length;
+        gunPart(V(side * 3.0f, 18, handZ), V(6, 6, 7), skin, Shape::Ellipsoid);
+        gunPart(V(side * 8.0f, 6, handZ + 16), V(6, 14, 6), sleeve, Shape::Cylinder);
+    }
+    return m;
+}
+
+void AddWeapons(std::vector<SpriteOut>& out) {
+    const char* names[4] = {"knife", "pistol", "rifle", "gatling"};
+    for (int weapon = 0; weapon < 4; ++weapon)
+        for (int frame = 0; frame < 5; ++frame) {
+            Canvas cell = Render(HeldWeapon(weapon, frame), -8, 35, 1.6f, 150);
+            out.push_back({416 + 5 * weapon + frame, std::string("weapon_") + names[weapon] + std::to_string(frame), cell});
+        }
+}
+
+}  // namespace
+
+bool GenerateSprites(const std::string& contentDir, std::string& error) {
+    std::vector<SpriteOut> sprites;
+    AddStatics(sprites);
+    AddRegularEnemies(sprites);
+    AddBosses(sprites);
+    AddRunner(sprites);
+    AddWeapons(sprites);
+    std::vector<bool> seen(SPRITE_COUNT, false);
+    for (const SpriteOut& sprite : sprites) {
+        if (sprite.number < 0 || sprite.number >= SPRITE_COUNT || seen[sprite.number]) {
+            error = "sprite " + std::to_string(sprite.number) + " (" + sprite.name + ") is out of range or made twice";
+            return false;
+        }
+        seen[sprite.number] = true;
+        if (!SaveCanvas(contentDir + "/sprites", NumberedName(sprite.number, sprite.name), sprite.cell, error)) return false;
+    }
+    for (int n = 0; n < SPRITE_COUNT; ++n)
+        if (!seen[n]) {
+            error = "sprite " + std::to_string(n) + " is not generated";
+            return false;
+        }
+    return true;
+}
