@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "data/graphics_archive.h"
+#include "frontend/menu_screens.h"
 #include "input/input.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
 #include "video_fixture.h"
+#include "world/world_model.h"
 
 namespace {
 
@@ -134,6 +136,28 @@ TEST_F(TextTest, FramedWindowIsSurroundedByTiles) {
     EXPECT_EQ(VL_GetPixel(47, 39), 15);
     EXPECT_EQ(VL_GetPixel(56, 16), 0);
     EXPECT_EQ(VL_GetPixel(8, 48), 0);
+}
+
+// Starts the text system and tells whether the random index came from the
+// millisecond clock (bits 4 to 11) during the call.
+bool StartupSeedsFromTheClock() {
+    uint32_t before = SDL_GetTicks() / 16;
+    US_Startup();
+    uint32_t after = SDL_GetTicks() / 16;
+    for (uint32_t t = before; t <= after; t++)
+        if (randomIndex == static_cast<int>(t % 256)) return true;
+    return false;
+}
+
+TEST(TextStartup, SeedsTheRandomSourceOncePerRun) {
+    US_Shutdown();
+    EXPECT_TRUE(StartupSeedsFromTheClock());
+    EXPECT_STRNE(KeyName(SDLK_a), "?") << "the key names are filled";
+    randomIndex = 300;  // no seed can give this
+    US_Startup();
+    EXPECT_EQ(randomIndex, 300) << "a second start-up changes nothing";
+    US_Shutdown();
+    EXPECT_TRUE(StartupSeedsFromTheClock());
 }
 
 // ---- the line editor, fed one group of key events per editor pass ---------
