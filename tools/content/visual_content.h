@@ -3,6 +3,7 @@
 //   pages/NNN_*.bmp      128x128 texture pages 0..N-1 (walls, floors, ceilings, sky, then 8 door pages)
 //   sprites/NNN_*.bmp    128x128 sprite cells 0..M-1; the key colour (FF00FF) is transparent
 //   pictures/NNN_*.bmp   graphics chunk NNN (3..134), width a multiple of 4, at most 320x200
+//   pictures/signon.bmp  the 320x200 sign-on screen (compiled into the game, not into the set)
 //   pictures/tile8.bmp   64x72: the 8x8 tiles, tile t at ((t mod 8) * 8, (t div 8) * 8)
 //   fonts/font0.txt, fonts/font1.txt   font sources (font_source.h)
 //   maps/maps.txt + maps/*.txt         slot list and map sources (map_source.h)

@@ -493,7 +493,7 @@ bool GenerateSignOn(const std::string& contentDir, std::string& error) {
     }
     DrawText(c, 164, 66, "Devices found", 1, P(23));
     FillRect(c, 0, 187, 320, 2, P(14));
-    return SaveCanvas(contentDir, "signon.bmp", c, error);
+    return SaveCanvas(contentDir + "/pictures", "signon.bmp", c, error);
 }
 
 bool GenerateFonts(const std::string& contentDir, std::string& error) {

@@ -1,5 +1,5 @@
 // Graphics-archive pictures (content/pictures/NNN_*.bmp), the 8x8 frame tiles, the sign-on
-// screen (content/signon.bmp) and the two font sources (content/fonts/).
+// screen (content/pictures/signon.bmp) and the two font sources (content/fonts/).
 #pragma once
 #include <string>
 
