@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int KEY_INDEX = 255;  // stored index of transparent pixels
+constexpr int KEY_INDEX = 255;  // key slot when an image uses every index
 
 int NearestColorBelow(int r, int g, int b, int limit) {
     int best = 0;
@@ -164,8 +164,29 @@ bool ReadBmpFile(const std::string& path, IndexedImage& image, std::string& erro
     return true;
 }
 
+namespace {
+
+// The colour-table slot that holds the key colour: the highest index no opaque pixel uses, so
+// that every opaque index survives; 255 (with its pixels moved to the nearest colour) when all are used.
+int ChooseKeyIndex(const IndexedImage& image, bool& substitute) {
+    bool used[256] = {};
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (PixelIsOpaque(image, x, y)) used[image.pixels[static_cast<size_t>(y) * image.width + x]] = true;
+    for (int i = 255; i >= 0; --i)
+        if (!used[i]) {
+            substitute = false;
+            return i;
+        }
+    substitute = true;
+    return KEY_INDEX;
+}
+
+}  // namespace
+
 std::vector<uint8_t> EncodeBmpImage(const IndexedImage& image) {
-    bool keyed = !image.opaque.empty();
+    bool keyed = !image.opaque.empty(), substitute = false;
+    int keyIndex = keyed ? ChooseKeyIndex(image, substitute) : -1;
     size_t stride = (static_cast<size_t>(image.width) + 3) & ~static_cast<size_t>(3);
     uint32_t pixelOffset = 14 + 40 + 256 * 4;
     uint32_t fileSize = pixelOffset + static_cast<uint32_t>(stride * image.height);
@@ -188,7 +209,7 @@ std::vector<uint8_t> EncodeBmpImage(const IndexedImage& image) {
     PutLe(out, 256, 4);
     PutLe(out, 0, 4);
     for (int i = 0; i < 256; ++i) {
-        bool key = keyed && i == KEY_INDEX;
+        bool key = i == keyIndex;
         out.push_back(key ? TRANSPARENT_KEY_B : gamePalette[i].b);
         out.push_back(key ? TRANSPARENT_KEY_G : gamePalette[i].g);
         out.push_back(key ? TRANSPARENT_KEY_R : gamePalette[i].r);
@@ -200,7 +221,10 @@ std::vector<uint8_t> EncodeBmpImage(const IndexedImage& image) {
     for (int y = image.height - 1; y >= 0; --y) {
         for (int x = 0; x < image.width; ++x) {
             uint8_t index = image.pixels[static_cast<size_t>(y) * image.width + x];
-            if (keyed) index = !PixelIsOpaque(image, x, y) ? KEY_INDEX : index == KEY_INDEX ? keySubstitute : index;
+            if (keyed && !PixelIsOpaque(image, x, y))
+                index = static_cast<uint8_t>(keyIndex);
+            else if (substitute && index == KEY_INDEX)
+                index = keySubstitute;
             out.push_back(index);
         }
         for (size_t pad = image.width; pad < stride; ++pad) out.push_back(0);

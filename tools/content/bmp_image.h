@@ -31,7 +31,6 @@ bool DecodeBmpImage(const uint8_t* data, size_t size, IndexedImage& image, std::
 bool ReadBmpFile(const std::string& path, IndexedImage& image, std::string& error);
 
 // 8-bit bottom-up BMP with the game palette as colour table. Transparent pixels are stored
-// as index 255, whose table entry becomes the key colour; opaque pixels of index 255 are
-// then stored as their nearest other colour.
+// with an index no opaque pixel uses, whose table entry becomes the key colour.
 std::vector<uint8_t> EncodeBmpImage(const IndexedImage& image);
 bool WriteBmpFile(const std::string& path, const IndexedImage& image, std::string& error);

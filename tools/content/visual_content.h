@@ -28,3 +28,8 @@ ByteVector PlanarPicture(const IndexedImage& image, int left, int top, int width
 // The rules of the text-page markup the game relies on: every page headed by ^P, ^E within the
 // first 30000 bytes, words under 80 bytes, and every ^G/^T picture present and inside the screen.
 bool CheckTextPages(const std::string& text, const DataSet& set, std::string& error);
+
+// The inverse of CompileVisualContent: writes pages/, sprites/, pictures/, fonts/, maps/ and text/
+// under contentDir so that compiling them gives back the same set. contentDir must not already
+// hold numbered sources (they would clash with the ones written).
+bool WriteVisualSources(const DataSet& set, const std::string& contentDir, std::string& error);
