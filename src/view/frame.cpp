@@ -57,7 +57,13 @@ void DrawSkyAndSnow() {
   if (map == 0) DrawSnowfall(frameBuf, framePitch);
 }
 
-void DrawScene() {
+}  // namespace
+
+void DrawPlayView(uint8_t* pixels, int32_t pitch) {
+  std::memset(visibleTiles, 0, sizeof visibleTiles);
+  visibleTiles[playerActor->gridX % GRIDSIZE][playerActor->gridY % GRIDSIZE] = 1;
+  frameBuf = pixels + sceneOffset;
+  framePitch = pitch;
   SetupEye();
   FillCeilingAndFloor();
   TraceWalls();
@@ -66,7 +72,10 @@ void DrawScene() {
   DrawSprites();
   DrawWeaponOverlay();
   if (crosshairOn) DrawCrosshair();
+  frameBuf = nullptr;
 }
+
+namespace {
 
 void DrawFpsCounter() {
   currentFont = 0;
@@ -103,15 +112,10 @@ uint8_t MinimapColor(int tx, int ty) {
 uint32_t TicClock() { return SDL_GetTicks() * 7u / 100u; }
 
 void RenderScene() {
-  std::memset(visibleTiles, 0, sizeof visibleTiles);
-  visibleTiles[playerActor->gridX % GRIDSIZE][playerActor->gridY % GRIDSIZE] = 1;
   uint8_t* pixels = VL_LockBuffer(offscreenBuffer);
   if (pixels == nullptr) return;
-  frameBuf = pixels + sceneOffset;
-  framePitch = static_cast<int32_t>(bufferStride);
-  DrawScene();
+  DrawPlayView(pixels, static_cast<int32_t>(bufferStride));
   VL_UnlockBuffer(offscreenBuffer);
-  frameBuf = nullptr;
   if (fadeInPending) {
     VL_DissolveIn(offscreenBuffer, 0, 0, static_cast<int>(screenWidth), static_cast<int>(screenHeight),
                   DISSOLVETICS, false);

@@ -22,6 +22,11 @@ uint32_t TicClock();
 // Draws one frame of play and shows it.
 void RenderScene();
 
+// The drawing of a frame without its presentation: visibleTiles restarted
+// from the player's tile, every renderer pass, the weapon and the crosshair,
+// into a locked screen buffer of the given pitch.
+void DrawPlayView(uint8_t* pixels, int32_t pitch);
+
 // Sets frameTics (1..MAXFRAMETICS) for this frame; sleeps to the next tic
 // when the frame finished within the same one.
 void UpdateFrameTics();
