@@ -36,7 +36,10 @@ ByteVector AdLibEffect() {
 DataSet PanelSet(const uint16_t* const planes[MAPPLANES]) {
     DataSet set = TestGraphicsSet();
     set.graphics[FIRSTFONTCHUNK + 1] = set.graphics[FIRSTFONTCHUNK];
-    for (int chunk = 10; chunk <= 42; chunk++) AddBlockPicture(set, chunk, 16, 8);
+    for (int chunk = 10; chunk <= 37; chunk++) AddBlockPicture(set, chunk, 16, 8);
+    for (int chunk = 41; chunk <= 42; chunk++) AddBlockPicture(set, chunk, 16, 8);
+    for (int chunk = 43; chunk <= 85; chunk++) AddBlockPicture(set, chunk, 16, 16);
+    for (int chunk = 38; chunk <= 40; chunk++) AddBlockPicture(set, chunk, 16, 8);
     AddBlockPicture(set, 90, 16, 8);
     set.wallPages.push_back(ByteVector(TEXTUREBYTES, 1));
     set.audioChunks.resize(AUDIO_CHUNKS);

@@ -14,6 +14,8 @@
 #include "data/data_set.h"
 #include "data/map_archive.h"
 
+// Every picture of the set is a block in the colour of its chunk number;
+// the large letters (chunks 43..85) are 16 x 16.
 // Writes the set with map 0 made of the given planes into a fresh directory,
 // works there and opens the archives for one scope.
 struct PanelArchive {
