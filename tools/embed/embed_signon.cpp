@@ -45,13 +45,7 @@ int main(int argc, char** argv) {
     }
     std::string source = argv[1];
     std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        // Until the picture source exists the game still builds, with a plain screen.
-        std::fprintf(stderr, "warning: %s missing; the sign-on screen stays plain\n", source.c_str());
-        std::ofstream result(argv[2], std::ios::binary);
-        result << "#include \"shell/startup.h\"\n\nconst uint8_t signOnPicture[320 * 200] = {};\n";
-        return result ? 0 : Fail(argv[2], "cannot be written");
-    }
+    if (!in) return Fail(source, "cannot be opened");
     std::vector<uint8_t> bmp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bmp.size() < 54 || bmp[0] != 'B' || bmp[1] != 'M') return Fail(source, "is not a BMP file");
     uint32_t pixelOffset = Read32(bmp, 10), headerSize = Read32(bmp, 14);
