@@ -279,7 +279,7 @@ void EndDemoRecording() {
 
     FadeIn();
     ShowPrompt(24, " Demo number (0-9): ");
-    char answer[4] = "";
+    char answer[128] = "";  // the line editor fills 128 bytes
     int number;
     if (ReadAnswer(answer, 1) && ParseNumber(answer, 0, 9, &number))
         WriteDemoFile(number, length);
@@ -290,7 +290,7 @@ void EndDemoRecording() {
 void RecordDemoFromPrompt() {
     ShowPrompt(26, "  Demo which level(1-60): ");
     FadeIn();
-    char answer[4] = "";
+    char answer[128] = "";  // the line editor fills 128 bytes
     int level;
     if (!ReadAnswer(answer, 2) || !ParseNumber(answer, 1, MAPCOUNT, &level)) return;
     level--;

@@ -1,0 +1,101 @@
+#include "play_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "data/graphics_archive.h"
+#include "data/map_archive.h"
+#include "shell/saved_games.h"
+#include "shell/startup.h"
+#include "video/pictures.h"
+#include "view/projection.h"
+#include "world/game_loop.h"
+#include "world/level_setup.h"
+
+namespace {
+
+struct Legend {
+    char symbol;
+    uint16_t plane0, plane1;
+};
+
+constexpr uint16_t AREA1 = 108;
+constexpr Legend legend[] = {
+    {'#', 1, 0},       {'.', AREA1, 0},   {',', 109, 0},      {'o', 107, 0},     {'E', 21, 0},
+    {'P', 1, 98},      {'|', 90, 0},      {'-', 91, 0},       {'L', 92, 0},      {'^', AREA1, 19},
+    {'>', AREA1, 20},  {'v', AREA1, 21},  {'<', AREA1, 22},   {'x', AREA1, 99},  {'s', AREA1, 108},
+    {'b', AREA1, 61},  {'f', AREA1, 29},  {'m', AREA1, 48},   {'k', AREA1, 43},  {'t', AREA1, 52},
+    {'T', AREA1, 55},  {'c', AREA1, 49},  {'r', AREA1, 50},   {'g', AREA1, 51},  {'M', AREA1, 47},
+    {'h', AREA1, 56},
+};
+
+const Legend& LegendOf(char symbol) {
+    for (const Legend& entry : legend)
+        if (entry.symbol == symbol) return entry;
+    ADD_FAILURE() << "unknown map symbol " << symbol;
+    return legend[0];
+}
+
+}  // namespace
+
+MapData BuildTestMap(const std::vector<std::string>& rows) {
+    MapData map = EmptyMap();
+    SetMapName(map, "test");
+    for (auto& word : map.planes[0]) word = 1;
+    for (size_t y = 0; y < rows.size(); y++) {
+        for (size_t x = 0; x < rows[y].size(); x++) {
+            const Legend& entry = LegendOf(rows[y][x]);
+            map.planes[0][y * 64 + x] = entry.plane0;
+            map.planes[1][y * 64 + x] = entry.plane1;
+        }
+    }
+    return map;
+}
+
+DataSet TestPlaySet(const std::vector<MapData>& maps) {
+    DataSet set = TestGraphicsSet();
+    set.wallPages.push_back(ByteVector(TEXTUREBYTES, 0));
+    for (size_t i = 0; i < maps.size(); i++) set.maps[i] = maps[i];
+    // Level setup loads the AdLib effects: each a 23-byte header and one note.
+    set.audioChunks.assign(300, ByteVector());
+    for (int chunk = 87; chunk < 87 + 87; chunk++) {
+        ByteVector effect(24, 0);
+        effect[0] = 1;
+        set.audioChunks[chunk] = effect;
+    }
+    return set;
+}
+
+TestPlayWorld::TestPlayWorld(const DataSet& set) {
+    char pattern[] = "/tmp/tvk-play-XXXXXX";
+    directory = mkdtemp(pattern);
+    char current[4096];
+    previousDirectory = getcwd(current, sizeof current);
+    std::string error;
+    EXPECT_TRUE(WriteDataSet(set, directory + "/gamedata", error)) << error;
+    EXPECT_EQ(chdir(directory.c_str()), 0);
+    std::strcpy(dataExtension, "tvk");
+    CA_OpenArchives();
+    CA_LoadGraphicsChunk(FIRSTFONTCHUNK);
+    CA_LoadGraphicsChunk(STATUSBARCHUNK);
+    VL_LoadLatches();
+    BuildTrigTables();
+}
+
+TestPlayWorld::~TestPlayWorld() {
+    VL_FreeLatches();
+    CA_CloseArchives();
+    EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
+    std::string command = "rm -rf '" + directory + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+void StartTestLevel(int map) {
+    SetupNewGame(1, 0);
+    newGameRequested = false;
+    gameState.mapInEpisode = static_cast<int16_t>(map);
+    SetupLevel();
+}

@@ -1,0 +1,274 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "input/input.h"
+#include "shell/options.h"
+#include "video_fixture.h"
+
+namespace {
+
+struct InputTest : testing::Test {
+    void SetUp() override {
+        SDL_SetModState(KMOD_NONE);
+        IN_Init();
+        IN_PumpEvents();
+        IN_ForgetKeys();
+    }
+    void TearDown() override {
+        SDL_SetModState(KMOD_NONE);
+        IN_Close();
+    }
+    TestScreen screen{320, 200};
+};
+
+void PushKey(Uint32 type, SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+void Press(SDL_Keycode key) {
+    PushKey(SDL_KEYDOWN, key);
+    IN_PumpEvents();
+}
+
+void Release(SDL_Keycode key) {
+    PushKey(SDL_KEYUP, key);
+    IN_PumpEvents();
+}
+
+TEST_F(InputTest, RightHandModifiersActAsTheLeftOnes) {
+    const SDL_Keycode pairs[][2] = {{SDLK_RCTRL, SDLK_LCTRL}, {SDLK_RSHIFT, SDLK_LSHIFT}, {SDLK_RALT, SDLK_LALT}};
+    for (const auto& pair : pairs) {
+        Press(pair[0]);
+        EXPECT_TRUE(keyDown.Held(pair[1])) << SDL_GetKeyName(pair[0]);
+        EXPECT_FALSE(keyDown.Held(pair[0]));
+        EXPECT_EQ(lastKey, pair[1]);
+        Release(pair[0]);
+        EXPECT_FALSE(keyDown.Held(pair[1]));
+    }
+}
+
+TEST_F(InputTest, KeypadArrowsDependOnNumLock) {
+    Press(SDLK_KP_8);
+    EXPECT_EQ(lastKey, SDLK_UP);
+    EXPECT_TRUE(keyDown.Held(SDLK_UP));
+    Release(SDLK_KP_8);
+    SDL_SetModState(KMOD_NUM);
+    Press(SDLK_KP_8);
+    EXPECT_EQ(lastKey, SDLK_KP_8);
+    Press(SDLK_KP_ENTER);
+    EXPECT_EQ(lastKey, SDLK_RETURN);
+}
+
+TEST_F(InputTest, CharactersFollowShiftAndCapsLock) {
+    struct Case {
+        SDL_Keycode key;
+        SDL_Keymod mod;
+        uint8_t expected;
+    };
+    const Case cases[] = {
+        {SDLK_2, KMOD_LSHIFT, '@'}, {SDLK_2, KMOD_CAPS, '@'},  {SDLK_2, KMOD_NONE, '2'},
+        {SDLK_a, KMOD_NONE, 'a'},   {SDLK_a, KMOD_RSHIFT, 'A'}, {SDLK_SLASH, KMOD_LSHIFT, '?'},
+        {SDLK_SPACE, KMOD_NONE, ' '},
+    };
+    for (const Case& c : cases) {
+        IN_ForgetKeys();
+        SDL_SetModState(c.mod);
+        Press(c.key);
+        EXPECT_EQ(lastChar, c.expected) << SDL_GetKeyName(c.key) << " with modifiers " << c.mod;
+    }
+}
+
+TEST_F(InputTest, EscapeGivesAKeyButNoCharacter) {
+    Press(SDLK_ESCAPE);
+    EXPECT_EQ(lastKey, SDLK_ESCAPE);
+    EXPECT_EQ(lastChar, 0);
+}
+
+TEST_F(InputTest, F12TogglesTheGrabAndIsNotRecorded) {
+    for (SDL_Keycode key : {SDLK_F12, SDLK_SCROLLLOCK}) {
+        const bool before = IN_IsGrabbed();
+        Press(key);
+        EXPECT_NE(IN_IsGrabbed(), before);
+        EXPECT_EQ(lastKey, 0);
+        EXPECT_FALSE(keyDown.Held(key));
+    }
+}
+
+TEST_F(InputTest, AltEnterTogglesFullscreenWithoutRecordingTheKey) {
+    Press(SDLK_LALT);
+    Press(SDLK_RETURN);
+    EXPECT_FALSE(keyDown.Held(SDLK_RETURN));
+    EXPECT_EQ(lastKey, SDLK_LALT);
+}
+
+TEST_F(InputTest, PauseKeySetsThePauseRequest) {
+    pausePressed = false;
+    Press(SDLK_PAUSE);
+    EXPECT_TRUE(pausePressed);
+}
+
+TEST_F(InputTest, ForgetKeysClearsEverything) {
+    Press(SDLK_q);
+    IN_ForgetKeys();
+    EXPECT_EQ(lastKey, 0);
+    EXPECT_EQ(lastChar, 0);
+    EXPECT_FALSE(keyDown.Held(SDLK_q));
+}
+
+TEST_F(InputTest, KeyTableHoldsCodesOfEveryRange) {
+    const int codes[] = {SDLK_a, SDLK_F11, SDLK_KP_9, 0x20AC /* a euro-sign key */, 0x4E00};
+    for (int code : codes) keyDown[code] = true;
+    for (int code : codes) EXPECT_TRUE(keyDown.Held(code)) << code;
+    EXPECT_FALSE(keyDown.Held(0x4E01));
+}
+
+// A normal quit (exit code 0, configuration written) needs the graphics open.
+struct QuitTest : InputTest {
+    TestGraphicsArchive archive{TestGraphicsSet()};
+};
+
+TEST_F(QuitTest, AltF4QuitsNormally) {
+    EXPECT_EXIT(
+        {
+            Press(SDLK_LALT);
+            Press(SDLK_F4);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(QuitTest, WindowCloseQuitsNormally) {
+    EXPECT_EXIT(
+        {
+            SDL_Event event{};
+            event.type = SDL_QUIT;
+            SDL_PushEvent(&event);
+            IN_PumpEvents();
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST_F(InputTest, KeyboardControlGivesDirectionsAndButtons) {
+    struct Case {
+        std::vector<SDL_Keycode> keys;
+        int direction, dx, dy;
+    };
+    const Case cases[] = {
+        {{SDLK_UP, SDLK_LEFT}, DIR_NORTHWEST, -1, -1}, {{SDLK_DOWN}, DIR_SOUTH, 0, 1},
+        {{SDLK_PAGEDOWN}, DIR_SOUTHEAST, 1, 1},        {{SDLK_HOME, SDLK_DOWN}, DIR_SOUTHWEST, -1, 1},
+        {{}, DIR_NONE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        IN_ForgetKeys();
+        for (SDL_Keycode key : c.keys) PushKey(SDL_KEYDOWN, key);
+        ControlState state;
+        IN_ReadKeyboardControl(&state);
+        EXPECT_EQ(state.direction, c.direction);
+        EXPECT_EQ(state.motionX, c.dx);
+        EXPECT_EQ(state.motionY, c.dy);
+        EXPECT_EQ(state.deltaX, c.dx * 127);
+        EXPECT_EQ(state.deltaY, c.dy * 127);
+    }
+    PushKey(SDL_KEYDOWN, SDLK_LCTRL);
+    ControlState state;
+    IN_ReadKeyboardControl(&state);
+    EXPECT_EQ(state.button0, 1);
+    EXPECT_EQ(state.button1, 0);
+}
+
+TEST_F(InputTest, WaitKeyReturnsAndConsumesTheKey) {
+    PushKey(SDL_KEYDOWN, SDLK_k);
+    EXPECT_EQ(IN_WaitKey(), SDLK_k);
+    EXPECT_EQ(lastKey, 0);
+}
+
+TEST_F(InputTest, WaitForInputGivesUpAfterItsTics) {
+    const Uint32 start = SDL_GetTicks();
+    EXPECT_FALSE(IN_WaitForInput(7));
+    EXPECT_GE(SDL_GetTicks() - start, 6 * 100u / 7);  // whole tics from a tic boundary
+}
+
+// ---- joystick ---------------------------------------------------------------------
+
+struct JoystickTest : InputTest {
+    void SetUp() override {
+        // The test window never has the input focus, which would hold back presses.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+        device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 12, 1);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        joystickIndex = device;
+        joystickHat = 0;
+        handle = SDL_JoystickOpen(device);
+        ASSERT_NE(handle, nullptr) << SDL_GetError();
+        InputTest::SetUp();
+        ASSERT_TRUE(IN_HasJoystick());
+    }
+    void TearDown() override {
+        InputTest::TearDown();
+        SDL_JoystickClose(handle);
+        SDL_JoystickDetachVirtual(device);
+        joystickIndex = 0;
+        joystickHat = -1;
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+    void SetButton(int button, bool down) {
+        SDL_JoystickSetVirtualButton(handle, button, down ? SDL_PRESSED : SDL_RELEASED);
+        SDL_JoystickUpdate();
+    }
+    int device = -1;
+    SDL_Joystick* handle = nullptr;
+};
+
+TEST_F(JoystickTest, ButtonsAndAxesAreRead) {
+    SetButton(3, true);
+    SetButton(0, true);
+    EXPECT_EQ(IN_GetJoystickButtons(), 0x9);
+    EXPECT_EQ(IN_JoystickButtonCount(), 12);
+    SDL_JoystickSetVirtualAxis(handle, 0, 32767);
+    SDL_JoystickSetVirtualAxis(handle, 1, -32768);
+    int x, y;
+    IN_GetJoystickDelta(&x, &y);
+    EXPECT_EQ(x, 127);
+    EXPECT_EQ(y, -128);
+}
+
+TEST_F(JoystickTest, TheHatAddsFullDeflectionWithinLimits) {
+    SDL_JoystickSetVirtualAxis(handle, 0, -1000);
+    SDL_JoystickSetVirtualAxis(handle, 1, 0);
+    SDL_JoystickSetVirtualHat(handle, 0, SDL_HAT_RIGHTDOWN);
+    int x, y;
+    IN_GetJoystickDelta(&x, &y);
+    EXPECT_EQ(x, (-1000 >> 8) + 127);
+    EXPECT_EQ(y, 127);
+}
+
+TEST_F(JoystickTest, HatOutOfRangeIsFatal) {
+    IN_Close();
+    joystickHat = 1;
+    EXPECT_FATAL(IN_Init(), "The joystickhat param must be between 0 and 0!");
+}
+
+Uint32 ReleaseButtonLater(Uint32, void* param) {
+    auto* test = static_cast<JoystickTest*>(param);
+    SDL_JoystickSetVirtualButton(test->handle, 1, SDL_RELEASED);
+    return 0;
+}
+
+TEST_F(JoystickTest, AButtonHeldAtTheStartDoesNotAcknowledgeButANewPressDoes) {
+    SetButton(1, true);
+    IN_BeginAcknowledge();
+    EXPECT_FALSE(IN_PollAcknowledge());
+    SetButton(1, false);
+    EXPECT_FALSE(IN_PollAcknowledge());
+    SetButton(1, true);
+    SDL_TimerID timer = SDL_AddTimer(30, ReleaseButtonLater, this);
+    EXPECT_TRUE(IN_PollAcknowledge());
+    SDL_RemoveTimer(timer);
+    EXPECT_EQ(IN_GetJoystickButtons() & 2, 0) << "acknowledged on release";
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "input/input.h"
+#include "play_fixture.h"
+#include "shell/options.h"
+#include "shell/startup.h"
+#include "video/game_palette.h"
+#include "video/screen.h"
+#include "view/frame.h"
+#include "world/game_loop.h"
+#include "world/play_loop.h"
+#include "world/world_model.h"
+
+namespace {
+
+void PushKey(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.state = SDL_PRESSED;
+    SDL_PushEvent(&event);
+}
+
+struct ControlsTest : testing::Test {
+    void SetUp() override {
+        SetDefaultControlTables();
+        useMouse = 0;
+        useJoystick = 0;
+        mouseYAxis = 0;
+        IN_Init();
+        IN_PumpEvents();
+        IN_ForgetKeys();
+    }
+    void TearDown() override {
+        IN_SetGrab(false);
+        IN_Close();
+    }
+    // A frame of several tics, so that the clamp leaves room.
+    void ReadFrameOfSomeTics() {
+        ticBase = TicClock() - 3;
+        ReadControls();
+    }
+    void ReadOneTicFrame() {
+        ticBase = TicClock() - 1;
+        ReadControls();
+    }
+    TestScreen screen{320, 200};
+};
+
+TEST_F(ControlsTest, MovementKeysGiveWalkAndRunSteps) {
+    PushKey(SDLK_w);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(moveInput, -33 * frameTics);
+    PushKey(SDLK_LSHIFT);
+    PushKey(SDLK_LEFT);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_RUN], 1);
+    EXPECT_EQ(moveInput, -50 * frameTics);
+    EXPECT_EQ(turnInput, -50 * frameTics);
+}
+
+TEST_F(ControlsTest, ButtonsComeFromTheirKeysAndThePreviousFrameIsKept) {
+    PushKey(SDLK_SPACE);
+    PushKey(SDLK_LCTRL);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_USE], 1);
+    EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 1);
+    EXPECT_EQ(buttonsNow[BUTTON_STRAFE], 0);
+    IN_ForgetKeys();
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsPrev[BUTTON_USE], 1);
+    EXPECT_EQ(buttonsNow[BUTTON_USE], 0);
+}
+
+void PointMouseAt(int dx, int dy) {
+    SDL_WarpMouseInWindow(window, static_cast<int>(screenWidth / 2) + dx, static_cast<int>(screenHeight / 2) + dy);
+    SDL_PumpEvents();
+}
+
+TEST_F(ControlsTest, MouseSensitivityNineWithoutYAxisTurnsTwentyPerPixel) {
+    useMouse = 1;
+    mouseSensitivity = 9;
+    IN_SetGrab(true);
+    PointMouseAt(3, 5);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(turnInput, 60);
+    EXPECT_EQ(moveInput, 0);
+    int x, y;
+    SDL_GetMouseState(&x, &y);
+    EXPECT_EQ(x, 160) << "the pointer goes back to the centre";
+}
+
+TEST_F(ControlsTest, MouseYAxisMovesAndTheClampLimitsEveryAxis) {
+    useMouse = 1;
+    mouseYAxis = 1;
+    mouseSensitivity = 5;
+    IN_SetGrab(true);
+    PointMouseAt(-150, 99);
+    ReadOneTicFrame();
+    ASSERT_LE(frameTics, 2);
+    EXPECT_EQ(turnInput, std::max(-150 * 10 / 8, -100 * frameTics));
+    EXPECT_EQ(moveInput, 100 * frameTics) << "99 * 20 / 8 is clamped";
+}
+
+TEST_F(ControlsTest, AnUngrabbedMouseIsNotRead) {
+    useMouse = 1;
+    IN_SetGrab(false);
+    PointMouseAt(3, 0);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(turnInput, 0);
+}
+
+TEST_F(ControlsTest, AVirtualJoystickTurnsAndFires) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // the test window has no focus
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 8, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* handle = SDL_JoystickOpen(device);
+    IN_Close();
+    joystickIndex = device;
+    IN_Init();
+    useJoystick = 1;
+    SDL_JoystickSetVirtualAxis(handle, 0, 32767);
+    SDL_JoystickSetVirtualAxis(handle, 1, -20000);
+    SDL_JoystickSetVirtualButton(handle, 0, SDL_PRESSED);
+    SDL_JoystickSetVirtualButton(handle, 4, SDL_PRESSED);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(turnInput, 33 * frameTics);
+    EXPECT_EQ(moveInput, -33 * frameTics);
+    EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 1);
+    EXPECT_EQ(buttonsNow[joystickButtonMap[4]], 1);
+    IN_Close();
+    SDL_JoystickClose(handle);
+    SDL_JoystickDetachVirtual(device);
+    joystickIndex = 0;
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+// ---- flashes ------------------------------------------------------------------------
+
+bool SamePalette(const SDL_Color* a, const SDL_Color* b) {
+    for (int i = 0; i < 256; i++)
+        if (a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b) return false;
+    return true;
+}
+
+TEST_F(ControlsTest, FlashPalettesFollowTheirFormulas) {
+    BuildFlashPalettes();
+    for (int c : {0, 17, 255}) {
+        const SDL_Color g = gamePalette[c];
+        EXPECT_EQ(redFlashPalettes[2][c].r, static_cast<uint8_t>(g.r + (256 - g.r) * 3 / 8));
+        EXPECT_EQ(redFlashPalettes[2][c].g, g.g - g.g * 3 / 8);
+        EXPECT_EQ(whiteFlashPalettes[0][c].g, static_cast<uint8_t>(g.g + (248 - g.g) / 20));
+        EXPECT_EQ(whiteFlashPalettes[2][c].b, g.b - g.b * 3 / 20);
+    }
+}
+
+TEST_F(ControlsTest, DamageOfTwentyFiveShowsRedPaletteThreeAndFadesEveryTenTics) {
+    BuildFlashPalettes();
+    ClearFlashes();
+    BeginDamageFlash(25);
+    BeginBonusFlash();
+    frameTics = 1;
+    UpdateFlashes();
+    EXPECT_TRUE(SamePalette(currentPalette, redFlashPalettes[2])) << "red wins over white";
+    EXPECT_TRUE(paletteShifted);
+    frameTics = 10;
+    UpdateFlashes();
+    EXPECT_TRUE(SamePalette(currentPalette, redFlashPalettes[2]));
+    UpdateFlashes();
+    EXPECT_TRUE(SamePalette(currentPalette, redFlashPalettes[1]));
+    EndFlashes();
+    EXPECT_TRUE(SamePalette(currentPalette, gamePalette));
+    EXPECT_FALSE(paletteShifted);
+}
+
+TEST_F(ControlsTest, TheBonusFlashIsWhiteAndEndsOnTheGamePalette) {
+    BuildFlashPalettes();
+    ClearFlashes();
+    BeginBonusFlash();
+    frameTics = 1;
+    UpdateFlashes();
+    EXPECT_TRUE(SamePalette(currentPalette, whiteFlashPalettes[2]));
+    frameTics = 10;
+    UpdateFlashes();
+    UpdateFlashes();
+    UpdateFlashes();
+    EXPECT_TRUE(SamePalette(currentPalette, gamePalette));
+    EXPECT_FALSE(paletteShifted);
+}
+
+// ---- demo recording ---------------------------------------------------------------------
+
+TEST_F(ControlsTest, RecordedFramesAreExactlyFourTicsAndPacedToRealTime) {
+    BeginDemoRecording(0);
+    ticBase = TicClock();
+    const Uint32 start = SDL_GetTicks();
+    ReadControls();
+    EXPECT_EQ(frameTics, 4);
+    EXPECT_GE(SDL_GetTicks() - start, 3 * 100u / 7) << "paced to the next 4-tic boundary";
+
+    ticBase = TicClock() - 20;  // far behind: resynchronise instead of catching up
+    const Uint32 lagStart = SDL_GetTicks();
+    ReadControls();
+    EXPECT_EQ(frameTics, 4);
+    EXPECT_LT(SDL_GetTicks() - lagStart, 40u);
+    EXPECT_LE(TicClock() - ticBase, 1u);
+    recordingDemo = false;
+    std::free(demoData);
+    demoData = nullptr;
+}
+
+TEST_F(ControlsTest, ARecordStoresTheInputPerTicAndPlayUsesTheStoredValue) {
+    BeginDemoRecording(0);
+    PushKey(SDLK_s);
+    PushKey(SDLK_SPACE);
+    ticBase = 0;
+    ReadControls();
+    const DemoFrame frame = DecodeDemoFrame(demoData + DEMOHEADER);
+    EXPECT_EQ(frame.buttons, 1 << BUTTON_USE);
+    EXPECT_EQ(frame.move, 33);
+    EXPECT_EQ(frame.turn, 0);
+    EXPECT_EQ(moveInput, 33 * DEMOFRAMETICS);
+    recordingDemo = false;
+    std::free(demoData);
+    demoData = nullptr;
+}
+
+TEST_F(ControlsTest, ThePlaybackSourceFeedsRecordsThenEndsTheLevel) {
+    uint8_t records[2 * DEMORECORD];
+    EncodeDemoFrame(DemoFrame{0x9, -5, 7, 0}, records);
+    EncodeDemoFrame(DemoFrame{0, 100, -100, 3}, records + DEMORECORD);
+    demoPlayback = records;
+    demoPlaybackEnd = records + sizeof records;
+    exitReason = EXIT_NONE;
+    ReadControls();
+    EXPECT_EQ(frameTics, 4);
+    EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 1);
+    EXPECT_EQ(buttonsNow[BUTTON_USE], 1);
+    EXPECT_EQ(turnInput, -20);
+    EXPECT_EQ(moveInput, 28);
+    ReadControls();
+    EXPECT_EQ(turnInput, 400);
+    EXPECT_EQ(strafeInput, 12);
+    EXPECT_EQ(exitReason, EXIT_NONE);
+    ReadControls();
+    EXPECT_EQ(exitReason, EXIT_COMPLETED);
+    demoPlayback = demoPlaybackEnd = nullptr;
+}
+
+TEST(DemoHeader, ImagesAreCheckedBeforeUse) {
+    struct Case {
+        std::vector<uint8_t> image;
+        bool valid;
+        int map;
+    };
+    const Case cases[] = {
+        {{3, 8, 0, 0, 1, 2, 3, 4}, true, 3},
+        {{3, 8, 0, 0, 1, 2, 3, 4, 9, 9}, true, 3},  // an older, longer file under it
+        {{3, 8, 0}, false, 0},
+        {{3, 9, 0, 0, 1, 2, 3, 4, 5}, false, 0},
+        {{3, 12, 0, 0, 1, 2, 3, 4}, false, 0},
+        {{60, 4, 0, 0}, false, 0},
+        {{59, 4, 0, 0}, true, 59},
+    };
+    for (const Case& c : cases) {
+        int map = -1;
+        int32_t length = -1;
+        char message[128] = "";
+        const bool valid = ParseDemoHeader(c.image.data(), static_cast<int32_t>(c.image.size()), &map, &length,
+                                           message, sizeof message);
+        EXPECT_EQ(valid, c.valid) << message;
+        if (valid) {
+            EXPECT_EQ(map, c.map);
+        } else {
+            EXPECT_STRNE(message, "");
+        }
+    }
+}
+
+// ---- the demo file -------------------------------------------------------------------------
+
+// Types 5, then Return a little later, so that each key is its own event pump.
+Uint32 TypeDemoNumber(Uint32 interval, void* param) {
+    int& typed = *static_cast<int*>(param);
+    PushKey(typed++ == 0 ? SDLK_5 : SDLK_RETURN);
+    return typed < 2 ? interval : 0;
+}
+
+struct DemoFileTest : testing::Test {
+    TestPlayWorld world{TestPlaySet({BuildTestMap({"###", "#^#", "###"})})};
+};
+
+TEST_F(DemoFileTest, AHundredFrameDemoHasLength404) {
+    FindDataFiles();
+    IN_Init();
+    BeginDemoRecording(7);
+    for (int frame = 0; frame < 100; frame++) {
+        ticBase = 0;  // far behind real time: no pacing sleeps in the test
+        ReadControls();
+    }
+    int typed = 0;
+    SDL_TimerID timer = SDL_AddTimer(100, TypeDemoNumber, &typed);
+    EndDemoRecording();
+    SDL_RemoveTimer(timer);
+    IN_Close();
+
+    std::ifstream file("DEMO5.tvk", std::ios::binary);
+    ASSERT_TRUE(file) << "the demo file is written";
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 404u);
+    EXPECT_EQ(bytes[0], 7);
+    EXPECT_EQ(bytes[1] | bytes[2] << 8, 404);
+    EXPECT_EQ(bytes[3], 0);
+    EXPECT_EQ(demoData, nullptr);
+}
+
+}  // namespace
