@@ -29,7 +29,7 @@ constexpr Legend legend[] = {
     {'>', AREA1, 20},  {'v', AREA1, 21},  {'<', AREA1, 22},   {'x', AREA1, 99},  {'s', AREA1, 108},
     {'b', AREA1, 61},  {'f', AREA1, 29},  {'m', AREA1, 48},   {'k', AREA1, 43},  {'t', AREA1, 52},
     {'T', AREA1, 55},  {'c', AREA1, 49},  {'r', AREA1, 50},   {'g', AREA1, 51},  {'M', AREA1, 47},
-    {'h', AREA1, 56},
+    {'h', AREA1, 56},   {'e', AREA1, 126},
 };
 
 const Legend& LegendOf(char symbol) {
@@ -83,6 +83,7 @@ TestPlayWorld::TestPlayWorld(const DataSet& set) {
     CA_LoadGraphicsChunk(STATUSBARCHUNK);
     VL_LoadLatches();
     BuildTrigTables();
+    ApplyViewSizeSetting(MAXVIEWSIZE);
 }
 
 TestPlayWorld::~TestPlayWorld() {

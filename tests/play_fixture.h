@@ -12,7 +12,7 @@
 //   'E' elevator switch wall (21)         'P' wall 1 with a push-wall marker
 //   '|' door with a north-south leaf      '-' door with an east-west leaf   'L' like '|', needs key 1
 //   '^' '>' 'v' '<' player start facing north, east, south, west (on area 1)
-//   'x' exit marker on area 1             's' standing sentry facing east (area 1)
+//   'x' exit marker on area 1             's' standing sentry, 'e' standing elite, facing east (area 1)
 //   items on area 1: 'b' blood 'f' food 'm' medical kit 'k' key 1 't' treasure 100 'T' treasure 5000
 //   'c' clip 'r' rifle 'g' gatling gun 'M' meal 'h' full-health orb
 MapData BuildTestMap(const std::vector<std::string>& rows);

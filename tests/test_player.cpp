@@ -6,6 +6,7 @@
 #include "input/input.h"
 #include "play_fixture.h"
 #include "view/frame.h"
+#include "view/projection.h"
 #include "world/actors.h"
 #include "world/doors.h"
 #include "world/level_setup.h"
@@ -375,6 +376,83 @@ TEST_F(ElevatorTest, TheSwitchWorksOnlyFacedFromTheWestOrEast) {
     StepPlayer(0, 0);
     PressUse();
     EXPECT_EQ(exitReason, EXIT_NONE);
+}
+
+}  // namespace
+
+namespace {
+
+// Elites at grid distances 1, 3 and 5 from the player at (2, 2).
+const std::vector<std::string> rangeRows = {
+    "##########",
+    "#....e...#",
+    "#.>e.....#",
+    "#......e.#",
+    "##########",
+};
+
+struct WeaponTest : PlayerTest {
+    WeaponTest() : PlayerTest(rangeRows) {}
+    Actor* EliteAt(int x, int y) {
+        for (Actor* a = playerActor->nextActor; a; a = a->nextActor)
+            if (a->kind == KIND_ELITE && a->gridX == x && a->gridY == y) return a;
+        ADD_FAILURE() << "no elite at " << x << ", " << y;
+        return playerActor;
+    }
+    // Only this enemy is seen, in the middle of the view, already attacking.
+    void AimAt(Actor* target, Fixed16 depth) {
+        for (Actor* a = playerActor->nextActor; a; a = a->nextActor) a->flags &= ~SEEN;
+        target->flags |= SEEN | ATTACKMODE;
+        target->screenX = sceneCenterX;
+        target->viewDepth = depth;
+    }
+};
+
+TEST_F(WeaponTest, GunDamageFollowsDistanceWeaponAndChance) {
+    struct Case {
+        int x, y;
+        Weapon weapon;
+        int randomSkip;  // bytes drawn after the fixed seed before the shot
+        int damage;
+    };
+    const Case cases[] = {
+        {3, 2, WEAPON_PISTOL, 0, 25}, {3, 2, WEAPON_RIFLE, 0, 25},   {5, 1, WEAPON_PISTOL, 0, 25},
+        {5, 1, WEAPON_RIFLE, 0, 15},  {7, 3, WEAPON_PISTOL, 0, 0},   {7, 3, WEAPON_PISTOL, 1, 15},
+        {7, 3, WEAPON_GATLING, 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "target at " << c.x << ", " << c.y << " weapon " << c.weapon);
+        StartTestLevel(0);
+        Actor* target = EliteAt(c.x, c.y);
+        AimAt(target, 0x30000);
+        gameState.weapon = c.weapon;
+        US_SeedRandom(false);
+        for (int i = 0; i < c.randomSkip; i++) US_RandomByte();
+        const int lifeBefore = target->life;
+        FireWeapon();
+        EXPECT_EQ(lifeBefore - target->life, c.damage);
+        EXPECT_EQ(playerNoise, 1);
+    }
+}
+
+TEST_F(WeaponTest, AnUnseenEnemyIsNeverHit) {
+    Actor* target = EliteAt(3, 2);
+    AimAt(target, 0x10000);
+    target->flags &= ~SEEN;
+    const int lifeBefore = target->life;
+    FireWeapon();
+    EXPECT_EQ(target->life, lifeBefore);
+}
+
+TEST_F(WeaponTest, TheMeleeStrikeReachesExactlyItsRange) {
+    Actor* target = EliteAt(3, 2);
+    const int lifeBefore = target->life;
+    AimAt(target, MELEERANGE + 1);
+    MeleeStrike();
+    EXPECT_EQ(target->life, lifeBefore);
+    AimAt(target, MELEERANGE);
+    MeleeStrike();
+    EXPECT_EQ(target->life, lifeBefore - 25);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "sound/sound_manager.h"
 #include "view/frame.h"
 #include "view/projection.h"
+#include "world/actor_movement.h"
 #include "world/doors.h"
 #include "world/enemies.h"
 #include "world/level_setup.h"
@@ -112,6 +113,26 @@ bool ActorBlocks(const Actor* actor, int x, int y) {
 bool InsideClipBox(const Actor* actor) {
     return actor->x > CLIPSAFELOW && actor->x <= CLIPSAFEHIGH && actor->y > CLIPSAFELOW &&
            actor->y <= CLIPSAFEHIGH;
+}
+
+// The nearest seen enemy close enough to the middle of the view.
+Actor* AimedTarget() {
+    Actor* best = nullptr;
+    for (Actor* a = playerActor->nextActor; a; a = a->nextActor) {
+        if ((a->flags & (TARGETABLE | SEEN)) != (TARGETABLE | SEEN)) continue;
+        if (std::abs(a->screenX - sceneCenterX) >= aimTolerance) continue;
+        if (!best || a->viewDepth < best->viewDepth) best = a;
+    }
+    return best;
+}
+
+int GunDamage(const Actor* target) {
+    const int d = std::max(std::abs(target->gridX - playerActor->gridX), std::abs(target->gridY - playerActor->gridY));
+    const bool pistol = gameState.weapon == WEAPON_PISTOL;
+    if (d <= 1) return 25;
+    if (d <= 3) return pistol ? 25 : 15;
+    if (US_RandomByte() / 12 < d) return 0;
+    return pistol ? 15 : 10;
 }
 
 bool WeaponAvailable(Weapon weapon) { return gameState.ammo > 0 && gameState.topWeapon >= weapon; }
@@ -352,10 +373,16 @@ void FireWeapon() {
         default: break;
     }
     playerNoise = 1;
+    Actor* target = AimedTarget();
+    if (!target || !HasLineOfSight(target)) return;
+    const int damage = GunDamage(target);
+    if (damage) HurtEnemy(target, damage);
 }
 
 void MeleeStrike() {
     SD_PlaySound(SOUND_MELEE);
+    Actor* target = AimedTarget();
+    if (target && target->viewDepth <= MELEERANGE) HurtEnemy(target, 25);
 }
 
 void SelectWeaponByKey() {
@@ -427,6 +454,7 @@ void CollectItem(StaticObject* item) {
             AwardWeapon(WEAPON_GATLING);
             grinCountdown = GRINFRAMES;
             faceTics = 0;
+            ShowGrinFace();
             break;
         case ITEM_MEAL:
             if (gameState.health == 100) return;
