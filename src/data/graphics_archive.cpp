@@ -1,8 +1,10 @@
 #include "data/graphics_archive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "data/audio_archive.h"
@@ -36,9 +38,12 @@ struct ByteStep {
     uint8_t output[8];
 };
 
+// Built for one dictionary; the steps of a node are filled the first time
+// decoding reaches it.
 struct HuffmanTable {
-    bool built = false;
+    bool valid = false;
     HuffmanNode nodes[HUFFMANNODES];
+    bool nodeBuilt[HUFFMANNODES];
     std::vector<ByteStep> steps;  // node * 256 + source byte
 };
 
@@ -63,21 +68,28 @@ bool WalkByte(const HuffmanNode* nodes, int node, uint8_t byte, uint8_t* output,
     return true;
 }
 
-const HuffmanTable& TableFor(const HuffmanNode* nodes) {
-    if (decodeTable.built && std::memcmp(decodeTable.nodes, nodes, sizeof decodeTable.nodes) == 0)
+HuffmanTable& TableFor(const HuffmanNode* nodes) {
+    if (decodeTable.valid && std::memcmp(decodeTable.nodes, nodes, sizeof decodeTable.nodes) == 0)
         return decodeTable;
     std::memcpy(decodeTable.nodes, nodes, sizeof decodeTable.nodes);
+    std::fill(std::begin(decodeTable.nodeBuilt), std::end(decodeTable.nodeBuilt), false);
     decodeTable.steps.resize(HUFFMANNODES * 256);
-    for (int node = 0; node < HUFFMANNODES; node++)
-        for (int byte = 0; byte < 256; byte++) {
-            ByteStep& step = decodeTable.steps[node * 256 + byte];
-            int count = 0, endNode = node;
-            step.broken = !WalkByte(nodes, node, static_cast<uint8_t>(byte), step.output, 8, count, endNode);
-            step.count = static_cast<uint8_t>(count);
-            step.endNode = static_cast<uint16_t>(endNode);
-        }
-    decodeTable.built = true;
+    decodeTable.valid = true;
     return decodeTable;
+}
+
+const ByteStep* StepsOf(HuffmanTable& table, int node) {
+    ByteStep* steps = &table.steps[node * 256];
+    if (table.nodeBuilt[node]) return steps;
+    for (int byte = 0; byte < 256; byte++) {
+        ByteStep& step = steps[byte];
+        int count = 0, endNode = node;
+        step.broken = !WalkByte(table.nodes, node, static_cast<uint8_t>(byte), step.output, 8, count, endNode);
+        step.count = static_cast<uint8_t>(count);
+        step.endNode = static_cast<uint16_t>(endNode);
+    }
+    table.nodeBuilt[node] = true;
+    return steps;
 }
 
 void GraphicsFileName(char* name, size_t size, const char* base) {
@@ -156,11 +168,11 @@ void ReadPictureSizes() {
 bool CA_TryHuffmanExpand(const uint8_t* source, size_t sourceLength, uint8_t* destination, int32_t length,
                          const HuffmanNode* nodes, std::string& error) {
     if (length <= 0 || !destination) return CA_Fail(error, "length or dest is null!");
-    const HuffmanTable& table = TableFor(nodes);
+    HuffmanTable& table = TableFor(nodes);
     int32_t produced = 0;
     int node = HUFFMANROOT;
     for (size_t at = 0; at < sourceLength; at++) {
-        const ByteStep& step = table.steps[node * 256 + source[at]];
+        const ByteStep& step = StepsOf(table, node)[source[at]];
         int count = step.count;
         const uint8_t* output = step.output;
         uint8_t partial[8];
