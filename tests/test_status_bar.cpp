@@ -128,6 +128,9 @@ TEST_F(StatusBarTest, KeysAndWeapon) {
     gameState.weapon = WEAPON_RIFLE;
     ShowWeapon();
     EXPECT_EQ(PictureAt(32, 8), 93);
+    gameState.weapon = WEAPON_NONE;
+    ShowWeapon();
+    EXPECT_EQ(PictureAt(32, 8), 93) << "no weapon, no icon";
     gameState.weapon = WEAPON_GATLING;
     minimapOn = true;  // the minimap covers the weapon's place
     ShowWeapon();

@@ -111,8 +111,9 @@ void ShowKeys() {
 }
 
 void ShowWeapon() {
-    // The minimap covers the weapon's place.
-    if (minimapOn) return;
+    // The minimap covers the weapon's place; without a weapon (the boss-kill
+    // replay) there is no icon to show.
+    if (minimapOn || gameState.weapon < WEAPON_MELEE || gameState.weapon > WEAPON_GATLING) return;
     DrawPiece(32, 8, WEAPONPIC + gameState.weapon);
 }
 
