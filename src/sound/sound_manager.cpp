@@ -190,6 +190,11 @@ void SD_Open() {
     if (soundReady) return;
     if (Mix_OpenAudio(sampleRate, AUDIO_S16LSB, 2, audioBufferSize) < 0) {
         std::printf("Unable to open audio: %s\n", SDL_GetError());
+        // Without a device the game runs silent: nothing can be switched on.
+        adlibAvailable = blasterAvailable = false;
+        effectMode = digiOutput = musicOutput = 0;
+        effectTableBase = FIRSTADLIBEFFECTCHUNK;
+        mixerDevice = 0;
         return;
     }
     // The device may have opened at another rate than asked; resampling and

@@ -273,6 +273,9 @@ bool CompileTrackerSong(const std::vector<SourceLine>& lines, size_t& i, const s
         AddWait(events, static_cast<uint32_t>(tempo));
     }
     if (rows == 0) return Fail(error, lines.empty() ? 0 : lines.back().number, "a song needs at least one row");
+    // The player loops as soon as the last event is written, so an event at
+    // the end of the last row's wait keeps that row its full length.
+    events.push_back({DELAYONLYREGISTER, 0, 0});
     return true;
 }
 
