@@ -175,7 +175,7 @@ bool CA_TryHuffmanExpand(const uint8_t* source, size_t sourceLength, uint8_t* de
         const ByteStep& step = StepsOf(table, node)[source[at]];
         int count = step.count;
         const uint8_t* output = step.output;
-        uint8_t partial[8];
+        uint8_t partial[8] = {};
         if (step.broken) {
             int endNode = node;
             bool usable = WalkByte(nodes, node, source[at], partial, length - produced < 8 ? length - produced : 8,
@@ -185,6 +185,13 @@ bool CA_TryHuffmanExpand(const uint8_t* source, size_t sourceLength, uint8_t* de
             node = endNode;
         } else {
             node = step.endNode;
+        }
+        // A whole step fits: copy all eight bytes at once, only count of them matter.
+        if (length - produced >= 8) {
+            std::memcpy(destination + produced, output, 8);
+            produced += count;
+            if (produced == length) return true;
+            continue;
         }
         int take = count < length - produced ? count : length - produced;
         std::memcpy(destination + produced, output, take);
