@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/data_set.h"
+
 #include "sound/sound_manager.h"
 #include "world/enemies.h"
 #include "world_fixture.h"
@@ -439,4 +447,68 @@ TEST_F(LevelSetup, SpawnedActorsStartPartWayThroughTimedStates) {
     const Actor* recorded = ActorAt(5, 4);
     ASSERT_NE(recorded, nullptr);
     EXPECT_EQ(recorded->ticsLeft, randomTable[1] % 20);  // demo: fixed seed, no +1
+}
+
+// ---- the maps of our data set ---------------------------------------------------
+
+namespace {
+
+// Counts straight from the plane-1 codes of the map format, independent of
+// the placement code.
+struct CodeCounts {
+    int kills = 0, phantoms = 0, treasures = 0, secrets = 0;
+};
+
+bool InRanges(uint16_t code, std::initializer_list<std::pair<int, int>> ranges) {
+    for (const auto& range : ranges) {
+        if (code >= range.first && code <= range.second) {
+            return true;
+        }
+    }
+    return false;
+}
+
+CodeCounts CountCodes(const std::vector<uint16_t>& objects) {
+    CodeCounts counts;
+    for (uint16_t code : objects) {
+        if (InRanges(code, {{108, 123}, {126, 141}, {144, 159}, {162, 177}, {180, 195}, {198, 213},
+                            {216, 223}, {234, 241}, {252, 259}, {160, 160}, {178, 179}, {196, 197},
+                            {214, 215}})) {
+            ++counts.kills;
+        } else if (InRanges(code, {{224, 227}})) {
+            ++counts.phantoms;
+        } else if (InRanges(code, {{52, 56}})) {
+            ++counts.treasures;
+        } else if (code == PUSHWALL_MARKER) {
+            ++counts.secrets;
+        }
+    }
+    return counts;
+}
+
+}  // namespace
+
+TEST_F(LevelSetup, EveryMapOfOurDataSetSetsUpWithItsTotals) {
+    DataSet set;
+    std::string error;
+    ASSERT_TRUE(ReadDataSet(std::string(TVK_BINARY_DIR) + "/gamedata", set, error)) << error;
+    int mapsSetUp = 0;
+    for (size_t number = 0; number < set.maps.size(); ++number) {
+        const MapData& map = set.maps[number];
+        if (!map.present) {
+            continue;
+        }
+        SetUp();
+        std::copy(map.planes[0].begin(), map.planes[0].end(), planes[0]);
+        std::copy(map.planes[1].begin(), map.planes[1].end(), planes[1]);
+        const CodeCounts expected = CountCodes(map.planes[1]);
+        Build();
+        EXPECT_EQ(gameState.killsTotal, expected.kills + expected.phantoms) << "map " << number;
+        EXPECT_EQ(gameState.killsMade, expected.phantoms) << "map " << number;
+        EXPECT_EQ(gameState.treasuresTotal, expected.treasures) << "map " << number;
+        EXPECT_EQ(gameState.secretsTotal, expected.secrets) << "map " << number;
+        EXPECT_EQ(playerActor->kind, KIND_PLAYER) << "map " << number;
+        ++mapsSetUp;
+    }
+    EXPECT_GT(mapsSetUp, 0);
 }
