@@ -166,6 +166,34 @@ TEST(PicturesDeathTest, PictureLargerThanItsChunkIsRefused) {
     EXPECT_FATAL(VL_DrawPicture(0, 0, TESTPICCHUNK), "VL_DrawPicture: picture chunk 3 is smaller than its size 64x64!");
 }
 
+TEST(FontCheck, DamagedFontsAreNamed) {
+    ByteVector good = TestGraphicsSet().graphics[FIRSTFONTCHUNK].bytes;
+    struct Case {
+        const char* name;
+        size_t cut;        // bytes kept (0: all)
+        int patchOffset;   // byte changed (-1: none)
+        uint8_t patchValue;
+        const char* error;  // null: accepted
+    } cases[] = {
+        {"whole", 0, -1, 0, nullptr},
+        {"header cut", 769, -1, 0, "shorter than its header"},
+        {"last glyph cut", 1, -1, 0, "glyph 128 lies outside the font"},  // the cursor glyph comes last
+        {"negative height", 0, 1, 0x80, "negative glyph height -32758"},
+        {"wide glyph", 0, 514 + 'A', 255, "glyph 65 lies outside the font"},
+        {"unused glyph far away", 0, 3 + 2 * 200, 0x7F, nullptr},  // width 0: nothing to read
+    };
+    for (const Case& c : cases) {
+        ByteVector font = good;
+        if (c.cut) font.resize(c.cut == 1 ? font.size() - 1 : c.cut);
+        if (c.patchOffset >= 0) font[c.patchOffset] = c.patchValue;
+        std::string error;
+        EXPECT_EQ(VL_CheckFont(font.data(), static_cast<int32_t>(font.size()), error), c.error == nullptr) << c.name;
+        if (c.error) {
+            EXPECT_EQ(error, c.error) << c.name;
+        }
+    }
+}
+
 TEST(PicturesDeathTest, GlyphOutsideTheFontIsRefused) {
     TestScreen screen(320, 200);
     DataSet set = TestGraphicsSet();
@@ -175,7 +203,7 @@ TEST(PicturesDeathTest, GlyphOutsideTheFontIsRefused) {
     TestGraphicsArchive archive(set);
     CA_LoadGraphicsChunk(FIRSTFONTCHUNK);
     currentFont = 0;
-    EXPECT_FATAL(VL_DrawFontString("A"), "VL_DrawFontString: glyph 65 of font 0 lies outside the font!");
+    EXPECT_FATAL(VL_DrawFontString("A"), "VL_DrawFontString: font 0 is damaged: glyph 65 lies outside the font!");
 }
 
 }  // namespace

@@ -52,28 +52,31 @@ Picture LoadedPicture(const char* operation, int chunk) {
 
 struct Font {
     const uint8_t* data;
-    int32_t size;
     int height;
 };
 
+int FontHeight(const uint8_t* chunk) { return static_cast<int16_t>(chunk[0] | chunk[1] << 8); }
+
+int GlyphWidth(const uint8_t* chunk, uint8_t c) { return chunk[FONTWIDTHS + c]; }
+
+int GlyphOffset(const uint8_t* chunk, uint8_t c) {
+    return chunk[FONTOFFSETS + 2 * c] | chunk[FONTOFFSETS + 2 * c + 1] << 8;
+}
+
+bool Refuse(std::string& error, const std::string& message) {
+    error = message;
+    return false;
+}
+
+// A loaded font of the current number that passed VL_CheckFont.
 Font CurrentFont(const char* operation) {
     int chunk = FIRSTFONTCHUNK + currentFont;
     if (currentFont < 0 || currentFont >= FONTCOUNT || !graphicsChunks[chunk])
         QuitProgram("%s: font %i is not loaded!", operation, currentFont);
-    Font font{graphicsChunks[chunk], graphicsChunkSizes[chunk], 0};
-    if (font.size < FONTHEADERBYTES) QuitProgram("%s: font %i is damaged!", operation, currentFont);
-    font.height = static_cast<int16_t>(font.data[0] | font.data[1] << 8);
-    if (font.height < 0) QuitProgram("%s: font %i is damaged!", operation, currentFont);
-    return font;
-}
-
-int GlyphWidth(const Font& font, uint8_t c) { return font.data[FONTWIDTHS + c]; }
-
-const uint8_t* Glyph(const Font& font, uint8_t c) {
-    int offset = font.data[FONTOFFSETS + 2 * c] | font.data[FONTOFFSETS + 2 * c + 1] << 8;
-    if (int64_t{offset} + int64_t{GlyphWidth(font, c)} * font.height > font.size)
-        QuitProgram("VL_DrawFontString: glyph %i of font %i lies outside the font!", c, currentFont);
-    return font.data + offset;
+    std::string error;
+    if (!VL_CheckFont(graphicsChunks[chunk], graphicsChunkSizes[chunk], error))
+        QuitProgram("%s: font %i is damaged: %s!", operation, currentFont, error.c_str());
+    return Font{graphicsChunks[chunk], FontHeight(graphicsChunks[chunk])};
 }
 
 // Text may run past the screen edge; what lies outside is not drawn.
@@ -140,10 +143,23 @@ void VL_MungePic(uint8_t* pixels, unsigned width, unsigned height) {
     delete[] linear;
 }
 
+bool VL_CheckFont(const uint8_t* chunk, int32_t size, std::string& error) {
+    if (size < FONTHEADERBYTES) return Refuse(error, "shorter than its header");
+    int height = FontHeight(chunk);
+    if (height < 0) return Refuse(error, "negative glyph height " + std::to_string(height));
+    for (int c = 0; c < 256; c++) {
+        uint8_t glyph = static_cast<uint8_t>(c);
+        int64_t bytes = int64_t{GlyphWidth(chunk, glyph)} * height;  // a glyph without pixels is never read
+        if (bytes > 0 && GlyphOffset(chunk, glyph) + bytes > size)
+            return Refuse(error, "glyph " + std::to_string(c) + " lies outside the font");
+    }
+    return true;
+}
+
 void VL_MeasureFontString(const char* string, uint16_t* width, uint16_t* height) {
     Font font = CurrentFont("VL_MeasureFontString");
     unsigned total = 0;
-    for (const uint8_t* c = reinterpret_cast<const uint8_t*>(string); *c; c++) total += GlyphWidth(font, *c);
+    for (const uint8_t* c = reinterpret_cast<const uint8_t*>(string); *c; c++) total += GlyphWidth(font.data, *c);
     *width = static_cast<uint16_t>(total);
     *height = static_cast<uint16_t>(font.height);
 }
@@ -156,8 +172,8 @@ void VL_DrawFontString(const char* string) {
     int64_t outX = int64_t{fontX} * s;
     int64_t outY = int64_t{fontY} * s;
     for (const uint8_t* c = reinterpret_cast<const uint8_t*>(string); *c; c++) {
-        int w = GlyphWidth(font, *c);
-        const uint8_t* glyph = Glyph(font, *c);
+        int w = GlyphWidth(font.data, *c);
+        const uint8_t* glyph = font.data + GlyphOffset(font.data, *c);
         for (int column = 0; column < w; column++) {
             for (int r = 0; r < font.height; r++)
                 if (glyph[r * w + column]) FillClippedBlock(pixels, outX, outY + int64_t{r} * s, s, textColor);
