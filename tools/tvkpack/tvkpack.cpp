@@ -44,7 +44,9 @@ int Pack(const std::string& contentDir, const std::string& outDir) {
 int Unpack(const std::string& gamedataDir, const std::string& outDir) {
     DataSet set;
     std::string error;
-    if (!ReadDataSet(gamedataDir, set, error) || !WriteAudioSources(set, outDir, error)) return Fail(error);
+    if (!ReadDataSet(gamedataDir, set, error) || !WriteVisualSources(set, outDir, error) ||
+        !WriteAudioSources(set, outDir, error))
+        return Fail(error);
     return 0;
 }
 
