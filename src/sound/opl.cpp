@@ -127,7 +127,10 @@ struct BlockScratch {
     uint8_t noiseBit[BLOCKFRAMES];
     uint32_t tickStart[BLOCKFRAMES + 1];  // envelope ticks run after the frames before
     uint32_t firstTickCounter;            // envelope counter of the block's first tick
-    int32_t level[6][BLOCKFRAMES];        // operator levels of the channel being rendered
+    int frames;                           // frames in the block
+    // Frames where the tremolo value or the vibrato column changes, then `frames`.
+    int change[BLOCKFRAMES + 1];
+    int32_t level[6][BLOCKFRAMES];        // rhythm operator levels, capped at ENV_SILENT
 };
 BlockScratch scratch;
 
@@ -417,7 +420,9 @@ void CreateChip(FmChip& chip, uint32_t clock, uint32_t rate) {
 // frame's channels need.
 void StepChipClocks(FmChip& chip, int frames) {
     scratch.firstTickCounter = chip.envelopeCounter + 1;
+    scratch.frames = frames;
     uint32_t ticks = 0;
+    int changes = 0;
     for (int f = 0; f < frames; ++f) {
         chip.tremoloCounter += chip.tremoloStep;
         if (chip.tremoloCounter >= TREMOLOWRAP) chip.tremoloCounter -= TREMOLOWRAP;
@@ -427,6 +432,9 @@ void StepChipClocks(FmChip& chip, int frames) {
         scratch.vibratoColumn[f] = static_cast<uint8_t>(((chip.vibratoCounter >> 24) & 7) | chip.vibratoRange);
         scratch.noiseBit[f] = chip.noiseRegister & 1;
         scratch.sum[f] = 0;
+        if (f == 0 || scratch.tremolo[f] != scratch.tremolo[f - 1] ||
+            scratch.vibratoColumn[f] != scratch.vibratoColumn[f - 1])
+            scratch.change[changes++] = f;
 
         scratch.tickStart[f] = ticks;
         chip.envelopeTimer += chip.timerStep;
@@ -445,6 +453,7 @@ void StepChipClocks(FmChip& chip, int frames) {
         }
     }
     scratch.tickStart[frames] = ticks;
+    scratch.change[changes] = frames;
 }
 
 // The counter shift and step row of the envelope phase the operator is in.
@@ -506,39 +515,61 @@ void EnvelopeTick(FmOperator& op, uint32_t c, uint8_t shift, uint8_t select) {
     }
 }
 
-// Stores the operator's present level for frames from..to-1; returns `to`.
-int FillLevels(const FmOperator& op, int from, int to, int32_t* level) {
-    const int32_t now = op.effectiveLevel + op.attenuation;
-    if (op.tremoloMask) {
-        for (int f = from; f < to; ++f) level[f] = now + scratch.tremolo[f];
-    } else {
-        for (int f = from; f < to; ++f) level[f] = now;
+// Walks the envelope ticks of one operator through the block. A phase with
+// shift s acts on the ticks whose counter is a multiple of 2^s, so only those
+// ticks are visited; `frame` is the frame whose output precedes the next one
+// (NOTICK when none is due in the block).
+constexpr int NOTICK = BLOCKFRAMES + 1;
+
+struct EnvelopeCursor {
+    FmOperator& op;
+    uint32_t k = 0;   // next tick of the block to consider
+    int frame = 0;    // frame of tick k
+    uint32_t counter = 0;
+    uint8_t shift = 0, select = 0;
+    explicit EnvelopeCursor(FmOperator& o) : op(o) { FindNext(); }
+
+    void FindNext() {
+        const uint32_t ticks = scratch.tickStart[scratch.frames];
+        if (!EnvelopePhase(op, shift, select)) {
+            frame = NOTICK;
+            return;
+        }
+        uint32_t mask = (1u << shift) - 1;
+        counter = (scratch.firstTickCounter + k + mask) & ~mask;
+        k = counter - scratch.firstTickCounter;
+        if (k >= ticks) {
+            frame = NOTICK;
+            return;
+        }
+        while (scratch.tickStart[frame + 1] <= k) ++frame;
     }
-    return to;
+
+    // Runs the acting ticks that follow the output of frame `frame`.
+    void RunFrame() {
+        const int f = frame;
+        while (frame == f) {
+            EnvelopeTick(op, counter, shift, select);
+            ++k;
+            FindNext();
+        }
+    }
+};
+
+// The level an operator renders frame f with, capped at ENV_SILENT: a capped
+// level indexes the zero entries of levelTable, so it adds nothing.
+inline int32_t CappedLevel(const FmOperator& op, int f) {
+    int32_t env = op.effectiveLevel + op.attenuation + (scratch.tremolo[f] & op.tremoloMask);
+    return env < ENV_SILENT ? env : ENV_SILENT;
 }
 
-// Runs the operator's envelope over the block and stores the level each
-// frame is rendered with: the ticks of a frame come after its output. A
-// phase with shift s acts on the ticks whose counter is a multiple of 2^s,
-// so only those ticks are visited.
-void EnvelopePass(FmOperator& op, int frames, int32_t* level) {
-    const uint32_t tickCount = scratch.tickStart[frames];
-    const uint32_t base = scratch.firstTickCounter;
-    int stored = 0;  // frames whose level is stored
-    int frame = 0;   // frame holding tick k
-    uint32_t k = 0;
-    uint8_t shift, select;
-    while (EnvelopePhase(op, shift, select)) {
-        uint32_t mask = (1u << shift) - 1;
-        uint32_t counter = (base + k + mask) & ~mask;
-        k = counter - base;
-        if (k >= tickCount) break;
-        while (scratch.tickStart[frame + 1] <= k) ++frame;
-        stored = FillLevels(op, stored, frame + 1, level);
-        EnvelopeTick(op, counter, shift, select);
-        ++k;
+// Runs the operator's envelope over the block, storing each frame's level.
+void EnvelopePass(FmOperator& op, int32_t* level) {
+    EnvelopeCursor cursor(op);
+    for (int f = 0; f < scratch.frames; ++f) {
+        level[f] = CappedLevel(op, f);
+        if (cursor.frame == f) cursor.RunFrame();
     }
-    FillLevels(op, stored, frames, level);
 }
 
 void AdvancePhase(FmOperator& op, int frames) {
@@ -551,8 +582,8 @@ void AdvancePhase(FmOperator& op, int frames) {
     op.phase = phase;
 }
 
-// Output of an operator at level `env` (below ENV_SILENT) and wave position
-// `position` (already including any modulation).
+// Output of an operator at level `env` (at most ENV_SILENT, which gives 0)
+// and wave position `position` (already including any modulation).
 inline int32_t WaveOutput(uint32_t waveform, uint32_t position, int32_t env) {
     uint32_t i = static_cast<uint32_t>(env) * 16 + waveTable[waveform + (position & 1023)];
     return levelTable[i];  // entries from LEVELTABLESIZE on are 0
@@ -566,8 +597,7 @@ inline int32_t ModulatorStep(int32_t history[2], uint32_t phase, uint32_t wavefo
     uint32_t m = (static_cast<uint32_t>(history[0] + history[1]) << feedback) & feedbackMask;
     int32_t delayed = history[1];
     history[0] = delayed;
-    history[1] = 0;
-    if (env < ENV_SILENT) history[1] = WaveOutput(waveform, ((phase & 0xFFFF0000u) + m) >> 16, env);
+    history[1] = WaveOutput(waveform, ((phase & 0xFFFF0000u) + m) >> 16, env);
     return delayed;
 }
 
@@ -577,48 +607,52 @@ bool ChannelSilent(const FmOperator& mod, const FmOperator& car) {
     return mod.state == ENV_OFF && car.state == ENV_OFF && mod.history[0] == 0 && mod.history[1] == 0;
 }
 
-// The two-operator frame loop of one channel. The modulator's output reaches
-// the carrier (or the sum, with connection 1) one sample late.
-template <bool VIBRATO>
-void RenderMelodic(FmOperator& mod, FmOperator& car, int frames) {
-    const int32_t* modLevel = scratch.level[0];
-    const int32_t* carLevel = scratch.level[1];
-    int32_t history[2] = {mod.history[0], mod.history[1]};
-    uint32_t modPhase = mod.phase, carPhase = car.phase;
-    const uint32_t modWave = mod.waveform, carWave = car.waveform;
+// The two-operator loop of one channel over frames where both levels and
+// both phase increments stay the same. The modulator's output reaches the
+// carrier (or the sum, with connection 1) one sample late; its feedback is
+// the sum of its last two outputs.
+template <bool FEEDBACK, bool CONNECTION>
+void RenderMelodicRun(FmOperator& mod, FmOperator& car, int from, int to) {
+    const uint8_t col = scratch.vibratoColumn[from];
+    const uint32_t modIncrement = mod.increments[col], carIncrement = car.increments[col];
+    const uint32_t* const modWave = waveTable + mod.waveform;
+    const uint32_t* const carWave = waveTable + car.waveform;
+    const int32_t* const modLevel = levelTable + CappedLevel(mod, from) * 16;
+    const int32_t* const carLevel = levelTable + CappedLevel(car, from) * 16;
     const uint8_t feedback = mod.feedback;
-    const uint32_t feedbackMask = FeedbackMask(mod);
-    const uint32_t heardMask = mod.connection ? ~0u : 0u;
-    uint32_t modIncrements[16], carIncrements[16];
-    if (VIBRATO) {
-        std::memcpy(modIncrements, mod.increments, sizeof modIncrements);
-        std::memcpy(carIncrements, car.increments, sizeof carIncrements);
+    int32_t older = mod.history[0], last = mod.history[1];
+    uint32_t modPhase = mod.phase, carPhase = car.phase;
+    int32_t* sum = scratch.sum;
+    for (int f = from; f < to; ++f) {
+        uint32_t position = modPhase >> 16;
+        if (FEEDBACK) position = ((modPhase & 0xFFFF0000u) + (static_cast<uint32_t>(older + last) << feedback)) >> 16;
+        int32_t delayed = last;
+        older = last;
+        last = modLevel[modWave[position & 1023]];
+        if (CONNECTION)
+            sum[f] += delayed + carLevel[carWave[(carPhase >> 16) & 1023]];
+        else
+            sum[f] += carLevel[carWave[((carPhase >> 16) + static_cast<uint32_t>(delayed)) & 1023]];
+        modPhase += modIncrement;
+        carPhase += carIncrement;
     }
-    const uint32_t modIncrement = mod.increment, carIncrement = car.increment;
-    for (int f = 0; f < frames; ++f) {
-        uint32_t delayed = static_cast<uint32_t>(ModulatorStep(history, modPhase, modWave, feedback, feedbackMask, modLevel[f]));
-        int32_t out = static_cast<int32_t>(delayed & heardMask);
-        uint32_t modulation = delayed & ~heardMask;
-        if (carLevel[f] < ENV_SILENT) out += WaveOutput(carWave, (carPhase >> 16) + modulation, carLevel[f]);
-        scratch.sum[f] += out;
-        if (VIBRATO) {
-            uint8_t col = scratch.vibratoColumn[f];
-            modPhase += modIncrements[col];
-            carPhase += carIncrements[col];
-        } else {
-            modPhase += modIncrement;
-            carPhase += carIncrement;
-        }
-    }
-    mod.history[0] = history[0];
-    mod.history[1] = history[1];
+    mod.history[0] = older;
+    mod.history[1] = last;
     mod.phase = modPhase;
     car.phase = carPhase;
 }
 
-void RenderChannel(FmChip& chip, int c, int frames) {
+using MelodicRun = void (*)(FmOperator&, FmOperator&, int, int);
+
+MelodicRun MelodicRunFor(const FmOperator& mod) {
+    if (mod.feedback) return mod.connection ? RenderMelodicRun<true, true> : RenderMelodicRun<true, false>;
+    return mod.connection ? RenderMelodicRun<false, true> : RenderMelodicRun<false, false>;
+}
+
+void RenderChannel(FmChip& chip, int c) {
     FmOperator& mod = chip.op[2 * c];
     FmOperator& car = chip.op[2 * c + 1];
+    const int frames = scratch.frames;
     if (ChannelSilent(mod, car)) {
         // Nothing sounds and off operators restart their phase at key-on,
         // but channels 7 and 8 lend their phases to the rhythm voices.
@@ -628,47 +662,51 @@ void RenderChannel(FmChip& chip, int c, int frames) {
         }
         return;
     }
-    EnvelopePass(mod, frames, scratch.level[0]);
-    EnvelopePass(car, frames, scratch.level[1]);
-    if (mod.vibrato || car.vibrato)
-        RenderMelodic<true>(mod, car, frames);
-    else
-        RenderMelodic<false>(mod, car, frames);
+    // Runs end where the tremolo or vibrato changes and after each frame
+    // followed by an acting envelope tick.
+    EnvelopeCursor modCursor(mod), carCursor(car);
+    const MelodicRun run = MelodicRunFor(mod);
+    const int* change = scratch.change + 1;
+    for (int f = 0; f < frames;) {
+        while (*change <= f) ++change;
+        int end = *change;
+        if (modCursor.frame < end) end = modCursor.frame + 1;
+        if (carCursor.frame < end) end = carCursor.frame + 1;
+        run(mod, car, f, end);
+        if (modCursor.frame == end - 1) modCursor.RunFrame();
+        if (carCursor.frame == end - 1) carCursor.RunFrame();
+        f = end;
+    }
 }
 
 // Channels 6 to 8 as the five rhythm voices. Each voice but the bass drum
 // plays one operator at its own level, at wave positions formed from the
 // phases of channel 7's modulator and channel 8's carrier and the noise bit.
-void RenderRhythm(FmChip& chip, int frames) {
+void RenderRhythm(FmChip& chip) {
     FmOperator* op = &chip.op[12];  // bass drum pair, hi-hat, snare, tom, cymbal
-    for (int i = 0; i < 6; ++i) EnvelopePass(op[i], frames, scratch.level[i]);
+    for (int i = 0; i < 6; ++i) EnvelopePass(op[i], scratch.level[i]);
     FmOperator& bassMod = op[0];
     const uint32_t feedbackMask = FeedbackMask(bassMod);
-    for (int f = 0; f < frames; ++f) {
+    for (int f = 0; f < scratch.frames; ++f) {
         int32_t delayed = ModulatorStep(bassMod.history, bassMod.phase, bassMod.waveform, bassMod.feedback,
                                         feedbackMask, scratch.level[0][f]);
         // With connection 1 the bass drum's modulator is not heard at all.
         uint32_t modulation = bassMod.connection ? 0 : static_cast<uint32_t>(delayed);
-        int32_t out = 0;
-        int32_t env = scratch.level[1][f];
-        if (env < ENV_SILENT) out += WaveOutput(op[1].waveform, (op[1].phase >> 16) + modulation, env);
+        int32_t out = WaveOutput(op[1].waveform, (op[1].phase >> 16) + modulation, scratch.level[1][f]);
 
         uint32_t a = op[2].phase >> 16;
         uint32_t b = op[5].phase >> 16;
         bool r1 = (((a >> 2) ^ (a >> 7)) & 1) | ((a >> 3) & 1);
         bool r2 = ((b >> 3) ^ (b >> 5)) & 1;
         bool noise = scratch.noiseBit[f];
-        uint32_t position[4];
-        position[0] = (r1 || r2) ? 0x234 : 0xD0;  // hi-hat
-        if (noise) position[0] = (position[0] & 0x200) ? 0x2D0 : 0x34;
-        position[1] = (a & 0x100) ? 0x200 : 0x100;  // snare
-        if (noise) position[1] ^= 0x100;
-        position[2] = op[4].phase >> 16;  // tom
-        position[3] = (r1 || r2) ? 0x300 : 0x100;  // cymbal
-        for (int v = 0; v < 4; ++v) {
-            env = scratch.level[2 + v][f];
-            if (env < ENV_SILENT) out += WaveOutput(op[2 + v].waveform, position[v], env);
-        }
+        uint32_t hihat = (r1 || r2) ? 0x234 : 0xD0;
+        if (noise) hihat = (hihat & 0x200) ? 0x2D0 : 0x34;
+        uint32_t snare = (a & 0x100) ? 0x200 : 0x100;
+        if (noise) snare ^= 0x100;
+        out += WaveOutput(op[2].waveform, hihat, scratch.level[2][f]);
+        out += WaveOutput(op[3].waveform, snare, scratch.level[3][f]);
+        out += WaveOutput(op[4].waveform, op[4].phase >> 16, scratch.level[4][f]);
+        out += WaveOutput(op[5].waveform, (r1 || r2) ? 0x300 : 0x100, scratch.level[5][f]);
         scratch.sum[f] += 2 * out;
         for (int i = 0; i < 6; ++i) op[i].phase += op[i].increments[scratch.vibratoColumn[f]];
     }
@@ -688,9 +726,9 @@ FmChip* ChipOf(int chip) { return (chip >= 0 && chip < chipCount) ? &chips[chip]
 
 }  // namespace
 
-// Beyond its 6144 levels the table holds zeros up to the largest index an
-// audible operator can form (383 * 16 + the silent wave 6144).
-int32_t levelTable[ENV_SILENT * 16 + SILENTWAVE];
+// Beyond its 6144 levels the table holds zeros up to the largest index a
+// capped level can form (ENV_SILENT * 16 + the silent wave 6144).
+int32_t levelTable[ENV_SILENT * 16 + SILENTWAVE + 1];
 uint32_t waveTable[4 * 1024];
 
 int OPL_Init(int count, uint32_t clock, uint32_t rate) {
@@ -727,8 +765,8 @@ void OPL_Render(int chip, int16_t* buffer, int frames) {
         int n = frames < BLOCKFRAMES ? frames : BLOCKFRAMES;
         StepChipClocks(*c, n);
         bool rhythm = c->rhythm & 0x20;
-        for (int ch = 0; ch < (rhythm ? 6 : 9); ++ch) RenderChannel(*c, ch, n);
-        if (rhythm) RenderRhythm(*c, n);
+        for (int ch = 0; ch < (rhythm ? 6 : 9); ++ch) RenderChannel(*c, ch);
+        if (rhythm) RenderRhythm(*c);
         StoreSamples(buffer, n);
         buffer += 2 * n;
         frames -= n;
