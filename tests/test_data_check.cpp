@@ -84,6 +84,21 @@ TEST(DataCheck, EachBrokenRuleIsNamed) {
          }},
         {"floor or ceiling page is not a texture page", [](DataSet& s) { s.maps[0].planes[2][64 * 5 + 5] = 0xF0F0; }},
         {"gamemaps.tvk: map 0 (0,0): the map edge is not a wall", [](DataSet& s) { s.maps[0].planes[0][0] = 108; }},
+        {"gamemaps.tvk: map 0 (20,20): deaf marker without a floor beside it",
+         [](DataSet& s) {
+             for (int at : {20 * 64 + 19, 20 * 64 + 21, 19 * 64 + 20, 21 * 64 + 20}) s.maps[0].planes[0][at] = 1;
+             s.maps[0].planes[0][20 * 64 + 20] = 106;
+         }},
+        {"gamemaps.tvk: map 0 (1,1): enemy not on floor",
+         [](DataSet& s) {
+             s.maps[0].planes[0][64 + 1] = 1;
+             s.maps[0].planes[1][64 + 1] = 108;
+         }},
+        {"vgagraph.tvk: chunk 10: is 248x52; where the game draws it at most 240x52 fits",
+         [](DataSet& s) {
+             s.pictureSizes[10 - 3] = {248, 52};
+             s.graphics[10].bytes.assign(248 * 52, 1);
+         }},
         {"vgagraph.tvk: chunk 86: is 320x36", [](DataSet& s) { s.pictureSizes[86 - 3].height = 36; }},
         {"vgagraph.tvk: chunk 100: required picture is absent", [](DataSet& s) { s.graphics[100].present = false; }},
         {"vgagraph.tvk: chunk 135: the frame tiles", [](DataSet& s) { s.graphics[TILE8CHUNK].bytes.resize(64); }},
@@ -106,6 +121,10 @@ TEST(DataCheck, EachBrokenRuleIsNamed) {
             named = named || (!before.count(line) && line.find(c.expected) != std::string::npos);
         EXPECT_TRUE(named) << "no new fault \"" << c.expected << "\"";
     }
+}
+
+TEST(DataCheck, OurContentHasNoFaults) {
+    for (const std::string& line : FaultLines(OurContent())) ADD_FAILURE() << line;
 }
 
 TEST(DataCheck, OurContentPacksUnpacksAndPacksToTheSameFiles) {

@@ -20,6 +20,8 @@ constexpr int DEAFMARKER = 106;
 constexpr int SWITCHCODE = 21;
 constexpr int EXITMARKER = 99;
 constexpr int MAXDOORS = 128;
+constexpr int MAXSTATICS = 2048;
+constexpr int PUSHWALLMARKER = 98;
 constexpr int EXITRUNBACK = 6;  // the victory runner and camera need these tiles north of the exit
 
 // Graphics.
@@ -124,12 +126,21 @@ bool IsUsableCode(int code) {
            code == 101 || code == DEAFMARKER || IsFloor(code);
 }
 
+// Plane-1 codes of enemies (124 is a corpse, a static).
+bool IsEnemy(int code) {
+    return code >= 108 && code <= 259 && code != 124;
+}
+
+bool IsStatic(int code) {
+    return code >= 23 && code <= 73;
+}
+
 bool IsBlockingObject(int code) {
     static const int blocking[] = {24, 25, 26, 28, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40, 41, 45,
                                    57, 58, 59, 60, 62, 66, 67, 68, 69, 70, 73};
     for (int b : blocking)
         if (code == b) return true;
-    return code >= 108 && code <= 259 && code != 124;  // enemies; 124 is a corpse
+    return IsEnemy(code);
 }
 
 struct MapCheck {
@@ -169,7 +180,7 @@ void CheckExitCorridor(const MapCheck& m, int x, int y) {
 void CheckMap(const DataSet& set, int slot, Faults& faults) {
     const MapData& map = set.maps[slot];
     MapCheck m{map, slot, faults};
-    int starts = 0, doors = 0, switches = 0, exits = 0;
+    int starts = 0, doors = 0, switches = 0, exits = 0, statics = 0;
     const int pages = static_cast<int>(set.wallPages.size());
     for (int y = 0; y < 64; y++)
         for (int x = 0; x < 64; x++) {
@@ -188,6 +199,14 @@ void CheckMap(const DataSet& set, int slot, Faults& faults) {
                 CheckDoor(m, x, y, code);
             }
             switches += code == SWITCHCODE;
+            statics += IsStatic(object);
+            // Level setup gives a deaf marker the area of a neighbouring floor.
+            if (code == DEAFMARKER && !IsFloor(m.Code(0, x - 1, y)) && !IsFloor(m.Code(0, x + 1, y)) &&
+                !IsFloor(m.Code(0, x, y - 1)) && !IsFloor(m.Code(0, x, y + 1)))
+                m.Add(x, y, "deaf marker without a floor beside it", code);
+            if (IsEnemy(object) && !IsFloor(code) && code != DEAFMARKER)
+                m.Add(x, y, "enemy not on floor", object);
+            if (object == PUSHWALLMARKER && !IsPlainWall(code)) m.Add(x, y, "push-wall marker not on a wall", code);
             if (object >= 19 && object <= 22) {
                 starts++;
                 if (!IsFloor(code)) m.Add(x, y, "player start not on floor", code);
@@ -204,6 +223,7 @@ void CheckMap(const DataSet& set, int slot, Faults& faults) {
     std::string where = "map " + std::to_string(slot);
     if (starts != 1) faults.Add("gamemaps.tvk", where, "%i player starts instead of one", starts);
     if (doors > MAXDOORS) faults.Add("gamemaps.tvk", where, "%i doors, more than %i", doors, MAXDOORS);
+    if (statics > MAXSTATICS) faults.Add("gamemaps.tvk", where, "%i static objects, more than %i", statics, MAXSTATICS);
     // The campaign: maps 0 and 1 end at an elevator, map 2 at the exit marker.
     if (slot < 2 && switches == 0) faults.Add("gamemaps.tvk", where, "no elevator switch");
     if (slot == 2 && exits == 0) faults.Add("gamemaps.tvk", where, "no exit marker to end the game");
@@ -223,15 +243,22 @@ void CheckMaps(const DataSet& set, Faults& faults) {
 
 // ---- graphics -----------------------------------------------------------
 
+// Pictures the game draws: exact sizes where the code implies them, else the
+// largest size that fits where they are drawn (0: any).
 struct PictureRule {
     int first, last;
-    int width, height;  // 0: any
+    int width, height;
+    int maxWidth, maxHeight;
 };
 
 const PictureRule REQUIREDPICTURES[] = {
-    {6, 6, 320, 8},    {7, 8, 8, 192},   {9, 9, 304, 24},  {10, 18, 0, 0},   {24, 25, 0, 0},   {27, 29, 0, 0},
-    {39, 40, 0, 0},    {43, 43, 0, 0},   {44, 44, 8, 16},  {45, 81, 16, 16}, {82, 83, 8, 16},  {84, 85, 0, 0},
-    {86, 86, 320, 40}, {90, 94, 0, 0},   {95, 108, 8, 16}, {109, 133, 0, 0}, {134, 134, 224, 88},
+    {6, 6, 320, 8, 0, 0},      {7, 8, 8, 192, 0, 0},     {9, 9, 304, 24, 0, 0},   {10, 10, 0, 0, 240, 52},
+    {11, 12, 0, 0, 24, 16},    {13, 14, 0, 0, 24, 12},   {15, 17, 0, 0, 224, 17}, {18, 18, 0, 0, 208, 16},
+    {24, 25, 0, 0, 32, 36},    {27, 27, 0, 0, 248, 53},  {28, 29, 0, 0, 264, 50}, {39, 39, 0, 0, 96, 8},
+    {40, 40, 0, 0, 192, 8},    {43, 43, 0, 0, 112, 96},  {44, 44, 8, 16, 0, 0},   {45, 81, 16, 16, 0, 0},
+    {82, 83, 8, 16, 0, 0},     {84, 84, 0, 0, 112, 96},  {85, 85, 0, 0, 88, 92},  {86, 86, 320, 40, 0, 0},
+    {90, 90, 0, 0, 272, 68},   {91, 94, 0, 0, 56, 32},   {95, 108, 8, 16, 0, 0},  {109, 132, 0, 0, 0, 0},
+    {133, 133, 0, 0, 192, 136}, {134, 134, 224, 88, 0, 0},
 };
 
 void CheckPicture(const DataSet& set, int chunk, const PictureRule* rule, Faults& faults) {
@@ -253,6 +280,9 @@ void CheckPicture(const DataSet& set, int chunk, const PictureRule* rule, Faults
     if (rule && rule->width && (size.width != rule->width || size.height != rule->height))
         faults.Add("vgagraph.tvk", where, "is %ix%i; the game draws it as %ix%i", size.width, size.height,
                    rule->width, rule->height);
+    if (rule && rule->maxWidth && (size.width > rule->maxWidth || size.height > rule->maxHeight))
+        faults.Add("vgagraph.tvk", where, "is %ix%i; where the game draws it at most %ix%i fits", size.width,
+                   size.height, rule->maxWidth, rule->maxHeight);
 }
 
 void CheckFont(const DataSet& set, int font, Faults& faults) {
