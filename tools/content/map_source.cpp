@@ -44,6 +44,10 @@ bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, Ma
     std::string symbol, codeWord, floorWord, ceilingWord;
     words >> symbol >> codeWord >> floorWord >> ceilingWord;
     long code = 0, floor = 0, ceiling = 0;
+    if (keyword != "tile" && keyword != "thing") {
+        error = LineError(lineNumber, "unknown keyword '" + keyword + "'");
+        return false;
+    }
     if (symbol.size() != 1) {
         error = LineError(lineNumber, "legend symbol must be one character");
         return false;
@@ -60,17 +64,13 @@ bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, Ma
         legend.tileSurface[c] = static_cast<uint16_t>((ceiling << 8) | floor);
         return true;
     }
-    if (keyword == "thing") {
-        if (!ParseNumber(codeWord, 0, 0xFFFF, code)) {
-            error = LineError(lineNumber, "expected 'thing <char> <code>'");
-            return false;
-        }
-        legend.thingDefined[c] = true;
-        legend.thingCode[c] = static_cast<uint16_t>(code);
-        return true;
+    if (!ParseNumber(codeWord, 0, 0xFFFF, code)) {
+        error = LineError(lineNumber, "expected 'thing <char> <code>'");
+        return false;
     }
-    error = LineError(lineNumber, "unknown keyword '" + keyword + "'");
-    return false;
+    legend.thingDefined[c] = true;
+    legend.thingCode[c] = static_cast<uint16_t>(code);
+    return true;
 }
 
 bool ParseGridRow(const std::string& row, int lineNumber, int y, bool walls, const Legend& legend, MapData& map,

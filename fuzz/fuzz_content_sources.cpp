@@ -1,0 +1,45 @@
+// Fuzzes the readers of content sources: BMP images, map sources and slot lists, font sources
+// and the text-page checks. The first byte picks the reader; bad input must only give an error.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "content/bmp_image.h"
+#include "content/font_source.h"
+#include "content/map_source.h"
+#include "content/visual_content.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const uint8_t* body = data + 1;
+    size_t length = size - 1;
+    std::string text(reinterpret_cast<const char*>(body), length), error;
+    switch (data[0] % 5) {
+        case 0: {
+            IndexedImage image;
+            if (DecodeBmpImage(body, length, image, error)) EncodeBmpImage(image);
+            break;
+        }
+        case 1: {
+            MapData map;
+            if (ParseMapSource(text, map, error)) CheckMapRules(map, 134, error);
+            break;
+        }
+        case 2: {
+            std::string slots[MAPCOUNT];
+            ParseMapList(text, slots, error);
+            break;
+        }
+        case 3: {
+            ByteVector chunk;
+            if (CompileFontSource(text, chunk, error)) CheckFontChunk(chunk, error);
+            break;
+        }
+        default: {
+            static DataSet set;
+            CheckTextPages(text, set, error);
+            break;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,517 @@
+// The visual content sources: the committed set compiles and decodes, the generator is
+// deterministic, the maps obey the game's rules, and the source readers reject bad input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "content/bmp_image.h"
+#include "content/font_source.h"
+#include "content/map_source.h"
+#include "content/visual_content.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string CONTENT = std::string(TVK_SOURCE_DIR) + "/content";
+
+std::string FreshDir(const std::string& name) {
+    fs::path dir = fs::temp_directory_path() / ("tvk_content_" + name + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class CompiledContent : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        set_ = new DataSet;
+        std::string error;
+        compiled_ = CompileVisualContent(CONTENT, *set_, error);
+        error_ = new std::string(error);
+    }
+    static void TearDownTestSuite() {
+        delete set_;
+        delete error_;
+    }
+    void SetUp() override { ASSERT_TRUE(compiled_) << *error_; }
+    static DataSet* set_;
+    static bool compiled_;
+    static std::string* error_;
+};
+DataSet* CompiledContent::set_ = nullptr;
+bool CompiledContent::compiled_ = false;
+std::string* CompiledContent::error_ = nullptr;
+
+uint16_t Code(const MapData& map, int plane, int x, int y) { return map.planes[plane][y * 64 + x]; }
+
+std::set<uint16_t> ThingCodes(const DataSet& set, int firstMap, int lastMap) {
+    std::set<uint16_t> codes;
+    for (int m = firstMap; m <= lastMap; ++m)
+        for (uint16_t code : set.maps[m].planes[1]) codes.insert(code);
+    return codes;
+}
+
+bool AnyOf(const std::set<uint16_t>& codes, std::initializer_list<std::pair<int, int>> ranges) {
+    for (auto [first, last] : ranges)
+        for (int c = first; c <= last; ++c)
+            if (codes.count(static_cast<uint16_t>(c))) return true;
+    return false;
+}
+
+TEST_F(CompiledContent, EveryPageAndSpriteDecodes) {
+    ASSERT_EQ(set_->wallPages.size(), 134u);
+    for (const ByteVector& page : set_->wallPages) EXPECT_EQ(page.size(), static_cast<size_t>(TEXTUREBYTES));
+    ASSERT_EQ(set_->spritePages.size(), 436u);
+    for (size_t n = 0; n < set_->spritePages.size(); ++n) {
+        uint8_t texels[TEXTUREBYTES];
+        bool opaque[TEXTUREBYTES];
+        std::string error;
+        ASSERT_TRUE(DecompileSpritePage(set_->spritePages[n], texels, opaque, error)) << n << ": " << error;
+        int drawn = 0;
+        for (bool o : opaque) drawn += o;
+        EXPECT_GT(drawn, 0) << "sprite " << n;
+        EXPECT_EQ(set_->spritePages[n].size() % 2, 0u) << "sprite " << n << " has an odd length";
+    }
+}
+
+TEST_F(CompiledContent, EveryPictureTheGameDrawsIsPresentAndFitsTheScreen) {
+    std::vector<int> required = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 24, 25, 27, 28, 29, 39, 40, 90};
+    for (int c = 43; c <= 86; ++c) required.push_back(c);
+    for (int c = 91; c <= 134; ++c) required.push_back(c);
+    for (int chunk : required) {
+        const PictureSize& size = set_->pictureSizes[chunk - FIRSTPICCHUNK];
+        ASSERT_TRUE(set_->graphics[chunk].present) << "picture " << chunk;
+        EXPECT_GT(size.width, 0) << chunk;
+        EXPECT_GT(size.height, 0) << chunk;
+        EXPECT_EQ(size.width % 4, 0) << chunk;
+        EXPECT_LE(size.width, 320) << chunk;
+        EXPECT_LE(size.height, 200) << chunk;
+        EXPECT_EQ(set_->graphics[chunk].bytes.size(), static_cast<size_t>(size.width) * size.height) << chunk;
+    }
+    struct Exact {
+        int chunk, width, height;
+    };
+    for (Exact e : {Exact{6, 320, 8}, {7, 8, 192}, {8, 8, 192}, {9, 304, 24}, {44, 8, 16}, {45, 16, 16}, {81, 16, 16},
+                    {82, 8, 16}, {83, 8, 16}, {86, 320, 40}, {95, 8, 16}, {108, 8, 16}, {134, 224, 88}}) {
+        EXPECT_EQ(set_->pictureSizes[e.chunk - FIRSTPICCHUNK].width, e.width) << e.chunk;
+        EXPECT_EQ(set_->pictureSizes[e.chunk - FIRSTPICCHUNK].height, e.height) << e.chunk;
+    }
+    EXPECT_EQ(set_->graphics[TILE8CHUNK].bytes.size(), static_cast<size_t>(TILE8BYTES));
+}
+
+TEST_F(CompiledContent, FontsHoldEveryGlyphTheGameDraws) {
+    struct FontRule {
+        int chunk, maxHeight, lastChar;
+    };
+    for (FontRule rule : {FontRule{1, 10, 138}, FontRule{2, 13, 126}}) {
+        const ByteVector& font = set_->graphics[rule.chunk].bytes;
+        std::string error;
+        ASSERT_TRUE(CheckFontChunk(font, error)) << error;
+        EXPECT_LE(font[0] | (font[1] << 8), rule.maxHeight);
+        for (int c = 32; c <= rule.lastChar; ++c) {
+            if (c == 127) c = 128;
+            EXPECT_GT(font[514 + c], 0) << "font chunk " << rule.chunk << " lacks character " << c;
+        }
+    }
+}
+
+TEST_F(CompiledContent, EverySlotHoldsAMapThatObeysTheRules) {
+    for (int slot = 0; slot < MAPCOUNT; ++slot) {
+        ASSERT_TRUE(set_->maps[slot].present) << "slot " << slot;
+        std::string error;
+        EXPECT_TRUE(CheckMapRules(set_->maps[slot], 134, error)) << "slot " << slot << ": " << error;
+    }
+}
+
+TEST_F(CompiledContent, CampaignEndsAtElevatorsThenAtTheExit) {
+    auto count = [&](int map, int plane, uint16_t code) {
+        int n = 0;
+        for (uint16_t c : set_->maps[map].planes[plane]) n += c == code;
+        return n;
+    };
+    for (int map : {0, 1}) {
+        EXPECT_GE(count(map, 0, 21), 1) << "map " << map << " needs an elevator switch";
+        EXPECT_EQ(count(map, 1, 99), 0) << "map " << map;
+    }
+    EXPECT_EQ(count(2, 0, 21), 0) << "the last map must not have an elevator";
+    EXPECT_EQ(count(2, 1, 99), 1);
+}
+
+TEST_F(CompiledContent, CampaignMeetsEveryEnemyKeyAndWeapon) {
+    std::set<uint16_t> codes = ThingCodes(*set_, 0, 2);
+    struct Kind {
+        const char* name;
+        std::initializer_list<std::pair<int, int>> ranges;
+    };
+    const Kind kinds[] = {
+        {"sentry", {{108, 115}, {144, 151}, {180, 187}}}, {"captain", {{116, 123}, {152, 159}, {188, 195}}},
+        {"elite", {{126, 133}, {162, 169}, {198, 205}}},  {"hound", {{138, 141}, {174, 177}, {210, 213}}},
+        {"brute", {{216, 223}, {234, 241}, {252, 259}}},  {"phantom", {{224, 227}}},
+        {"decoy", {{160, 160}}},                          {"armoured boss", {{178, 178}}},
+        {"gunner", {{179, 179}}},                         {"darter", {{196, 196}}},
+        {"second warden", {{197, 197}}},                  {"warden", {{214, 214}}},
+        {"bomber", {{215, 215}}},                         {"key 1", {{43, 43}}},
+        {"key 2", {{44, 44}}},                            {"rifle", {{50, 50}}},
+        {"gatling", {{51, 51}}},                          {"push-wall", {{98, 98}}},
+    };
+    for (const Kind& kind : kinds) EXPECT_TRUE(AnyOf(codes, kind.ranges)) << "the campaign has no " << kind.name;
+    EXPECT_FALSE(AnyOf(codes, {{134, 137}, {170, 173}, {206, 209}})) << "standing hounds have no defined behaviour";
+}
+
+TEST_F(CompiledContent, LockedDoorsHaveTheirKeyOnTheSameMap) {
+    for (int map = 0; map < 3; ++map) {
+        std::set<uint16_t> tiles(set_->maps[map].planes[0].begin(), set_->maps[map].planes[0].end());
+        std::set<uint16_t> things = ThingCodes(*set_, map, map);
+        if (tiles.count(92) || tiles.count(93)) {
+            EXPECT_TRUE(things.count(43)) << "map " << map << ": gold door without gold key";
+        }
+        if (tiles.count(94) || tiles.count(95)) {
+            EXPECT_TRUE(things.count(44)) << "map " << map << ": silver door without silver key";
+        }
+    }
+}
+
+TEST_F(CompiledContent, OutdoorTilesLieInsideTheSkyRegionsOfMapsOneAndTwo) {
+    auto sky1 = [](int x, int y) { return (x >= 32 && y >= 34) || x >= 46; };
+    auto sky2 = [](int x, int y) {
+        return (x <= 11 && y >= 30 && y <= 52) || (x >= 26 && y <= 19) || (x >= 8 && x <= 41 && y >= 43);
+    };
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            for (int map : {1, 2}) {
+                bool floor = Code(set_->maps[map], 0, x, y) >= 106;
+                bool open = (Code(set_->maps[map], 2, x, y) >> 8) == 0;
+                bool inside = map == 1 ? sky1(x, y) : sky2(x, y);
+                if (floor && open) {
+                    EXPECT_TRUE(inside) << "map " << map << " open tile (" << x << "," << y << ")";
+                }
+            }
+        }
+}
+
+TEST_F(CompiledContent, TextPagesPassTheMarkupRules) {
+    std::string error;
+    EXPECT_TRUE(CheckTextPages(set_->helpText, *set_, error)) << error;
+    EXPECT_TRUE(CheckTextPages(set_->endText, *set_, error)) << error;
+}
+
+TEST_F(CompiledContent, SurvivesTheGamedataFilesAndTheEngineReaders) {
+    std::string dir = FreshDir("files"), error;
+    DataSet back;
+    ASSERT_TRUE(WriteDataSet(*set_, dir, error)) << error;
+    ASSERT_TRUE(ReadDataSet(dir, back, error)) << error;
+    EXPECT_EQ(back.wallPages, set_->wallPages);
+    ASSERT_EQ(back.spritePages.size(), set_->spritePages.size());
+    for (size_t n = 0; n < back.spritePages.size(); ++n) {
+        uint8_t a[TEXTUREBYTES], b[TEXTUREBYTES];
+        bool oa[TEXTUREBYTES], ob[TEXTUREBYTES];
+        ASSERT_TRUE(DecompileSpritePage(back.spritePages[n], a, oa, error)) << n << ": " << error;
+        ASSERT_TRUE(DecompileSpritePage(set_->spritePages[n], b, ob, error));
+        for (int i = 0; i < TEXTUREBYTES; ++i) {
+            ASSERT_EQ(oa[i], ob[i]) << "sprite " << n;
+            if (oa[i]) {
+                ASSERT_EQ(a[i], b[i]) << "sprite " << n;
+            }
+        }
+    }
+    for (int slot = 0; slot < MAPCOUNT; ++slot) EXPECT_EQ(back.maps[slot].planes, set_->maps[slot].planes) << slot;
+    for (int chunk = 1; chunk <= TILE8CHUNK; ++chunk) EXPECT_EQ(back.graphics[chunk].bytes, set_->graphics[chunk].bytes) << chunk;
+    EXPECT_EQ(back.helpText, set_->helpText);
+    fs::remove_all(dir);
+}
+
+TEST_F(CompiledContent, SourcesWrittenBackCompileToTheSameSet) {
+    std::string dir = FreshDir("sources"), error;
+    ASSERT_TRUE(WriteVisualSources(*set_, dir, error)) << error;
+    DataSet again;
+    ASSERT_TRUE(CompileVisualContent(dir, again, error)) << error;
+    EXPECT_EQ(again.wallPages, set_->wallPages);
+    EXPECT_EQ(again.spritePages, set_->spritePages);
+    for (int slot = 0; slot < MAPCOUNT; ++slot) {
+        EXPECT_EQ(again.maps[slot].planes, set_->maps[slot].planes) << slot;
+        EXPECT_EQ(MapName(again.maps[slot]), MapName(set_->maps[slot])) << slot;
+    }
+    for (int chunk = 1; chunk <= TILE8CHUNK; ++chunk) EXPECT_EQ(again.graphics[chunk].bytes, set_->graphics[chunk].bytes) << chunk;
+    EXPECT_EQ(again.endText, set_->endText);
+    fs::remove_all(dir);
+}
+
+// ---- the generator ------------------------------------------------------------------
+
+TEST(ContentGenerator, WritesTheCommittedSourcesByteForByteOnEveryRun) {
+    std::string first = FreshDir("gen1"), second = FreshDir("gen2");
+    std::string tool = std::string(TVK_BINARY_DIR) + "/contentgen";
+    ASSERT_EQ(std::system((tool + " " + first).c_str()), 0);
+    ASSERT_EQ(std::system((tool + " " + second).c_str()), 0);
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(first)) {
+        if (!entry.is_regular_file()) continue;
+        fs::path relative = fs::relative(entry.path(), first);
+        std::string bytes = ReadAll(entry.path());
+        EXPECT_EQ(bytes, ReadAll(fs::path(second) / relative)) << relative << " differs between two runs";
+        EXPECT_EQ(bytes, ReadAll(fs::path(CONTENT) / relative)) << relative << " differs from the committed source";
+        ++files;
+    }
+    EXPECT_GT(files, 134 + 436 + 100);
+    fs::remove_all(first);
+    fs::remove_all(second);
+}
+
+// ---- map rules and the map reader ------------------------------------------------------
+
+// A closed 64x64 map: border walls, a floor area, one player start.
+MapData SmallMap() {
+    MapData map = EmptyMap();
+    map.present = true;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) map.planes[0][y * 64 + x] = (x == 0 || y == 0 || x == 63 || y == 63) ? 1 : 108;
+    map.planes[1][10 * 64 + 10] = 19;
+    return map;
+}
+
+void Set(MapData& map, int plane, int x, int y, uint16_t code) { map.planes[plane][y * 64 + x] = code; }
+
+TEST(MapRules, RejectEachFaultWithItsReason) {
+    struct Case {
+        const char* fault;
+        void (*mutate)(MapData&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"second start", [](MapData& m) { Set(m, 1, 20, 20, 21); }, "player starts"},
+        {"no start", [](MapData& m) { Set(m, 1, 10, 10, 0); }, "player starts"},
+        {"open border", [](MapData& m) { Set(m, 0, 0, 30, 108); }, "border"},
+        {"push-wall code", [](MapData& m) { Set(m, 0, 30, 30, 64); }, "plane-0 code 64"},
+        {"void", [](MapData& m) { Set(m, 0, 30, 30, 0); }, "plane-0 code 0"},
+        {"door without jambs", [](MapData& m) { Set(m, 0, 30, 30, 90); }, "door"},
+        {"object in a wall", [](MapData& m) { Set(m, 0, 30, 30, 1); Set(m, 1, 30, 30, 24); }, "not on a floor"},
+        {"push-wall on floor", [](MapData& m) { Set(m, 1, 30, 30, 98); }, "push-wall"},
+        {"patrol into a wall", [](MapData& m) { Set(m, 1, 62, 30, 112); }, "patrol"},
+        {"blocked exit run", [](MapData& m) { Set(m, 1, 30, 30, 99); Set(m, 1, 30, 26, 24); }, "victory corridor"},
+        {"exit against a wall", [](MapData& m) { Set(m, 1, 30, 4, 99); }, "victory corridor"},
+        {"switch only from north", [](MapData& m) { Set(m, 0, 30, 30, 21); Set(m, 0, 29, 30, 1); Set(m, 0, 31, 30, 1); }, "elevator switch"},
+        {"ceiling page beyond the textures", [](MapData& m) { Set(m, 2, 30, 30, 200 << 8); }, "floor or ceiling page"},
+    };
+    std::string error;
+    ASSERT_TRUE(CheckMapRules(SmallMap(), 134, error)) << error;
+    for (const Case& c : cases) {
+        MapData map = SmallMap();
+        c.mutate(map);
+        error.clear();
+        EXPECT_FALSE(CheckMapRules(map, 134, error)) << c.fault;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.fault << ": " << error;
+    }
+}
+
+TEST(MapRules, AcceptADoorBetweenWallsAndAClearExit) {
+    MapData map = SmallMap();
+    Set(map, 0, 30, 29, 1);
+    Set(map, 0, 30, 31, 1);
+    Set(map, 0, 30, 30, 90);
+    Set(map, 1, 40, 30, 99);
+    std::string error;
+    EXPECT_TRUE(CheckMapRules(map, 134, error)) << error;
+}
+
+std::string MapText(const std::string& legend, char floor, int shortRow = -1) {
+    std::string text = legend + "walls\n";
+    for (int y = 0; y < 64; ++y) {
+        std::string row(64, floor);
+        row.front() = row.back() = '#';
+        if (y == 0 || y == 63) row.assign(64, '#');
+        if (y == shortRow) row.pop_back();
+        text += row + "\n";
+    }
+    return text;
+}
+
+TEST(MapReader, BuildsThePlanesFromTheLegend) {
+    std::string text = MapText("; a room\nname Test Room\ntile # 5\ntile a 110 84 92\nthing @ 20\n", 'a') + "things\n";
+    for (int y = 0; y < 64; ++y) text += (y == 3 ? std::string(3, '.') + "@" + std::string(60, '.') : std::string(64, '.')) + "\n";
+    MapData map;
+    std::string error;
+    ASSERT_TRUE(ParseMapSource(text, map, error)) << error;
+    EXPECT_EQ(MapName(map), "Test Room");
+    EXPECT_EQ(Code(map, 0, 0, 0), 5);
+    EXPECT_EQ(Code(map, 0, 5, 5), 110);
+    EXPECT_EQ(Code(map, 2, 5, 5), (92 << 8) | 84);
+    EXPECT_EQ(Code(map, 2, 0, 0), 0);
+    EXPECT_EQ(Code(map, 1, 3, 3), 20);
+    EXPECT_EQ(Code(map, 1, 4, 3), 0);
+}
+
+TEST(MapReader, NamesTheLineOfEachFault) {
+    struct Case {
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {MapText("tile # 5\ntile a 110\n", 'a', 7), "line 11: grid row has 63"},
+        {MapText("tile # 5\n", 'a'), "line 4: tile character 'a'"},
+        {MapText("tile # 5\ntile a 110 84\n", 'a'), "line 2: expected 'tile"},
+        {MapText("tile # 5\nbogus\n", 'a'), "line 2: unknown keyword"},
+        {"tile # 5\nwalls\n#\n", "line 3: grid row has 1"},
+        {"tile # 5\n", "before its 64 rows"},
+    };
+    for (const Case& c : cases) {
+        MapData map;
+        std::string error;
+        EXPECT_FALSE(ParseMapSource(c.text, map, error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(MapReader, SlotListTakesSingleSlotsAndRanges) {
+    std::string files[MAPCOUNT], error;
+    ASSERT_TRUE(ParseMapList("; slots\n0 a.txt\n2-4 b.txt\n", files, error)) << error;
+    EXPECT_EQ(files[0], "a.txt");
+    EXPECT_EQ(files[1], "");
+    EXPECT_EQ(files[4], "b.txt");
+    EXPECT_FALSE(ParseMapList("60 a.txt\n", files, error));
+    EXPECT_FALSE(ParseMapList("5-3 a.txt\n", files, error));
+    EXPECT_NE(error.find("line 1"), std::string::npos);
+}
+
+// ---- images, fonts, text pages -----------------------------------------------------------
+
+TEST(BmpSources, KeepIndicesAndTransparencyThroughTheFile) {
+    IndexedImage image;
+    image.width = 5;
+    image.height = 3;
+    image.pixels = {0, 1, 7, 254, 255, 6, 6, 7, 7, 100, 200, 201, 202, 203, 204};
+    image.opaque = {1, 1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 0};
+    std::vector<uint8_t> bytes = EncodeBmpImage(image);
+    IndexedImage back;
+    std::string error;
+    ASSERT_TRUE(DecodeBmpImage(bytes.data(), bytes.size(), back, error)) << error;
+    ASSERT_EQ(back.width, 5);
+    ASSERT_EQ(back.height, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            ASSERT_EQ(PixelIsOpaque(back, x, y), PixelIsOpaque(image, x, y)) << x << "," << y;
+            if (PixelIsOpaque(image, x, y)) {
+                EXPECT_EQ(back.pixels[y * 5 + x], image.pixels[y * 5 + x]) << x << "," << y;
+            }
+        }
+}
+
+// A 2x1 24-bit BMP: one key-coloured pixel and one colour off the palette.
+std::vector<uint8_t> TrueColorBmp() {
+    std::vector<uint8_t> b(54 + 8, 0);
+    b[0] = 'B', b[1] = 'M', b[10] = 54, b[14] = 40, b[18] = 2, b[22] = 1, b[26] = 1, b[28] = 24;
+    const uint8_t pixels[8] = {0xFF, 0x00, 0xFF, 0x02, 0x01, 0xFE, 0, 0};  // BGR key, BGR (FE,01,02), padding
+    std::copy(pixels, pixels + 8, b.begin() + 54);
+    return b;
+}
+
+TEST(BmpSources, MapTrueColourToTheNearestGameColour) {
+    std::vector<uint8_t> bytes = TrueColorBmp();
+    IndexedImage image;
+    std::string error;
+    ASSERT_TRUE(DecodeBmpImage(bytes.data(), bytes.size(), image, error)) << error;
+    EXPECT_FALSE(PixelIsOpaque(image, 0, 0));
+    EXPECT_TRUE(PixelIsOpaque(image, 1, 0));
+    EXPECT_EQ(image.pixels[1], NearestGameColor(0xFE, 0x01, 0x02));
+}
+
+TEST(BmpSources, RejectMalformedFilesWithAReason) {
+    std::vector<uint8_t> good = TrueColorBmp();
+    struct Case {
+        const char* fault;
+        size_t offset;
+        uint8_t value;
+        size_t truncate;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not a BMP", 0, 'X', 0, "not a BMP"},
+        {"compressed", 30, 1, 0, "compressed"},
+        {"4 bits per pixel", 28, 4, 0, "bits per pixel"},
+        {"zero width", 18, 0, 0, "out of range"},
+        {"truncated pixels", 0, 'B', 58, "truncated"},
+        {"truncated header", 0, 'B', 20, "not a BMP"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = good;
+        bytes[c.offset] = c.value;
+        if (c.truncate) bytes.resize(c.truncate);
+        IndexedImage image;
+        std::string error;
+        EXPECT_FALSE(DecodeBmpImage(bytes.data(), bytes.size(), image, error)) << c.fault;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.fault << ": " << error;
+    }
+}
+
+TEST(FontSources, CompileGlyphsAndRejectBadOnes) {
+    ByteVector chunk;
+    std::string error;
+    ASSERT_TRUE(CompileFontSource("height 2\nchar 65 3\n#.#\n.#.\nchar 32 2\n..\n..\n", chunk, error)) << error;
+    ASSERT_TRUE(CheckFontChunk(chunk, error)) << error;
+    EXPECT_EQ(chunk[0], 2);
+    EXPECT_EQ(chunk[514 + 'A'], 3);
+    EXPECT_EQ(chunk[514 + 'B'], 0);
+    size_t offset = chunk[2 + 2 * 'A'] | (chunk[3 + 2 * 'A'] << 8);
+    EXPECT_EQ(ByteVector(chunk.begin() + offset, chunk.begin() + offset + 6), (ByteVector{1, 0, 1, 0, 1, 0}));
+    const char* bad[] = {"char 65 1\n#\n", "height 2\nchar 65 2\n#\n", "height 1\nchar 65 2\n#x\n", "height 1\nchar 300 1\n#\n",
+                         "height 1\nchar 65 1\n#\nchar 65 1\n#\n"};
+    for (const char* text : bad) EXPECT_FALSE(CompileFontSource(text, chunk, error)) << text;
+}
+
+TEST(TextPages, RejectWhatTheGameCannotLayOut) {
+    DataSet set;
+    set.graphics[5] = GraphicsChunk{true, ByteVector(64 * 72)};
+    set.pictureSizes[2] = PictureSize{64, 72};
+    std::string error;
+    EXPECT_TRUE(CheckTextPages("^P\n^; a ^G comment is not a picture\n^G 20,232,5\nHello\n^E\n", set, error)) << error;
+    struct Case {
+        std::string text;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"^P\nno end\n", "no ^E"},
+        {"Hello\n^P\n^E\n", "start with ^P"},
+        {"^P\n" + std::string(80, 'w') + "\n^E\n", "80 or more"},
+        {"^P\n^G 20,264,5\n^E\n", "leaves the 320x200 page"},
+        {"^P\n^G 20,10,4\n^E\n", "no present picture"},
+        {"^P\n" + std::string(30000, ' ') + "^E\n", "no ^E"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(CheckTextPages(c.text, set, error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST_F(CompiledContent, NamesTheFileOfABadSource) {
+    struct Case {
+        const char* file;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/pictures/086_picture.bmp", "not an image", "086_picture.bmp: not a BMP"},
+        {"/maps/map02.txt", "tile # 5\nwalls\n###\n", "map02.txt: line 3: grid row has 3"},
+        {"/fonts/font1.txt", "char 65 1\n#\n", "font1.txt: line 1"},
+        {"/text/endart.txt", "^P\nno end\n", "endart.txt: no ^E"},
+    };
+    for (const Case& c : cases) {
+        std::string dir = FreshDir("bad"), error;
+        ASSERT_TRUE(WriteVisualSources(*set_, dir, error)) << error;
+        std::ofstream(dir + c.file, std::ios::binary | std::ios::trunc) << c.bytes;
+        DataSet set;
+        EXPECT_FALSE(CompileVisualContent(dir, set, error)) << c.file;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        fs::remove_all(dir);
+    }
+}
+
+}  // namespace
