@@ -16,7 +16,8 @@ extern ActorState enemyStates[ENEMY_STATE_COUNT];
 
 // The state at a table index (ENEMY_STATE_FIRST..ENEMY_STATE_LAST).
 ActorState* EnemyState(int index);
-// A state's index in the table, the saved-game reference.
+// A state's index in the table, the saved-game reference (counted in whole
+// table entries from the sentry's standing state).
 int32_t EnemyStateReference(const ActorState* state);
 // The state of a saved reference; nullptr outside the table.
 const ActorState* EnemyStateFromReference(int32_t reference);
