@@ -416,6 +416,31 @@ void CreateChip(FmChip& chip, uint32_t clock, uint32_t rate) {
 
 // ---- rendering ---------------------------------------------------------------
 
+void ShiftNoise(FmChip& chip, uint32_t shifts) {
+    while (shifts--) {
+        if (chip.noiseRegister & 1) chip.noiseRegister ^= 0x800302;
+        chip.noiseRegister >>= 1;
+    }
+}
+
+// Advances the noise register over `frames` frames; only the rhythm voices
+// read its bit, so without them the shifts of the whole block run at once.
+void StepNoise(FmChip& chip, int frames, bool rhythm) {
+    if (!rhythm) {
+        uint64_t phase = chip.noisePhase + static_cast<uint64_t>(chip.noiseStep) * static_cast<uint64_t>(frames);
+        chip.noisePhase = static_cast<uint32_t>(phase & 0xFFFF);
+        ShiftNoise(chip, static_cast<uint32_t>(phase >> 16));
+        return;
+    }
+    for (int f = 0; f < frames; ++f) {
+        scratch.noiseBit[f] = chip.noiseRegister & 1;
+        chip.noisePhase += chip.noiseStep;
+        uint32_t k = chip.noisePhase >> 16;
+        chip.noisePhase &= 0xFFFF;
+        ShiftNoise(chip, k);
+    }
+}
+
 // Steps the chip-wide oscillators over `frames` frames, recording what each
 // frame's channels need.
 void StepChipClocks(FmChip& chip, int frames) {
@@ -430,7 +455,6 @@ void StepChipClocks(FmChip& chip, int frames) {
         scratch.tremolo[f] = chip.tremoloDepth ? t : t >> 2;
         chip.vibratoCounter += chip.vibratoStep;
         scratch.vibratoColumn[f] = static_cast<uint8_t>(((chip.vibratoCounter >> 24) & 7) | chip.vibratoRange);
-        scratch.noiseBit[f] = chip.noiseRegister & 1;
         scratch.sum[f] = 0;
         if (f == 0 || scratch.tremolo[f] != scratch.tremolo[f - 1] ||
             scratch.vibratoColumn[f] != scratch.vibratoColumn[f - 1])
@@ -443,17 +467,10 @@ void StepChipClocks(FmChip& chip, int frames) {
             ++chip.envelopeCounter;
             ++ticks;
         }
-
-        chip.noisePhase += chip.noiseStep;
-        uint32_t k = chip.noisePhase >> 16;
-        chip.noisePhase &= 0xFFFF;
-        while (k--) {
-            if (chip.noiseRegister & 1) chip.noiseRegister ^= 0x800302;
-            chip.noiseRegister >>= 1;
-        }
     }
     scratch.tickStart[frames] = ticks;
     scratch.change[changes] = frames;
+    StepNoise(chip, frames, chip.rhythm & 0x20);
 }
 
 // The counter shift and step row of the envelope phase the operator is in.
@@ -522,16 +539,22 @@ void EnvelopeTick(FmOperator& op, uint32_t c, uint8_t shift, uint8_t select) {
 constexpr int NOTICK = BLOCKFRAMES + 1;
 
 struct EnvelopeCursor {
-    FmOperator& op;
+    FmOperator* op = nullptr;
     uint32_t k = 0;   // next tick of the block to consider
     int frame = 0;    // frame of tick k
     uint32_t counter = 0;
     uint8_t shift = 0, select = 0;
-    explicit EnvelopeCursor(FmOperator& o) : op(o) { FindNext(); }
+
+    void Start(FmOperator& o) {
+        op = &o;
+        k = 0;
+        frame = 0;
+        FindNext();
+    }
 
     void FindNext() {
         const uint32_t ticks = scratch.tickStart[scratch.frames];
-        if (!EnvelopePhase(op, shift, select)) {
+        if (!EnvelopePhase(*op, shift, select)) {
             frame = NOTICK;
             return;
         }
@@ -549,7 +572,7 @@ struct EnvelopeCursor {
     void RunFrame() {
         const int f = frame;
         while (frame == f) {
-            EnvelopeTick(op, counter, shift, select);
+            EnvelopeTick(*op, counter, shift, select);
             ++k;
             FindNext();
         }
@@ -565,7 +588,8 @@ inline int32_t CappedLevel(const FmOperator& op, int f) {
 
 // Runs the operator's envelope over the block, storing each frame's level.
 void EnvelopePass(FmOperator& op, int32_t* level) {
-    EnvelopeCursor cursor(op);
+    EnvelopeCursor cursor;
+    cursor.Start(op);
     for (int f = 0; f < scratch.frames; ++f) {
         level[f] = CappedLevel(op, f);
         if (cursor.frame == f) cursor.RunFrame();
@@ -607,75 +631,136 @@ bool ChannelSilent(const FmOperator& mod, const FmOperator& car) {
     return mod.state == ENV_OFF && car.state == ENV_OFF && mod.history[0] == 0 && mod.history[1] == 0;
 }
 
-// The two-operator loop of one channel over frames where both levels and
-// both phase increments stay the same. The modulator's output reaches the
-// carrier (or the sum, with connection 1) one sample late; its feedback is
-// the sum of its last two outputs.
-template <bool FEEDBACK, bool CONNECTION>
-void RenderMelodicRun(FmOperator& mod, FmOperator& car, int from, int to) {
+// One melodic channel while a run renders it: levels and phase increments
+// stay the same over the run, so they are read once.
+struct Lane {
+    const uint32_t* modWave;
+    const uint32_t* carWave;
+    const int32_t* modLevel;
+    const int32_t* carLevel;
+    uint32_t modPhase, carPhase, modIncrement, carIncrement;
+    int32_t older, last;        // the modulator's last two outputs
+    uint32_t feedbackMask;      // 0 without feedback, so the shift adds nothing
+    uint32_t heardMask;         // all ones with connection 1
+    uint8_t feedback;
+};
+
+Lane BeginLane(const FmOperator& mod, const FmOperator& car, int from) {
     const uint8_t col = scratch.vibratoColumn[from];
-    const uint32_t modIncrement = mod.increments[col], carIncrement = car.increments[col];
-    const uint32_t* const modWave = waveTable + mod.waveform;
-    const uint32_t* const carWave = waveTable + car.waveform;
-    const int32_t* const modLevel = levelTable + CappedLevel(mod, from) * 16;
-    const int32_t* const carLevel = levelTable + CappedLevel(car, from) * 16;
-    const uint8_t feedback = mod.feedback;
-    int32_t older = mod.history[0], last = mod.history[1];
-    uint32_t modPhase = mod.phase, carPhase = car.phase;
-    int32_t* sum = scratch.sum;
+    Lane l;
+    l.modWave = waveTable + mod.waveform;
+    l.carWave = waveTable + car.waveform;
+    l.modLevel = levelTable + CappedLevel(mod, from) * 16;
+    l.carLevel = levelTable + CappedLevel(car, from) * 16;
+    l.modPhase = mod.phase;
+    l.carPhase = car.phase;
+    l.modIncrement = mod.increments[col];
+    l.carIncrement = car.increments[col];
+    l.older = mod.history[0];
+    l.last = mod.history[1];
+    l.feedbackMask = FeedbackMask(mod);
+    l.heardMask = mod.connection ? ~0u : 0u;
+    l.feedback = mod.feedback;
+    return l;
+}
+
+void EndLane(const Lane& l, FmOperator& mod, FmOperator& car) {
+    mod.phase = l.modPhase;
+    car.phase = l.carPhase;
+    mod.history[0] = l.older;
+    mod.history[1] = l.last;
+}
+
+// One frame of a channel. The modulator's output reaches the carrier (or the
+// sum, with connection 1) one sample late; its feedback is the sum of its
+// last two outputs.
+inline int32_t LaneFrame(Lane& l) {
+    uint32_t m = (static_cast<uint32_t>(l.older + l.last) << l.feedback) & l.feedbackMask;
+    uint32_t position = ((l.modPhase & 0xFFFF0000u) + m) >> 16;
+    uint32_t delayed = static_cast<uint32_t>(l.last);
+    l.older = l.last;
+    l.last = l.modLevel[l.modWave[position & 1023]];
+    int32_t out = static_cast<int32_t>(delayed & l.heardMask);
+    out += l.carLevel[l.carWave[((l.carPhase >> 16) + (delayed & ~l.heardMask)) & 1023]];
+    l.modPhase += l.modIncrement;
+    l.carPhase += l.carIncrement;
+    return out;
+}
+
+// Renders N channels together over frames from..to: each modulator's
+// feedback is a chain of dependent table lookups, and chains of different
+// channels in one loop overlap in the processor.
+template <int N>
+void RenderLanes(Lane (&lanes)[N], int from, int to) {
+    Lane l[N];
+    for (int i = 0; i < N; ++i) l[i] = lanes[i];
     for (int f = from; f < to; ++f) {
-        uint32_t position = modPhase >> 16;
-        if (FEEDBACK) position = ((modPhase & 0xFFFF0000u) + (static_cast<uint32_t>(older + last) << feedback)) >> 16;
-        int32_t delayed = last;
-        older = last;
-        last = modLevel[modWave[position & 1023]];
-        if (CONNECTION)
-            sum[f] += delayed + carLevel[carWave[(carPhase >> 16) & 1023]];
-        else
-            sum[f] += carLevel[carWave[((carPhase >> 16) + static_cast<uint32_t>(delayed)) & 1023]];
-        modPhase += modIncrement;
-        carPhase += carIncrement;
+        int32_t out = 0;
+        for (int i = 0; i < N; ++i) out += LaneFrame(l[i]);
+        scratch.sum[f] += out;
     }
-    mod.history[0] = older;
-    mod.history[1] = last;
-    mod.phase = modPhase;
-    car.phase = carPhase;
+    for (int i = 0; i < N; ++i) lanes[i] = l[i];
 }
 
-using MelodicRun = void (*)(FmOperator&, FmOperator&, int, int);
+bool ChannelSounds(const FmChip& chip, int c) { return !ChannelSilent(chip.op[2 * c], chip.op[2 * c + 1]); }
 
-MelodicRun MelodicRunFor(const FmOperator& mod) {
-    if (mod.feedback) return mod.connection ? RenderMelodicRun<true, true> : RenderMelodicRun<true, false>;
-    return mod.connection ? RenderMelodicRun<false, true> : RenderMelodicRun<false, false>;
+// Nothing sounds on a silent channel and off operators restart their phase at
+// key-on, but channels 7 and 8 lend their phases to the rhythm voices.
+void SkipSilentChannel(FmChip& chip, int c) {
+    if (c < 7) return;
+    AdvancePhase(chip.op[2 * c], scratch.frames);
+    AdvancePhase(chip.op[2 * c + 1], scratch.frames);
 }
 
-void RenderChannel(FmChip& chip, int c) {
-    FmOperator& mod = chip.op[2 * c];
-    FmOperator& car = chip.op[2 * c + 1];
-    const int frames = scratch.frames;
-    if (ChannelSilent(mod, car)) {
-        // Nothing sounds and off operators restart their phase at key-on,
-        // but channels 7 and 8 lend their phases to the rhythm voices.
-        if (c >= 7) {
-            AdvancePhase(mod, frames);
-            AdvancePhase(car, frames);
-        }
-        return;
+// Renders the N channels in `c` together. Runs end where the tremolo or
+// vibrato changes and after each frame followed by an acting envelope tick
+// of any of their operators.
+template <int N>
+void RenderChannels(FmChip& chip, const int (&c)[N]) {
+    FmOperator* op[2 * N];
+    for (int i = 0; i < N; ++i) {
+        op[2 * i] = &chip.op[2 * c[i]];
+        op[2 * i + 1] = &chip.op[2 * c[i] + 1];
     }
-    // Runs end where the tremolo or vibrato changes and after each frame
-    // followed by an acting envelope tick.
-    EnvelopeCursor modCursor(mod), carCursor(car);
-    const MelodicRun run = MelodicRunFor(mod);
+    EnvelopeCursor cursors[2 * N];
+    for (int i = 0; i < 2 * N; ++i) cursors[i].Start(*op[i]);
     const int* change = scratch.change + 1;
-    for (int f = 0; f < frames;) {
+    for (int f = 0; f < scratch.frames;) {
         while (*change <= f) ++change;
         int end = *change;
-        if (modCursor.frame < end) end = modCursor.frame + 1;
-        if (carCursor.frame < end) end = carCursor.frame + 1;
-        run(mod, car, f, end);
-        if (modCursor.frame == end - 1) modCursor.RunFrame();
-        if (carCursor.frame == end - 1) carCursor.RunFrame();
+        for (const EnvelopeCursor& cursor : cursors)
+            if (cursor.frame < end) end = cursor.frame + 1;
+        Lane lanes[N];
+        for (int i = 0; i < N; ++i) lanes[i] = BeginLane(*op[2 * i], *op[2 * i + 1], f);
+        RenderLanes(lanes, f, end);
+        for (int i = 0; i < N; ++i) EndLane(lanes[i], *op[2 * i], *op[2 * i + 1]);
+        for (EnvelopeCursor& cursor : cursors)
+            if (cursor.frame == end - 1) cursor.RunFrame();
         f = end;
+    }
+}
+
+// Channels 0..count-1 as melodic channels, three at a time where they sound.
+void RenderMelodicChannels(FmChip& chip, int count) {
+    int group[3];
+    int size = 0;
+    for (int c = 0; c < count; ++c) {
+        if (!ChannelSounds(chip, c)) {
+            SkipSilentChannel(chip, c);
+            continue;
+        }
+        group[size++] = c;
+        if (size == 3) {
+            RenderChannels(chip, group);
+            size = 0;
+        }
+    }
+    if (size == 2) {
+        const int pair[2] = {group[0], group[1]};
+        RenderChannels(chip, pair);
+    } else if (size == 1) {
+        const int single[1] = {group[0]};
+        RenderChannels(chip, single);
     }
 }
 
@@ -765,7 +850,7 @@ void OPL_Render(int chip, int16_t* buffer, int frames) {
         int n = frames < BLOCKFRAMES ? frames : BLOCKFRAMES;
         StepChipClocks(*c, n);
         bool rhythm = c->rhythm & 0x20;
-        for (int ch = 0; ch < (rhythm ? 6 : 9); ++ch) RenderChannel(*c, ch);
+        RenderMelodicChannels(*c, rhythm ? 6 : 9);
         if (rhythm) RenderRhythm(*c);
         StoreSamples(buffer, n);
         buffer += 2 * n;
