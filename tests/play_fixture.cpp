@@ -8,6 +8,7 @@
 
 #include "data/graphics_archive.h"
 #include "data/map_archive.h"
+#include "data/page_file.h"
 #include "shell/saved_games.h"
 #include "shell/startup.h"
 #include "video/pictures.h"
@@ -55,9 +56,15 @@ MapData BuildTestMap(const std::vector<std::string>& rows) {
     return map;
 }
 
-DataSet TestPlaySet(const std::vector<MapData>& maps) {
+DataSet TestPlaySet(const std::vector<MapData>& maps, int wallPages) {
     DataSet set = TestGraphicsSet();
-    set.wallPages.push_back(ByteVector(TEXTUREBYTES, 0));
+    set.wallPages.assign(static_cast<size_t>(wallPages), ByteVector(TEXTUREBYTES, 3));
+    // Every sprite the view may draw (the weapons end at 435) is one texel.
+    uint8_t texels[TEXTUREBYTES] = {};
+    bool opaque[TEXTUREBYTES] = {};
+    opaque[64 * 128 + 64] = true;
+    texels[64 * 128 + 64] = 15;
+    set.spritePages.assign(440, CompileSpritePage(texels, opaque));
     for (size_t i = 0; i < maps.size(); i++) set.maps[i] = maps[i];
     // Level setup loads the AdLib effects: each a 23-byte header and one note.
     set.audioChunks.assign(300, ByteVector());
@@ -78,6 +85,7 @@ TestPlayWorld::TestPlayWorld(const DataSet& set) {
     EXPECT_TRUE(WriteDataSet(set, directory + "/gamedata", error)) << error;
     EXPECT_EQ(chdir(directory.c_str()), 0);
     std::strcpy(dataExtension, "tvk");
+    PM_Open();
     CA_OpenArchives();
     CA_LoadGraphicsChunk(FIRSTFONTCHUNK);
     CA_LoadGraphicsChunk(STATUSBARCHUNK);
@@ -89,6 +97,7 @@ TestPlayWorld::TestPlayWorld(const DataSet& set) {
 TestPlayWorld::~TestPlayWorld() {
     VL_FreeLatches();
     CA_CloseArchives();
+    PM_Close();
     EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
     std::string command = "rm -rf '" + directory + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);

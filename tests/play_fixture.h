@@ -17,9 +17,10 @@
 //   'c' clip 'r' rifle 'g' gatling gun 'M' meal 'h' full-health orb
 MapData BuildTestMap(const std::vector<std::string>& rows);
 
-// The fixture graphics plus the given maps, an empty page file and empty
-// audio chunks.
-DataSet TestPlaySet(const std::vector<MapData>& maps);
+// The fixture graphics plus the given maps, a page file of plain textures
+// and one-texel sprites and silent audio chunks. Drawing a frame needs every
+// texture page the renderer may pick (doors, floors): ask for enough.
+DataSet TestPlaySet(const std::vector<MapData>& maps, int wallPages = 8);
 
 // Writes a set into a fresh directory, works there with every archive open,
 // a 320 x 200 screen and the latches loaded, for one scope.
