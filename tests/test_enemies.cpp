@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "view/frame.h"
 #include "view/projection.h"
 #include "world/actor_movement.h"
 #include "world_play_fixture.h"
@@ -288,6 +289,23 @@ TEST_F(Enemies, KillReplayIsShownOncePerLevel) {
     A_BeginKillReplay(warden);
     EXPECT_EQ(warden->currentState, EnemyState(ST_WARDEN_DIE + 3));
     EXPECT_EQ(playerActor->x, TileCenter(30));
+}
+
+TEST_F(Enemies, KillReplayPutsThePlayerBackFacingTheBoss) {
+    Actor* warden = EnemyAt(214, 20, 20, 30, 20);
+    playBorderColor = 30;  // the caption in font 1 (the large letters are not in the fixture)
+    gameState.killSpotX = TileCenter(21);  // too close: the player backs away
+    gameState.killSpotY = TileCenter(20);
+    SetActorState(warden, EnemyState(ST_WARDEN_DIE + 3));
+    A_BeginKillReplay(warden);
+    EXPECT_EQ(gameState.killReplayShown, 1);
+    EXPECT_EQ(warden->currentState, EnemyState(ST_WARDEN_REPLAY));
+    EXPECT_EQ(playerActor->angle, 180);  // the boss lies west
+    EXPECT_EQ(playerActor->y, TileCenter(20));
+    EXPECT_GE(playerActor->x - warden->x, 0x14000);
+    EXPECT_EQ(playerFineX, playerActor->x >> 8);
+    EXPECT_EQ(playerActor->gridX, playerActor->x >> 16);
+    playBorderColor = 23;
 }
 
 TEST_F(Enemies, DeathCryDoesNotDisturbTheGame) {

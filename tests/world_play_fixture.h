@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "data/data_set.h"
+#include "data/graphics_archive.h"
 #include "play_fixture.h"
 #include "world/actors.h"
 #include "world/doors.h"
@@ -52,9 +53,14 @@ protected:
     void Floor(int x, int y, uint16_t code) { map.planes[0][y * GRIDSIZE + x] = code; }
     void Object(int x, int y, uint16_t code) { map.planes[1][y * GRIDSIZE + x] = code; }
 
-    // Writes the map and sets the level up at difficulty 1.
+    // Writes the map and sets the level up at difficulty 1. The fixture's
+    // font doubles as font 1, which the kill replay's caption uses.
     void Start() {
-        world = std::make_unique<TestPlayWorld>(TestPlaySet({map}));
+        DataSet set = TestPlaySet({map});
+        set.graphics[FIRSTFONTCHUNK + 1] = set.graphics[FIRSTFONTCHUNK];
+        world = std::make_unique<TestPlayWorld>(set);
+        CA_LoadGraphicsChunk(FIRSTFONTCHUNK);
+        CA_LoadGraphicsChunk(FIRSTFONTCHUNK + 1);
         StartTestLevel(0);
         frameTics = 1;
         playerNoise = 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "data/map_archive.h"
+#include "frontend/intermission.h"
 #include "input/input.h"
 #include "shell/options.h"
 #include "sound/sound_manager.h"
@@ -804,7 +805,9 @@ void ShowReplayTitle() {
     const int viewHeight = static_cast<int>(screenHeight) - 40 * static_cast<int>(scaleFactor);
     VL_BarScaledCoord(0, 0, static_cast<int>(screenWidth), viewHeight, playBorderColor);
     VL_DissolveIn(offscreenBuffer, 0, 0, static_cast<int>(screenWidth), viewHeight, REPLAY_DISSOLVE_TICS, false);
-    if (playBorderColor != DEFAULT_BORDER_COLOR) {
+    if (playBorderColor == DEFAULT_BORDER_COLOR) {
+        DrawBigText(0, 7, "Let's see that again!");
+    } else {
         currentFont = 1;
         textColor = 15;
         textBackColor = playBorderColor;
