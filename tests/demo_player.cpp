@@ -1,8 +1,11 @@
 #include "demo_player.h"
 
-#include <sys/wait.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "input/input.h"
@@ -86,28 +89,45 @@ bool PlayDemo(const std::vector<uint8_t>& image, DemoOutcome& outcome, std::stri
 }
 
 bool PlayDemoInChild(const std::vector<uint8_t>& image, DemoOutcome& outcome, std::string& error) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        error = "no pipe";
+    char pattern[] = "/tmp/tvk-demo-XXXXXX";
+    const std::string directory = mkdtemp(pattern);
+    const std::string in = directory + "/demo.tvk", out = directory + "/outcome";
+    std::FILE* file = std::fopen(in.c_str(), "wb");
+    if (!file || std::fwrite(image.data(), 1, image.size(), file) != image.size()) error = "can't write " + in;
+    if (file) std::fclose(file);
+    if (!error.empty()) return false;
+
+    char self[4096] = "";
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+        error = "can't find this test program";
         return false;
     }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(fds[0]);
-        DemoOutcome result{};
-        std::string childError;
-        const bool played = PlayDemo(image, result, childError);
-        if (played && write(fds[1], &result, sizeof result) != static_cast<ssize_t>(sizeof result)) _exit(3);
-        _exit(played ? 0 : 2);
-    }
-    close(fds[1]);
-    const ssize_t got = read(fds[0], &outcome, sizeof outcome);
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (got != static_cast<ssize_t>(sizeof outcome) || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "the replay did not finish (status " + std::to_string(status) + ")";
-        return false;
-    }
-    return true;
+    const std::string command = "DEMOPLAYER_IN='" + in + "' DEMOPLAYER_OUT='" + out + "' '" + self +
+                                "' --gtest_also_run_disabled_tests"
+                                " --gtest_filter=DemoPlayerChild.DISABLED_Replay > '" + directory + "/log' 2>&1";
+    const int status = std::system(command.c_str());
+    file = std::fopen(out.c_str(), "rb");
+    const bool read = file && std::fread(&outcome, sizeof outcome, 1, file) == 1;
+    if (file) std::fclose(file);
+    if (!read) error = "the replay did not finish (status " + std::to_string(status) + ", see " + directory + "/log)";
+    else std::system(("rm -rf '" + directory + "'").c_str());
+    return read;
+}
+
+void RunDemoPlayerChild() {
+    const char* in = std::getenv("DEMOPLAYER_IN");
+    const char* out = std::getenv("DEMOPLAYER_OUT");
+    ASSERT_TRUE(in && out) << "run by PlayDemoInChild only";
+    std::FILE* file = std::fopen(in, "rb");
+    ASSERT_TRUE(file);
+    std::vector<uint8_t> image;
+    for (int c; (c = std::fgetc(file)) != EOF;) image.push_back(static_cast<uint8_t>(c));
+    std::fclose(file);
+    DemoOutcome outcome{};
+    std::string error;
+    ASSERT_TRUE(PlayDemo(image, outcome, error)) << error;
+    file = std::fopen(out, "wb");
+    ASSERT_TRUE(file);
+    EXPECT_EQ(std::fwrite(&outcome, sizeof outcome, 1, file), 1u);
+    std::fclose(file);
 }

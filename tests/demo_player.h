@@ -25,6 +25,10 @@ std::vector<uint8_t> BuildDemoImage(int map, const std::vector<DemoFrame>& frame
 // does and replays it. False with a message for an image that is no demo.
 bool PlayDemo(const std::vector<uint8_t>& image, DemoOutcome& outcome, std::string& error);
 
-// PlayDemo in a child process, so that every replay starts from a freshly
-// started program; the outcome comes back through a pipe.
+// PlayDemo in a fresh run of this test program, so that every replay starts
+// from a freshly started program: the image and the outcome travel through
+// files named by DEMOPLAYER_IN and DEMOPLAYER_OUT, and the run executes only
+// the disabled test DemoPlayerChild.DISABLED_Replay, which calls
+// RunDemoPlayerChild.
 bool PlayDemoInChild(const std::vector<uint8_t>& image, DemoOutcome& outcome, std::string& error);
+void RunDemoPlayerChild();

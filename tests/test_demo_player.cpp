@@ -62,6 +62,8 @@ TEST(DemoPlayer, WalkingChangesWhereThePlayerEnds) {
     EXPECT_NE(standing.frameHash, walking.frameHash);
 }
 
+TEST(DemoPlayerChild, DISABLED_Replay) { RunDemoPlayerChild(); }
+
 TEST(DemoPlayer, AnImageThatIsNoDemoIsRefused) {
     DemoOutcome outcome{};
     std::string error;
