@@ -400,7 +400,10 @@ struct WeaponTest : PlayerTest {
         return playerActor;
     }
     // Only this enemy is seen, in the middle of the view, already attacking.
+    // A frame of the player's control state first puts its fine position
+    // where the line-of-sight test reads it.
     void AimAt(Actor* target, Fixed16 depth) {
+        T_PlayerControl(playerActor);
         for (Actor* a = playerActor->nextActor; a; a = a->nextActor) a->flags &= ~SEEN;
         target->flags |= SEEN | ATTACKMODE;
         target->screenX = sceneCenterX;
