@@ -1,0 +1,276 @@
+// Our sound sources: compiled from content/, rendered through the FM player,
+// and checked against the bounds the game relies on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "content/audio_content.h"
+#include "data/audio_archive.h"
+#include "sound/music.h"
+#include "sound/opl.h"
+#include "sound/sound_manager.h"
+
+namespace {
+
+constexpr int RATE = 44100;
+const int referencedSongs[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 26};
+
+const DataSet& Compiled() {
+    static DataSet set;
+    static bool done = false;
+    if (!done) {
+        std::string error;
+        EXPECT_TRUE(CompileAudioContent(TVK_SOURCE_DIR "/content", set, error)) << error;
+        done = true;
+    }
+    return set;
+}
+
+struct Rendered {
+    std::vector<int16_t> left;
+    long loopFrames = 0;
+};
+
+// Events of a music chunk.
+struct MusicEvent { uint8_t reg, value; uint16_t delay; };
+std::vector<MusicEvent> EventsOf(const ByteVector& c) {
+    std::vector<MusicEvent> events;
+    size_t length = c[0] | (c[1] << 8);
+    for (size_t at = 2; at + 4 <= 2 + length && at + 4 <= c.size(); at += 4)
+        events.push_back({c[at], c[at + 1], static_cast<uint16_t>(c[at + 2] | (c[at + 3] << 8))});
+    return events;
+}
+
+// The player restarts a stream one tick after writing its last event.
+long LoopTicks(const std::vector<MusicEvent>& events) {
+    long ticks = 1;
+    for (size_t i = 0; i + 1 < events.size(); ++i) ticks += events[i].delay;
+    return ticks;
+}
+
+std::vector<int16_t> Pull(long frames) {
+    std::vector<int16_t> left;
+    std::vector<int16_t> buffer(2 * 1024);
+    while (static_cast<long>(left.size()) < frames) {
+        int n = static_cast<int>(std::min<long>(1024, frames - static_cast<long>(left.size())));
+        SD_GenerateAudio(nullptr, reinterpret_cast<uint8_t*>(buffer.data()), 4 * n);
+        for (int i = 0; i < n; ++i) left.push_back(buffer[2 * i]);
+    }
+    return left;
+}
+
+double Rms(const std::vector<int16_t>& s, long from, long to) {
+    double sum = 0;
+    for (long i = from; i < to; ++i) sum += static_cast<double>(s[i]) * s[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
+int Peak(const std::vector<int16_t>& s) {
+    int peak = 0;
+    for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    return peak;
+}
+
+// Whether a register belongs to voice 0 (the effects' voice) or is the
+// waveform-enable register the game sets once.
+bool WritesVoiceZero(uint8_t reg) {
+    if (reg == 0x01 || reg == 0xA0 || reg == 0xB0 || reg == 0xC0) return true;
+    if (reg >= 0x20 && reg < 0xA0) return (reg & 0x1F) == 0 || (reg & 0x1F) == 3;
+    if (reg >= 0xE0) return (reg & 0x1F) == 0 || (reg & 0x1F) == 3;
+    return false;
+}
+
+TEST(AudioContent, CompilesEveryChunkAndSound) {
+    const DataSet& set = Compiled();
+    ASSERT_EQ(set.audioChunks.size(), static_cast<size_t>(AUDIOCHUNKCOUNT));
+    ASSERT_EQ(set.digiList.size(), static_cast<size_t>(DIGISOUNDCOUNT));
+    for (int n = 0; n < EFFECTSETSIZE; ++n) {
+        const ByteVector& pc = set.audioChunks[FIRSTPCEFFECTCHUNK + n];
+        const ByteVector& adlib = set.audioChunks[FIRSTADLIBEFFECTCHUNK + n];
+        AdLibEffect effect;
+        ASSERT_TRUE(SD_ReadAdLibEffect(adlib.data(), static_cast<int32_t>(adlib.size()), effect)) << "sound " << n;
+        EXPECT_GE(effect.length, 1u) << "sound " << n;
+        EXPECT_TRUE(SD_ALInstrumentValid(effect.instrument)) << "sound " << n;
+        ASSERT_GE(pc.size(), 6u) << "sound " << n;
+        EXPECT_EQ(pc[0] | (pc[1] << 8), static_cast<int>(effect.length)) << "sound " << n;
+        EXPECT_EQ(pc[4] | (pc[5] << 8), effect.priority) << "sound " << n;
+    }
+    for (int song = 0; song < SONGCOUNT; ++song) {
+        const ByteVector& c = set.audioChunks[FIRSTMUSICCHUNK + song];
+        ASSERT_GE(c.size(), 6u) << "song " << song;
+        size_t length = c[0] | (c[1] << 8);
+        EXPECT_EQ(length + 2, c.size()) << "song " << song;
+        EXPECT_EQ(length % 4, 0u) << "song " << song;
+    }
+}
+
+TEST(AudioContent, EffectLengthsAndPrioritiesFitTheirUses) {
+    const DataSet& set = Compiled();
+    auto effect = [&set](int n) {
+        AdLibEffect e;
+        const ByteVector& c = set.audioChunks[FIRSTADLIBEFFECTCHUNK + n];
+        SD_ReadAdLibEffect(c.data(), static_cast<int32_t>(c.size()), e);
+        return e;
+    };
+    // One note lasts 1/140 s.
+    EXPECT_LE(effect(SOUND_PLAYERDEATH).length, 280u);
+    EXPECT_LE(effect(SOUND_ELEVATOR).length, 140u);
+    EXPECT_GE(effect(SOUND_COUNTTICK).length, 7u);
+    EXPECT_LE(effect(SOUND_COUNTTICK).length, 14u);
+    for (int n = 0; n < EFFECTSETSIZE; ++n) {
+        if (n != SOUND_PLAYERDEATH) EXPECT_LT(effect(n).priority, effect(SOUND_PLAYERDEATH).priority) << n;
+    }
+    EXPECT_GT(effect(SOUND_ELEVATOR).priority, effect(SOUND_PISTOLSHOT).priority);
+    EXPECT_GT(effect(SOUND_PISTOLSHOT).priority, effect(SOUND_DOOROPEN).priority);
+    EXPECT_LT(effect(SOUND_HITWALL).priority, effect(SOUND_MENUMOVE).priority);
+    EXPECT_LT(effect(SOUND_NOTHINGTOUSE).priority, effect(SOUND_MENUMOVE).priority);
+}
+
+TEST(AudioContent, EveryAdLibEffectSoundsWithinRange) {
+    const DataSet& set = Compiled();
+    for (int n = 0; n < EFFECTSETSIZE; ++n) {
+        OPL_Shutdown();
+        ASSERT_TRUE(SD_StartFmPlayer(RATE));
+        const ByteVector& c = set.audioChunks[FIRSTADLIBEFFECTCHUNK + n];
+        AdLibEffect e;
+        ASSERT_TRUE(SD_ReadAdLibEffect(c.data(), static_cast<int32_t>(c.size()), e));
+        SDL_ALPlaySound(e);
+        std::vector<int16_t> s = Pull((e.length + 2) * 5 * (RATE / 700));
+        EXPECT_GT(Peak(s), 1000) << "sound " << n;
+        EXPECT_LT(Peak(s), 32767) << "sound " << n;
+        EXPECT_FALSE(SD_ALEffectSounding()) << "sound " << n;
+    }
+    OPL_Shutdown();
+}
+
+TEST(AudioContent, DigitizedSoundsHaveSensibleLengthsAndLevels) {
+    const DataSet& set = Compiled();
+    auto seconds = [&set](int index) { return DigitizedSoundSamples(set, index).size() / 7042.0; };
+    for (int index = 0; index < DIGISOUNDCOUNT; ++index) {
+        ByteVector s = DigitizedSoundSamples(set, index);
+        ASSERT_GE(s.size(), 1u) << index;
+        int peak = 0;
+        for (uint8_t v : s) peak = std::max(peak, std::abs(v - 128));
+        EXPECT_GT(peak, 64) << "digitized sound " << index;
+        EXPECT_LE(seconds(index), 2.0) << "digitized sound " << index;
+    }
+    const int playerGuns[] = {4, 5, 6};  // rifle, pistol, gatling: they cut each other off
+    for (int index : playerGuns) EXPECT_LE(seconds(index), 0.3) << index;
+    const int doors[] = {2, 3};
+    for (int index : doors) EXPECT_NEAR(seconds(index), 0.9, 0.2) << index;
+}
+
+TEST(AudioContent, SongsLoopSeamlesslyOnVoicesOneToEight) {
+    const DataSet& set = Compiled();
+    for (int song : referencedSongs) {
+        const ByteVector& chunk = set.audioChunks[FIRSTMUSICCHUNK + song];
+        std::vector<MusicEvent> events = EventsOf(chunk);
+        for (const MusicEvent& e : events) EXPECT_FALSE(WritesVoiceZero(e.reg)) << "song " << song << " writes " << int(e.reg);
+        long loop = LoopTicks(events) * (RATE / 700);
+        EXPECT_GT(loop, 5 * RATE) << "song " << song;
+        OPL_Shutdown();
+        ASSERT_TRUE(SD_StartFmPlayer(RATE));
+        SD_StartMusicData(chunk.data(), static_cast<int>(chunk.size()), 0);
+        std::vector<int16_t> s = Pull(loop + RATE);
+        double level = Rms(s, 0, loop);
+        EXPECT_GT(level, 500) << "song " << song << " is nearly silent";
+        int clipped = 0;
+        for (int16_t v : s) clipped += v == 32767 || v == -32768;
+        EXPECT_EQ(clipped, 0) << "song " << song;
+        // The half second before the wrap and the one after it sound alike in level.
+        long half = RATE / 2;
+        double before = Rms(s, loop - half, loop), after = Rms(s, loop, loop + half);
+        EXPECT_LT(std::fabs(std::log2(after / before)), 1.5) << "song " << song << ": " << before << " -> " << after;
+    }
+    OPL_Shutdown();
+}
+
+TEST(AudioContent, WrittenSourcesCompileToTheSameData) {
+    const DataSet& set = Compiled();
+    char pattern[] = "/tmp/tvk-audio-XXXXXX";
+    std::string dir = mkdtemp(pattern);
+    std::string error;
+    ASSERT_TRUE(WriteAudioSources(set, dir, error)) << error;
+    // The written effects name their instruments inline; songs are raw events.
+    DataSet again;
+    ASSERT_TRUE(CompileAudioContent(dir, again, error)) << error;
+    EXPECT_EQ(again.audioChunks, set.audioChunks);
+    ASSERT_EQ(again.digiList.size(), set.digiList.size());
+    for (size_t i = 0; i < set.digiList.size(); ++i)
+        EXPECT_EQ(DigitizedSoundSamples(again, static_cast<int>(i)), DigitizedSoundSamples(set, static_cast<int>(i))) << i;
+    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+}
+
+TEST(AudioSources, ErrorsNameTheLine) {
+    std::vector<FmInstrument> instruments;
+    std::string error;
+    EXPECT_FALSE(ParseInstruments("# comment\nbass 21 21 1C\n", instruments, error));
+    EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+    ASSERT_TRUE(ParseInstruments("tone 21 21 3F 00 F0 F0 0F 0F 00 00 00\n", instruments, error)) << error;
+    ByteVector chunk;
+    struct Case { const char* text; const char* start; };
+    const Case songs[] = {
+        {"tempo 10\nvoice 1 tone\nrows\nC-4\nX-4\n", "line 5:"},
+        {"tempo 10\nvoice 9 tone\nrows\nC-4\n", "line 2:"},
+        {"tempo 10\nvoice 1 flute\nrows\nC-4\n", "line 2:"},
+        {"tempo 10\nvoice 1 tone\nvoice 2 tone\nrows\nC-4\n", "line 5:"},
+        {"raw\n20 01\n", "line 2:"},
+        {"tempo 0\nvoice 1 tone\nrows\nC-4\n", "line 1:"},
+    };
+    for (const Case& c : songs) {
+        EXPECT_FALSE(CompileSong(c.text, instruments, chunk, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.start, 0), 0u) << error;
+    }
+    std::vector<ByteVector> chunks;
+    EXPECT_FALSE(CompileEffects("0 10 tone 4 80\n", instruments, chunks, error));
+    EXPECT_NE(error.find("sound 1 is missing"), std::string::npos) << error;
+    EXPECT_FALSE(CompileEffects("0 10 flute 4 80\n", instruments, chunks, error));
+    EXPECT_EQ(error.rfind("line 1:", 0), 0u) << error;
+}
+
+TEST(AudioSources, TrackerSongsBecomeRegisterEvents) {
+    std::vector<FmInstrument> instruments;
+    std::string error;
+    ASSERT_TRUE(ParseInstruments("tone 21 31 3F 00 F0 F0 0F 0F 00 00 00\n", instruments, error));
+    ByteVector chunk;
+    ASSERT_TRUE(CompileSong("tempo 50\nvoice 2 tone\nrows\nA-4 # the A above middle C\n---\n===\n", instruments, chunk,
+                            error))
+        << error;
+    std::vector<MusicEvent> e = EventsOf(chunk);
+    // Eleven instrument writes for voice 2 (operator cells 2 and 5), the note,
+    // the release, and the closing event.
+    ASSERT_EQ(e.size(), 11u + 3u + 1u + 1u);
+    EXPECT_EQ(e[0].reg, 0x22);
+    EXPECT_EQ(e[1].reg, 0x25);
+    EXPECT_EQ(e[10].reg, 0xC2);
+    // A-4 = 440 Hz at block 4: F = 440 * 2^20 / (49716 * 16) = 580.
+    EXPECT_EQ(e[12].reg, 0xA2);
+    EXPECT_EQ(e[12].value, 580 & 0xFF);
+    EXPECT_EQ(e[13].reg, 0xB2);
+    EXPECT_EQ(e[13].value, 0x20 | (4 << 2) | (580 >> 8));
+    EXPECT_EQ(e[13].delay, 100);  // the first row and the held second row
+    EXPECT_EQ(e[14].reg, 0xB2);
+    EXPECT_EQ(e[14].value, (4 << 2) | (580 >> 8));
+    EXPECT_EQ(e[14].delay, 50);
+}
+
+TEST(AudioSources, WaveFilesMustBeEightBitMonoAt7042Hz) {
+    ByteVector samples = {1, 2, 3, 250, 128};
+    std::string image = WriteDigitizedWave(samples);
+    ByteVector back;
+    std::string error;
+    ASSERT_TRUE(ReadDigitizedWave(image, back, error)) << error;
+    EXPECT_EQ(back, samples);
+    std::string wrongRate = image;
+    wrongRate[24] = 0x44;  // 44100 Hz low byte
+    wrongRate[25] = static_cast<char>(0xAC);
+    EXPECT_FALSE(ReadDigitizedWave(wrongRate, back, error));
+    EXPECT_NE(error.find("7042"), std::string::npos);
+    EXPECT_FALSE(ReadDigitizedWave(image.substr(0, 30), back, error));
+    EXPECT_FALSE(ReadDigitizedWave("RIFF", back, error));
+}
+
+}  // namespace
