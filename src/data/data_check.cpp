@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/audio_archive.h"
+#include "video/pictures.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr int EXITRUNBACK = 6;  // the victory runner and camera need these tile
 // Graphics.
 constexpr int LATCHFIRST = 91;
 constexpr int LATCHLAST = 134;
-constexpr int FONTHEADERBYTES = 2 + 2 * 256 + 256;
+constexpr int FONTWIDTHS = 2 + 2 * 256;  // offset of the glyph widths in a font chunk
 
 // Audio.
 constexpr int MINAUDIOCHUNKS = 288;
@@ -285,12 +286,17 @@ void CheckPicture(const DataSet& set, int chunk, const PictureRule* rule, Faults
                    size.height, rule->maxWidth, rule->maxHeight);
 }
 
+// The game's own font check, then what the text on screen needs.
 void CheckFont(const DataSet& set, int font, Faults& faults) {
     int chunk = FIRSTFONTCHUNK + font;
-    std::string where = Numbered("font", font);
+    std::string where = Numbered("font", font), error;
     const ByteVector& bytes = set.graphics[chunk].bytes;
-    if (!set.graphics[chunk].present || bytes.size() < FONTHEADERBYTES) {
-        faults.Add("vgagraph.tvk", where, "absent or shorter than its header");
+    if (!set.graphics[chunk].present) {
+        faults.Add("vgagraph.tvk", where, "absent");
+        return;
+    }
+    if (!VL_CheckFont(bytes.data(), static_cast<int32_t>(bytes.size()), error)) {
+        faults.Add("vgagraph.tvk", where, "%s", error.c_str());
         return;
     }
     int height = static_cast<int16_t>(U16(bytes, 0));
@@ -298,15 +304,8 @@ void CheckFont(const DataSet& set, int font, Faults& faults) {
     if (height <= 0 || height > maxHeight)
         faults.Add("vgagraph.tvk", where, "glyph height %i (the text rows allow 1 to %i)", height, maxHeight);
     for (int c = 0; c < 256; c++) {
-        int width = static_cast<int8_t>(bytes[514 + c]);
-        int offset = static_cast<int16_t>(U16(bytes, 2 + 2 * c));
         bool needed = (c >= 32 && c <= 126) || (font == 0 && c >= 128 && c <= 138);
-        if (width < 0 || (width > 0 && (offset < FONTHEADERBYTES ||
-                                        static_cast<size_t>(offset) + width * (height > 0 ? height : 0) >
-                                            bytes.size())))
-            faults.Add("vgagraph.tvk", where, "glyph %i lies outside the chunk", c);
-        else if (needed && width == 0)
-            faults.Add("vgagraph.tvk", where, "glyph %i is missing", c);
+        if (needed && bytes[FONTWIDTHS + c] == 0) faults.Add("vgagraph.tvk", where, "glyph %i is missing", c);
     }
 }
 
