@@ -1,0 +1,134 @@
+// Whole frames of a small level compared with stored frames. The stored
+// frames are regenerated only on purpose: run the test with
+// TVK_REGENERATE_GOLDEN=1 and look at the written BMP files before committing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "data/page_file.h"
+#include "play_fixture.h"
+#include "shell/startup.h"
+#include "video/screen.h"
+#include "view/frame.h"
+#include "view/projection.h"
+#include "view/shading.h"
+#include "view/snowfall.h"
+#include "view_fixture.h"
+#include "world/doors.h"
+#include "world/level_setup.h"
+#include "world/world_model.h"
+
+namespace {
+
+// A hall with a door east into a second room, a push-wall south of the
+// door, scenery, treasure, a flat panel, a guard and textured floor tiles.
+const std::vector<std::string> hall = {
+    "#####################",
+    "#...................#",
+    "#..t......#.........#",
+    "#.........#....s....#",
+    "#.........|.........#",
+    "#.>.......#.........#",
+    "#.........#.........#",
+    "#....c....P.........#",
+    "#...................#",
+    "#####################",
+};
+
+int FlatStaticCode() {
+    for (int row = 0; row < STATIC_TABLE_ROWS; row++)
+        if ((staticInfoTable[row].extraFlags & (DIRSPRITE_MASK | DIRSPRITE_VERTICAL)) != 0) return 23 + row;
+    ADD_FAILURE() << "no directional static in the table";
+    return 23;
+}
+
+DataSet GoldenSet() {
+    MapData map = BuildTestMap(hall);
+    map.planes[1][3 * 64 + 6] = static_cast<uint16_t>(FlatStaticCode());
+    for (int y = 4; y <= 6; y++)
+        for (int x = 3; x <= 7; x++) map.planes[2][y * 64 + x] = static_cast<uint16_t>((5 << 8) | 9);
+    for (int x = 12; x <= 18; x++) map.planes[2][7 * 64 + x] = 11;  // floor only: sky above
+    DataSet set = TestPlaySet({map});
+    const DataSet pages = TestViewPageSet();
+    set.wallPages = pages.wallPages;
+    set.spritePages = pages.spritePages;
+    set.soundPages = pages.soundPages;
+    set.digiList = pages.digiList;
+    return set;
+}
+
+class GoldenFrames : public ::testing::Test {
+protected:
+    TestPlayWorld world{GoldenSet()};
+
+    void SetUp() override {
+        PM_Open();
+        BuildWallPageTables();
+        BuildTrigTables();
+        ApplyViewSizeSetting(20);
+        StartTestLevel(0);
+        SetupLevelShading();
+        doorOpenAmount[tileGrid[10][4] & 0x7F] = 0x8000;
+        StartPushWall(10, 7, 1);
+        frameTics = 20;
+        MovePushWall();
+        ASSERT_NE(pushWallState, 0);
+        ASSERT_GT(pushWallPos, 0);
+        fadeInPending = false;
+        fpsCounterOn = false;
+        minimapOn = true;
+        crosshairOn = true;
+    }
+
+    void TearDown() override { PM_Close(); }
+
+    void ExpectFrame(const char* name, int32_t x, int32_t y, int angle, Weapon weapon = WEAPON_NONE) {
+        gameState.weapon = weapon;
+        playerActor->x = x;
+        playerActor->y = y;
+        playerActor->gridX = static_cast<uint16_t>(x >> 16);
+        playerActor->gridY = static_cast<uint16_t>(y >> 16);
+        playerActor->angle = static_cast<int16_t>(angle);
+        snowPos = 0;
+        frameTics = 1;
+        VL_FillScreen(0);
+        RenderScene();
+        const std::string path = std::string(TVK_SOURCE_DIR) + "/tests/golden/view_" + name + ".bmp";
+        if (std::getenv("TVK_REGENERATE_GOLDEN") != nullptr) {
+            ASSERT_EQ(SDL_SaveBMP(offscreenBuffer, path.c_str()), 0) << SDL_GetError();
+            return;
+        }
+        SDL_Surface* stored = SDL_LoadBMP(path.c_str());
+        ASSERT_NE(stored, nullptr) << path << " is missing: run once with TVK_REGENERATE_GOLDEN=1";
+        ASSERT_EQ(stored->format->BitsPerPixel, 8);
+        ASSERT_EQ(stored->w, offscreenBuffer->w);
+        ASSERT_EQ(stored->h, offscreenBuffer->h);
+        int differing = 0;
+        for (int row = 0; row < stored->h; row++) {
+            const uint8_t* expected = static_cast<const uint8_t*>(stored->pixels) + row * stored->pitch;
+            const uint8_t* actual = static_cast<const uint8_t*>(offscreenBuffer->pixels) + row * offscreenBuffer->pitch;
+            for (int column = 0; column < stored->w; column++) differing += expected[column] != actual[column];
+        }
+        SDL_FreeSurface(stored);
+        EXPECT_EQ(differing, 0) << name;
+    }
+};
+
+TEST_F(GoldenFrames, DownTheHallThroughTheHalfOpenDoor) {
+    ExpectFrame("hall", TileCenter(2), TileCenter(5) - 0x2000, 0, WEAPON_RIFLE);
+}
+
+TEST_F(GoldenFrames, AtAnAngleTowardThePushWall) {
+    ExpectFrame("pushwall", TileCenter(6), TileCenter(8), 30);
+}
+
+TEST_F(GoldenFrames, FromTheSecondRoomBackTowardTheDoor) {
+    ExpectFrame("second_room", TileCenter(14), TileCenter(2), 215);
+}
+
+TEST_F(GoldenFrames, AlongThePanelAndTheTexturedFloor) {
+    ExpectFrame("panel", TileCenter(3), TileCenter(1), 300);
+}
+
+}  // namespace
