@@ -16,31 +16,30 @@ done
 region=1280x280+0+0
 convert "$picture" -filter point -resize 400% -crop $region +repage "$work/expected.png"
 
+# The sign-on stays up only while the game starts, so the game runs in short
+# slices from its first moment and is frozen for every look at its window.
 (cd "$build" && exec ./tarvosk --windowed --res 1280 800 --configdir "$work/config") &
 game_pid=$!
-window=$(timeout 30 xdotool search --sync --name '^Tarvosk 3D$' | head -n 1)
-[ -n "$window" ] || { fail "the game window did not appear"; window_test_end; }
 kill -STOP "$game_pid"
 trap 'kill -CONT "$game_pid" 2>/dev/null; stop_game; rm -rf "$work"' EXIT
+run_slice() { kill -CONT "$game_pid"; sleep 0.01; kill -STOP "$game_pid"; }
 
-geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
-[ "$geometry" = "1280x800" ] || fail "the window is $geometry, not 1280x800"
-
-# The sign-on stays up only while the game starts, so the game runs in short
-# slices and is frozen for every look at its window.
+window=""
 found=0
-looks=0
-while [ $looks -lt 200 ] && game_running; do
-    import -window "$window" -crop $region +repage "$work/shot.png" 2>/dev/null
-    if [ "$(changed_pixels "$work/shot.png" "$work/expected.png")" = "0" ]; then
-        found=1
-        break
+slices=0
+while [ $slices -lt 400 ] && [ $found -eq 0 ] && game_running; do
+    run_slice
+    slices=$((slices + 1))
+    if [ -z "$window" ]; then
+        window=$(xdotool search --name '^Tarvosk 3D$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] || continue
+        geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p')
+        [ "$geometry" = "1280x800" ] || fail "the window is $geometry, not 1280x800"
     fi
-    kill -CONT "$game_pid"
-    sleep 0.01
-    kill -STOP "$game_pid"
-    looks=$((looks + 1))
+    import -window "$window" -crop $region +repage "$work/shot.png" 2>/dev/null &&
+        [ "$(changed_pixels "$work/shot.png" "$work/expected.png")" = "0" ] && found=1
 done
+[ -n "$window" ] || fail "no window titled \"Tarvosk 3D\" appeared"
 [ $found -eq 1 ] || fail "the window never showed the sign-on picture enlarged four times"
 
 kill -CONT "$game_pid"
