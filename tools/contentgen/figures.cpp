@@ -89,6 +89,8 @@ Model HumanFigure(const Look& look, const Pose& pose) {
         for (int side : {-1, 1}) AddSolid(m, Shape::Box, V(side * 8 * b, 72, 6.7f * b), V(2.5f, 2.5f, 0.4f), look.trim);
     }
     if (pose.blood) AddSolid(m, Shape::Ellipsoid, V(3, 64, 6.6f * b), V(4, 5, 0.8f), BLOOD);
+    // a pack on the back tells the back view from the front at a glance
+    AddSolid(m, Shape::Box, V(0, 63, -7.5f * b), V(8 * b, 10, 2.5f), Scale(look.pants, 0.8f));
     // head
     AddSolid(m, Shape::Box, V(0, 79, 0), V(3.5f, 3, 3.5f), look.skin);
     AddSolid(m, Shape::Ellipsoid, V(0, headY, 0.5f), V(7, 8.5f, 7.5f), look.skin);

@@ -10,7 +10,7 @@ struct Look {
     Rgb shirt, pants, boots = MakeRgb(0x302820), hat, trim = MakeRgb(0xC0A040);
     Headgear headgear = Headgear::None;
     Gun gun = Gun::None;
-    float bulk = 1;    // width factor
+    float bulk = 1.15f;  // width factor
     float height = 1;  // height factor
     bool armour = false;
     bool coat = false;  // long coat over the legs

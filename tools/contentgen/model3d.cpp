@@ -59,11 +59,12 @@ struct ViewSolid {
     float radius;
 };
 
-// Depth of the surface facing the viewer at view point (x, y), and its unit-space normal.
-float Intersect(const ViewSolid& vs, float x, float y, Vec3& unitNormal) {
+// Parameter t of the surface nearest the viewer along the ray origin + t * toward (toward points
+// at the viewer, so a larger t is nearer), and its unit-space normal.
+float Intersect(const ViewSolid& vs, Vec3 origin, Vec3 toward, Vec3& unitNormal) {
     const Solid& s = *vs.solid;
-    Vec3 rel = ApplyTransposed(vs.rotation, V(x - vs.center.x, y - vs.center.y, -vs.center.z));
-    Vec3 dir = ApplyTransposed(vs.rotation, V(0, 0, 1));
+    Vec3 rel = ApplyTransposed(vs.rotation, V(origin.x - vs.center.x, origin.y - vs.center.y, origin.z - vs.center.z));
+    Vec3 dir = ApplyTransposed(vs.rotation, toward);
     float a[3] = {rel.x / s.half.x, rel.y / s.half.y, rel.z / s.half.z};
     float d[3] = {dir.x / s.half.x, dir.y / s.half.y, dir.z / s.half.z};
     float low = -1e30f, high = 1e30f;
@@ -145,6 +146,20 @@ void AddSolid(Model& model, Shape shape, Vec3 center, Vec3 half, Rgb color, cons
     model.push_back(Solid{shape, center, half, rotation, color, glow});
 }
 
+void AddStick(Model& model, Vec3 a, Vec3 b, float radius, Rgb color, Shape shape) {
+    Vec3 d = Plus(b, Times(a, -1));
+    float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (length <= 0) return;
+    Vec3 y = Times(d, 1 / length);
+    Vec3 helper = std::fabs(y.z) < 0.9f ? V(0, 0, 1) : V(1, 0, 0);
+    Vec3 x = V(y.y * helper.z - y.z * helper.y, y.z * helper.x - y.x * helper.z, y.x * helper.y - y.y * helper.x);
+    float xl = std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
+    x = Times(x, 1 / xl);
+    Vec3 z = V(x.y * y.z - x.z * y.y, x.z * y.x - x.x * y.z, x.x * y.y - x.y * y.x);
+    Mat3 rotation{{x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z}};
+    AddSolid(model, shape, Times(Plus(a, b), 0.5f), V(radius, length / 2, radius), color, rotation);
+}
+
 void RenderModel(const Model& model, const Camera& camera, Canvas& canvas) {
     Mat3 view = Multiply(RotX(camera.tilt), RotY(camera.yaw));
     std::vector<ViewSolid> solids;
@@ -163,13 +178,21 @@ void RenderModel(const Model& model, const Camera& camera, Canvas& canvas) {
     for (int py = 0; py < h; ++py)
         for (int px = 0; px < w; ++px) {
             float x = (px + 0.5f - camera.originX) / camera.scale, y = (camera.originY - (py + 0.5f)) / camera.scale;
+            Vec3 origin = V(x, y, 0), toward = V(0, 0, 1);
+            if (camera.eyeDistance > 0) {
+                Vec3 eye = V(0, camera.eyeHeight, camera.eyeDistance);
+                toward = V(eye.x - x, eye.y - y, eye.z);
+                toward = Times(toward, 1 / std::sqrt(toward.x * toward.x + toward.y * toward.y + toward.z * toward.z));
+            }
             float best = NO_HIT;
             Rgb color;
             for (const ViewSolid& vs : solids) {
-                float dx = x - vs.center.x, dy = y - vs.center.y;
-                if (dx * dx + dy * dy > vs.radius * vs.radius) continue;
+                Vec3 off = V(vs.center.x - x, vs.center.y - y, vs.center.z);
+                float along = off.x * toward.x + off.y * toward.y + off.z * toward.z;
+                Vec3 across = V(off.x - along * toward.x, off.y - along * toward.y, off.z - along * toward.z);
+                if (across.x * across.x + across.y * across.y + across.z * across.z > vs.radius * vs.radius) continue;
                 Vec3 n;
-                float depth = Intersect(vs, x, y, n);
+                float depth = Intersect(vs, origin, toward, n);
                 if (depth <= best) continue;
                 best = depth;
                 const Solid& s = *vs.solid;

@@ -38,6 +38,8 @@ using Model = std::vector<Solid>;
 void Transform(Model& model, const Mat3& rotation, Vec3 pivot, Vec3 offset);
 void AddSolid(Model& model, Shape shape, Vec3 center, Vec3 half, Rgb color, const Mat3& rotation = Mat3{},
               bool glow = false);
+// A cylinder (or box) running from a to b.
+void AddStick(Model& model, Vec3 a, Vec3 b, float radius, Rgb color, Shape shape = Shape::Cylinder);
 
 struct Camera {
     float yaw = 0;        // the model turns by this before viewing (degrees)
@@ -46,6 +48,8 @@ struct Camera {
     float originX = 64;   // cell column of the model origin
     float originY = 124;  // cell row of the model origin (the floor)
     bool outline = true;
+    float eyeDistance = 0;  // > 0: perspective from an eye this far in front of the image plane
+    float eyeHeight = 0;    // the eye's height above the model origin (perspective only)
 };
 
 // Renders over the canvas (which may already hold pixels); closer solids win.

@@ -27,10 +27,10 @@ struct PictureOut {
 Canvas Plain(int w, int h, Rgb color) { return MakeCanvas(w, h, color); }
 
 // A title in large letters with a light top and a darker bottom half, on a background.
-Canvas TitlePicture(int w, int h, const std::string& text, int scale, Rgb background) {
+Canvas TitlePicture(int w, int h, const std::string& text, int scale, Rgb background, int centerX = -1) {
     Canvas c = Plain(w, h, background);
     int width = TextWidth(text, scale);
-    int x = (w - width) / 2, y = (h - 7 * scale) / 2;
+    int x = (centerX < 0 ? w / 2 : centerX) - width / 2, y = (h - 7 * scale) / 2;
     DrawText(c, x + scale / 2 + 1, y + scale / 2 + 1, text, scale, P(0));
     Canvas letters = MakeCanvas(w, h, Rgb{}, false);
     DrawText(letters, x, y, text, scale, P(1));
@@ -40,6 +40,18 @@ Canvas TitlePicture(int w, int h, const std::string& text, int scale, Rgb backgr
                 float t = std::clamp(static_cast<float>(j - y) / (7 * scale), 0.0f, 1.0f);
                 Plot(c, i, j, Mix(MakeRgb(0xF8E080), MakeRgb(0xC06010), t));
             }
+    return c;
+}
+
+// The main menu draws its title at screen x 80 and centres the menu on x 160: the name is
+// centred on picture column 80, with the sigil filling the room to its right.
+Canvas MenuTitle() {
+    Canvas c = TitlePicture(240, 44, "TARVOSK", 3, P(11), 80);
+    c.height = 52;
+    c.color.resize(240 * 52, P(11));
+    c.coverage.resize(240 * 52, 1);
+    DrawTextShadowed(c, 80 - TextWidth("3D", 2) / 2, 37, "3D", 2, MakeRgb(0xF0D080), P(0));
+    DrawSigil(c, 200, 26, 21, MakeRgb(0xC09030));
     return c;
 }
 
@@ -311,12 +323,7 @@ Canvas Illustration(int kind) {
     if (kind == 0) return ModelPicture(64, 72, HumanFigure(l, Pose{}), 0.62f, P(2), -30);
     if (kind == 1) return ModelPicture(64, 72, HoundFigure(0.2f, 0, false, 0, false), 1.1f, P(2), -70);
     Canvas c = Plain(64, 72, P(2));
-    FillEllipse(c, 32, 36, 26, 26, MakeRgb(0x8A6A30));
-    FillEllipse(c, 32, 36, 21, 21, P(2));
-    for (int i = 0; i < 3; ++i) {
-        float a = -PI / 2 + i * 2 * PI / 3;
-        DrawLine(c, 32, 36, 32 + std::cos(a) * 19, 36 + std::sin(a) * 19, 5, MakeRgb(0x8A6A30));
-    }
+    DrawSigil(c, 32, 36, 27, MakeRgb(0x8A6A30));
     return c;
 }
 
@@ -327,7 +334,7 @@ std::vector<PictureOut> AllPictures() {
     out.push_back({7, "page_left", BorderPiece(8, 192, false)});
     out.push_back({8, "page_right", BorderPiece(8, 192, false)});
     out.push_back({9, "page_bottom", BottomBorder()});
-    out.push_back({10, "title_main", TitlePicture(240, 52, "TARVOSK 3D", 4, P(11))});
+    out.push_back({10, "title_main", MenuTitle()});
     out.push_back({11, "cursor", Cursor(false)});
     out.push_back({12, "cursor_blink", Cursor(true)});
     out.push_back({13, "mark_off", Mark(false)});
@@ -366,7 +373,7 @@ std::vector<PictureOut> AllPictures() {
     out.push_back({130, "face_dead", Face(6, 1, 1)});
     out.push_back({131, "face_grin", Face(0, 1, 2)});
     out.push_back({132, "face_dart", Face(6, 1, 3)});
-    out.push_back({133, "paused", TitlePicture(64, 32, "PAUSED", 2, P(23))});
+    out.push_back({133, "paused", TitlePicture(72, 32, "PAUSED", 2, P(23))});
     out.push_back({134, "level_banner", LevelBanner()});
     return out;
 }

@@ -94,6 +94,19 @@ void ShadeRect(Canvas& canvas, int x, int y, int w, int h, float factor) {
         }
 }
 
+void DrawSigil(Canvas& canvas, float cx, float cy, float radius, Rgb color) {
+    for (int y = static_cast<int>(cy - radius) - 1; y <= static_cast<int>(cy + radius) + 1; ++y)
+        for (int x = static_cast<int>(cx - radius) - 1; x <= static_cast<int>(cx + radius) + 1; ++x) {
+            float dx = (x + 0.5f - cx) / radius, dy = (y + 0.5f - cy) / radius;
+            float d = std::sqrt(dx * dx + dy * dy);
+            // two peaks standing on a base line at 0.45 below the centre
+            bool leftPeak = dy <= 0.45f && dy >= -0.55f + 1.6f * std::fabs(dx + 0.22f);
+            bool rightPeak = dy <= 0.45f && dy >= -0.2f + 1.6f * std::fabs(dx - 0.3f);
+            bool ring = d <= 1 && d >= 0.82f;
+            if (ring || ((leftPeak || rightPeak) && d < 0.8f)) Plot(canvas, x, y, color);
+        }
+}
+
 int TextWidth(const std::string& text, int scale) {
     int width = 0;
     for (unsigned char c : text) width += (GlyphWidth(c) + 1) * scale;

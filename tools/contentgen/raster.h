@@ -34,6 +34,9 @@ void DrawLine(Canvas& canvas, float x0, float y0, float x1, float y1, float thic
 void Bevel(Canvas& canvas, int x, int y, int w, int h, int depth, Rgb light, Rgb dark);
 void ShadeRect(Canvas& canvas, int x, int y, int w, int h, float factor);
 
+// The Tarvosk sigil: twin snow peaks inside a ring.
+void DrawSigil(Canvas& canvas, float cx, float cy, float radius, Rgb color);
+
 // Text in the generator's own glyph set, each glyph pixel a scale x scale block.
 int TextWidth(const std::string& text, int scale);
 void DrawText(Canvas& canvas, int x, int y, const std::string& text, int scale, Rgb color);

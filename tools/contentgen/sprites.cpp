@@ -11,6 +11,7 @@ namespace {
 
 constexpr int S = 128;
 constexpr float PI = 3.14159265f;
+constexpr float HOUND_SCALE = 1.35f;
 const Rgb GOLD = MakeRgb(0xE0B030), SILVER = MakeRgb(0xC8CCD4), WOOD = MakeRgb(0x8A6038), DARKWOOD = MakeRgb(0x5A3A20);
 const Rgb IRON = MakeRgb(0x505458), STONE = MakeRgb(0x9A9894), BLOOD = MakeRgb(0xA01010);
 
@@ -34,7 +35,10 @@ Canvas Render(const Model& model, float yaw = 0, float tilt = 8, float scale = 1
 }
 
 // View k of an 8-view set shows the figure turned so that view 2 faces screen-left.
-Canvas RenderView(const Model& model, int view) { return Render(model, -45.0f * view); }
+Canvas RenderView(const Model& model, int view, float scale = 1) { return Render(model, -45.0f * view, 8, scale); }
+
+// Projectiles fly at mid height: drawn larger and centred in the cell.
+Canvas Projectile(const Model& model, float yaw = 0) { return Render(model, yaw, 8, 1.8f, 64 + 60 * 1.8f); }
 
 // ---- regular enemies -----------------------------------------------------------
 
@@ -101,7 +105,7 @@ void AddEightViews(std::vector<SpriteOut>& out, int first, const std::string& na
         out.push_back({first + view, name + "_v" + std::to_string(view), RenderView(model, view)});
 }
 
-Canvas Single(const Model& model) { return Render(model); }
+Canvas Single(const Model& model, float scale = 1) { return Render(model, 0, 8, scale); }
 
 Pose Falling(float fall) {
     Pose p;
@@ -170,15 +174,17 @@ void AddRegularEnemies(std::vector<SpriteOut>& out) {
                 {"recover", pose(c, Aiming(0.6f, false))}});
     int n = 99;
     for (int frame = 0; frame < 4; ++frame, n += 8)
-        AddEightViews(out, n, "hound_walk" + std::to_string(frame), HoundFigure(frame * 0.25f + 0.125f, 0, false, 0, false));
+        for (int view = 0; view < 8; ++view)
+            out.push_back({n + view, "hound_walk" + std::to_string(frame) + "_v" + std::to_string(view),
+                           RenderView(HoundFigure(frame * 0.25f + 0.125f, 0, false, 0, false), view, HOUND_SCALE)});
     const float falls[] = {0.3f, 0.65f, 0.9f};
-    for (int i = 0; i < 3; ++i) out.push_back({n++, "hound_die" + std::to_string(i), Single(HoundFigure(-1, 0, false, falls[i], true))});
+    for (int i = 0; i < 3; ++i) out.push_back({n++, "hound_die" + std::to_string(i), Single(HoundFigure(-1, 0, false, falls[i], true), HOUND_SCALE)});
     Model houndCorpse = HoundFigure(-1, 0, false, 1, true);
     AddBloodPool(houndCorpse, 14, 0);
-    out.push_back({n++, "hound_corpse", Single(houndCorpse)});
-    out.push_back({n++, "hound_leap", Single(HoundFigure(-1, 1, false, 0, false))});
-    out.push_back({n++, "hound_bite", Single(HoundFigure(-1, 0.4f, true, 0, false))});
-    out.push_back({n++, "hound_land", Single(HoundFigure(0.5f, 0, false, 0, false))});
+    out.push_back({n++, "hound_corpse", Single(houndCorpse, HOUND_SCALE)});
+    out.push_back({n++, "hound_leap", Single(HoundFigure(-1, 1, false, 0, false), HOUND_SCALE)});
+    out.push_back({n++, "hound_bite", Single(HoundFigure(-1, 0.4f, true, 0, false), HOUND_SCALE)});
+    out.push_back({n++, "hound_land", Single(HoundFigure(0.5f, 0, false, 0, false), HOUND_SCALE)});
 }
 
 // ---- bosses ----------------------------------------------------------------------
@@ -358,12 +364,12 @@ void AddBosses(std::vector<SpriteOut>& out) {
     out.push_back({312, "darter_throw1", Single(HumanFigure(d, release))});
     AddDeaths(out, 313, "darter", d, 3);
     out.push_back({316, "darter_corpse", Single(Corpse(d))});
-    for (int spin = 0; spin < 4; ++spin) out.push_back({317 + spin, "dart" + std::to_string(spin), Single(Dart(spin))});
+    for (int spin = 0; spin < 4; ++spin) out.push_back({317 + spin, "dart" + std::to_string(spin), Projectile(Dart(spin))});
     const Rgb decoy = MakeRgb(0xB0B8C8);
     for (int f = 0; f < 4; ++f) out.push_back({321 + f, "decoy_float" + std::to_string(f), Single(GhostFigure(decoy, f * 0.25f, false))});
     out.push_back({325, "decoy_spit", Single(GhostFigure(decoy, 0, true))});
-    out.push_back({326, "flame0", Single(Flame(0))});
-    out.push_back({327, "flame1", Single(Flame(1))});
+    out.push_back({326, "flame0", Projectile(Flame(0))});
+    out.push_back({327, "flame1", Projectile(Flame(1))});
     for (int f = 0; f < 5; ++f) {
         Model ghost = GhostFigure(Mix(decoy, MakeRgb(0x6A7080), f / 4.0f), f * 0.2f, false);
         Transform(ghost, Mat3{}, V(0, 0, 0), V(0, -f * 12.0f, 0));
@@ -397,9 +403,9 @@ void AddBosses(std::vector<SpriteOut>& out) {
     out.push_back({365, "bomber_throw1", Single(HumanFigure(bomber, Aiming(1, true)))});
     AddDeaths(out, 366, "bomber", bomber, 3);
     out.push_back({369, "bomber_corpse", Single(Corpse(bomber))});
-    for (int view = 0; view < 8; ++view) out.push_back({370 + view, "rocket_v" + std::to_string(view), RenderView(Rocket(), view)});
-    for (int f = 0; f < 4; ++f) out.push_back({378 + f, "smoke" + std::to_string(f), Single(Puff(6 + f * 3.0f, 1.1f - f * 0.15f))});
-    for (int f = 0; f < 3; ++f) out.push_back({382 + f, "explosion" + std::to_string(f), Single(Burst(18 + f * 10.0f))});
+    for (int view = 0; view < 8; ++view) out.push_back({370 + view, "rocket_v" + std::to_string(view), Projectile(Rocket(), -45.0f * view)});
+    for (int f = 0; f < 4; ++f) out.push_back({378 + f, "smoke" + std::to_string(f), Projectile(Puff(6 + f * 3.0f, 1.1f - f * 0.15f))});
+    for (int f = 0; f < 3; ++f) out.push_back({382 + f, "explosion" + std::to_string(f), Projectile(Burst(12 + f * 6.0f))});
     AddWarden(out, 385, "warden2", true);
     Look g = Gunner();
     AddWalkers(out, 396, "gunner", g);
@@ -783,15 +789,16 @@ Canvas Caption(const std::string& text, Rgb color) {
 
 void AddStatics(std::vector<SpriteOut>& out) {
     auto r = [](const Model& m) { return Render(m, 0, 14); };
+    auto pickup = [](const Model& m) { return Render(m, 0, 24, 1.8f); };  // small things on the floor, seen from above
     out.push_back({0, "demo_marker", Caption("DEMO", PaletteRgb(251))});
     out.push_back({1, "replay_caption", Caption("REPLAY", PaletteRgb(110))});
-    out.push_back({2, "water_puddle", r(Puddle(MakeRgb(0x6A8AA8), 24))});
+    out.push_back({2, "water_puddle", pickup(Puddle(MakeRgb(0x6A8AA8), 24))});
     out.push_back({3, "barrel_green", r(Barrel(MakeRgb(0x4A6A3A)))});
     out.push_back({4, "table_chairs", r(Table(true))});
     out.push_back({5, "floor_lamp", r(FloorLamp())});
     out.push_back({6, "chandelier", r(Chandelier())});
     out.push_back({7, "cage_hanging", r(Cage(false))});
-    out.push_back({8, "food_bowl", r(Bowl())});
+    out.push_back({8, "food_bowl", pickup(Bowl())});
     out.push_back({9, "pillar", r(Pillar(STONE))});
     out.push_back({10, "potted_tree", r(PottedPlant(true))});
     out.push_back({11, "crates", r(Crates())});
@@ -804,25 +811,25 @@ void AddStatics(std::vector<SpriteOut>& out) {
     out.push_back({18, "armour_stand", r(ArmourStand())});
     out.push_back({19, "cage_standing", r(Cage(false))});
     out.push_back({20, "cage_bones", r(Cage(true))});
-    out.push_back({21, "bones", r(Bones())});
-    out.push_back({22, "key_gold", r(Key(GOLD))});
-    out.push_back({23, "key_silver", r(Key(SILVER))});
+    out.push_back({21, "bones", pickup(Bones())});
+    out.push_back({22, "key_gold", pickup(Key(GOLD))});
+    out.push_back({23, "key_silver", pickup(Key(SILVER))});
     out.push_back({24, "bed", r(Bed())});
-    out.push_back({25, "bucket", r(Bucket())});
-    out.push_back({26, "meal", r(Meal())});
-    out.push_back({27, "medkit", r(Medkit())});
-    out.push_back({28, "clip", r(Clip(false))});
-    out.push_back({29, "rifle", r(FloorGun(false))});
-    out.push_back({30, "gatling", r(FloorGun(true))});
-    for (int t = 0; t < 4; ++t) out.push_back({31 + t, "treasure" + std::to_string(t), r(Treasure(t))});
-    out.push_back({35, "health_orb", r(Orb())});
+    out.push_back({25, "bucket", pickup(Bucket())});
+    out.push_back({26, "meal", pickup(Meal())});
+    out.push_back({27, "medkit", pickup(Medkit())});
+    out.push_back({28, "clip", pickup(Clip(false))});
+    out.push_back({29, "rifle", pickup(FloorGun(false))});
+    out.push_back({30, "gatling", pickup(FloorGun(true))});
+    for (int t = 0; t < 4; ++t) out.push_back({31 + t, "treasure" + std::to_string(t), pickup(Treasure(t))});
+    out.push_back({35, "health_orb", pickup(Orb())});
     out.push_back({36, "bars_ns", BarsPanel()});
     out.push_back({37, "barrel_rust", r(Barrel(MakeRgb(0x8A4A2A)))});
     out.push_back({38, "well_water", r(Well(1))});
     out.push_back({39, "well_empty", r(Well(2))});
-    out.push_back({40, "blood_pool", r(Puddle(BLOOD, 22))});
+    out.push_back({40, "blood_pool", pickup(Puddle(BLOOD, 22))});
     out.push_back({41, "flag", r(Flag())});
-    for (int f = 0; f < 3; ++f) out.push_back({42 + f, "splash" + std::to_string(f), Single(Splash(f))});
+    for (int f = 0; f < 3; ++f) out.push_back({42 + f, "splash" + std::to_string(f), Projectile(Splash(f))});
     out.push_back({45, "bars_ew", BarsPanel()});
     out.push_back({46, "fence_ns", FencePanel()});
     out.push_back({47, "fence_ew", FencePanel()});
@@ -830,57 +837,103 @@ void AddStatics(std::vector<SpriteOut>& out) {
     out.push_back({49, "curtain", CurtainPanel()});
 }
 
-// ---- the player's weapons, seen from behind the hand ----------------------------------
+// ---- the player's weapons, seen in perspective from just above and behind the hand ----
 
-Model HeldWeapon(int weapon, int frame) {
+const Rgb SKIN = MakeRgb(0xD8A080), SLEEVE = MakeRgb(0x4A6A3A), GUN_DARK = MakeRgb(0x303236), GUN_LIGHT = MakeRgb(0x6A6E74);
+
+void AddHand(Model& m, Vec3 hand, Vec3 elbow) {
+    AddStick(m, elbow, hand, 7, SLEEVE);
+    AddSolid(m, Shape::Ellipsoid, Plus(elbow, Times(Plus(hand, Times(elbow, -1)), 0.1f)), V(8.5f, 8.5f, 8.5f), Scale(SLEEVE, 0.85f));
+    AddSolid(m, Shape::Ellipsoid, hand, V(6.5f, 6, 7.5f), SKIN);
+}
+
+void AddFlash(Model& m, Vec3 muzzle, float size) {
+    AddSolid(m, Shape::Ellipsoid, muzzle, V(size, size, size * 0.5f), MakeRgb(0xF0A020), Mat3{}, true);
+    AddSolid(m, Shape::Ellipsoid, Plus(muzzle, V(0, 0, size * 0.3f)), V(size * 0.55f, size * 0.55f, size * 0.3f), MakeRgb(0xFFF0B0), Mat3{}, true);
+}
+
+Model Knife(int frame) {
+    // hand position and blade direction per frame: idle, wind-up, strike, follow-through, recover
+    const Vec3 hands[5] = {V(18, 28, 24), V(30, 34, 30), V(2, 40, 0), V(8, 36, 12), V(22, 26, 26)};
+    const Vec3 tips[5] = {V(6, 56, -4), V(30, 70, 14), V(-8, 50, -40), V(-6, 50, -22), V(12, 54, 2)};
     Model m;
-    const Rgb skin = MakeRgb(0xD8A080), sleeve = MakeRgb(0x4A6A3A);
-    float kick = (weapon > 0 && (frame == 2 || (weapon == 3 && frame == 3))) ? 4.0f : 0.0f;
-    float lift = frame == 1 ? 3.0f : frame == 4 ? -3.0f : 0.0f;
-    auto gunPart = [&](Vec3 c, Vec3 h, Rgb color, Shape shape = Shape::Box, bool glow = false) {
-        AddSolid(m, shape, Plus(c, V(0, lift, kick)), h, color, Mat3{}, glow);
-    };
-    if (weapon == 0) {
-        float thrust = frame == 1 ? -6.0f : frame == 2 ? -26.0f : frame == 3 ? -16.0f : 0.0f;
-        float sideways = frame == 2 ? -10.0f : 0.0f;
-        Mat3 blade = RotY(frame == 2 ? -25.0f : -10.0f);
-        AddSolid(m, Shape::Box, V(14 + sideways, 20, 20 + thrust), V(3, 3.5f, 8), MakeRgb(0x2A2A2A), blade);
-        AddSolid(m, Shape::Box, V(14 + sideways, 20, 6 + thrust), V(5.5f, 1.5f, 1.5f), IRON, blade);
-        AddSolid(m, Shape::Box, V(12 + sideways, 20, -10 + thrust), V(1, 3, 16), SILVER, blade);
-        AddSolid(m, Shape::Ellipsoid, V(14 + sideways, 18, 24 + thrust), V(6, 6, 7), skin);
-        AddSolid(m, Shape::Cylinder, V(18 + sideways, 10, 38 + thrust), V(6, 12, 6), sleeve, RotX(-60));
-        return m;
+    Vec3 hand = hands[frame], tip = tips[frame];
+    Vec3 dir = Plus(tip, Times(hand, -1));
+    AddStick(m, Plus(hand, Times(dir, -0.12f)), Plus(hand, Times(dir, 0.12f)), 3.2f, MakeRgb(0x2A2420));
+    AddStick(m, Plus(hand, Times(dir, 0.14f)), Plus(hand, Times(dir, 0.18f)), 6, GUN_LIGHT, Shape::Box);
+    AddStick(m, Plus(hand, Times(dir, 0.18f)), tip, 2.2f, MakeRgb(0xD8DCE4), Shape::Box);
+    AddHand(m, hand, Plus(hand, V(14, -40, 30)));
+    return m;
+}
+
+Model Pistol(int frame) {
+    float kick = frame == 2 ? 6.0f : frame == 3 ? 3.0f : 0.0f;
+    float lift = frame == 1 ? 2.0f : frame == 4 ? -2.0f : 0.0f;
+    Model m;
+    Vec3 base = V(4, 30 + lift + kick * 0.4f, 10 + kick);
+    AddSolid(m, Shape::Box, Plus(base, V(0, 4, -6)), V(4.5f, 4, 18), GUN_DARK);
+    AddSolid(m, Shape::Box, Plus(base, V(0, 8.4f, -6)), V(1.2f, 0.5f, 17), GUN_LIGHT);
+    AddSolid(m, Shape::Box, Plus(base, V(0, 9.5f, -22)), V(1, 1.5f, 1), GUN_LIGHT);
+    AddSolid(m, Shape::Box, Plus(base, V(0, -6, 8)), V(3.8f, 9, 4.5f), MakeRgb(0x4A3A2A), RotX(-15));
+    AddHand(m, Plus(base, V(1, -4, 12)), Plus(base, V(14, -44, 44)));
+    if (frame == 2) AddFlash(m, Plus(base, V(0, 4, -30)), 11);
+    return m;
+}
+
+Model Rifle(int frame) {
+    float kick = frame == 2 ? 5.0f : frame == 3 ? 2.5f : 0.0f;
+    float lift = frame == 1 ? 2.0f : frame == 4 ? -2.0f : 0.0f;
+    Model m;
+    Vec3 base = V(6, 28 + lift, 6 + kick);
+    AddSolid(m, Shape::Box, Plus(base, V(0, 3, -8)), V(4.5f, 4.5f, 16), GUN_DARK);
+    AddStick(m, Plus(base, V(0, 5, -24)), Plus(base, V(0, 5, -58)), 1.8f, GUN_LIGHT);
+    AddSolid(m, Shape::Box, Plus(base, V(0, 0, -32)), V(4, 3.5f, 10), MakeRgb(0x7A5434));
+    AddSolid(m, Shape::Box, Plus(base, V(0, -2, 18)), V(4, 5, 12), MakeRgb(0x7A5434), RotX(-8));
+    AddSolid(m, Shape::Box, Plus(base, V(0, -4, -6)), V(2.5f, 7, 3), GUN_DARK, RotX(10));
+    AddSolid(m, Shape::Box, Plus(base, V(0, 9, -2)), V(1.5f, 2, 3), GUN_LIGHT);
+    AddHand(m, Plus(base, V(2, -4, 6)), Plus(base, V(18, -46, 40)));
+    AddHand(m, Plus(base, V(-4, -2, -30)), Plus(base, V(-34, -50, 6)));
+    if (frame == 2) AddFlash(m, Plus(base, V(0, 5, -62)), 10);
+    return m;
+}
+
+Model Gatling(int frame) {
+    float kick = frame == 2 || frame == 3 ? 3.0f : 0.0f;
+    float spin = frame * 30.0f;
+    Model m;
+    Vec3 base = V(4, 24, 4 + kick);
+    AddSolid(m, Shape::Box, Plus(base, V(0, 4, 2)), V(9, 8, 16), GUN_DARK);
+    AddSolid(m, Shape::Box, Plus(base, V(13, 2, 4)), V(4, 7, 9), MakeRgb(0x6A5A20));
+    AddStick(m, Plus(base, V(0, 5, -14)), Plus(base, V(0, 5, -18)), 9, GUN_LIGHT);
+    for (int b = 0; b < 6; ++b) {
+        float a = (b * 60 + spin) * 3.14159265f / 180;
+        Vec3 offset = V(std::cos(a) * 5.5f, 5 + std::sin(a) * 5.5f, 0);
+        AddStick(m, Plus(base, Plus(offset, V(0, 0, -14))), Plus(base, Plus(offset, V(0, 0, -54))), 1.7f, b % 2 ? GUN_LIGHT : MakeRgb(0x58585C));
     }
-    float length = weapon == 1 ? 14.0f : weapon == 2 ? 30.0f : 26.0f;
-    gunPart(V(0, 24, 10 - length), V(weapon == 3 ? 7.0f : 3.5f, weapon == 3 ? 6.0f : 4.0f, length), IRON);
-    gunPart(V(0, 29, 10 - length), V(1.2f, 1.2f, length * 0.9f), MakeRgb(0x707478));
-    if (weapon == 2) gunPart(V(0, 20, 14), V(4, 5, 10), WOOD);
-    if (weapon == 3) {
-        float spin = frame * 30.0f;
-        for (int b = 0; b < 6; ++b) {
-            float a = (b * 60 + spin) * PI / 180;
-            gunPart(V(std::cos(a) * 4, 24 + std::sin(a) * 4, -length * 2 + 4), V(1.3f, 1.3f, 10), MakeRgb(0x58585C));
-        }
-        gunPart(V(-10, 24, 0), V(3, 8, 6), MakeRgb(0x6A5A20));
-    }
-    bool firing = frame == 2 || (weapon == 3 && frame == 3);
-    if (firing) {
-        gunPart(V(0, 26, 10 - 2 * length - 8), V(9, 9, 6), MakeRgb(0xFFD040), Shape::Ellipsoid, true);
-        gunPart(V(0, 26, 10 - 2 * length - 10), V(4, 4, 4), MakeRgb(0xFFFFE0), Shape::Ellipsoid, true);
-    }
-    for (int side : weapon >= 2 ? std::vector<int>{1, -1} : std::vector<int>{1}) {
-        float handZ = side == 1 ? 14.0f : -length;
-        gunPart(V(side * 3.0f, 18, handZ), V(6, 6, 7), skin, Shape::Ellipsoid);
-        gunPart(V(side * 8.0f, 6, handZ + 16), V(6, 14, 6), sleeve, Shape::Cylinder);
-    }
+    AddStick(m, Plus(base, V(0, 5, -48)), Plus(base, V(0, 5, -50)), 8, GUN_DARK);
+    AddSolid(m, Shape::Box, Plus(base, V(0, 14, 6)), V(2, 3, 10), GUN_LIGHT);
+    AddHand(m, Plus(base, V(4, -6, 14)), Plus(base, V(20, -46, 46)));
+    AddHand(m, Plus(base, V(-10, 0, -4)), Plus(base, V(-36, -46, 20)));
+    if (frame == 2 || frame == 3) AddFlash(m, Plus(base, V(frame == 2 ? 3.0f : -3.0f, 6, -58)), 12);
     return m;
 }
 
 void AddWeapons(std::vector<SpriteOut>& out) {
     const char* names[4] = {"knife", "pistol", "rifle", "gatling"};
+    Model (*const models[4])(int) = {Knife, Pistol, Rifle, Gatling};
     for (int weapon = 0; weapon < 4; ++weapon)
         for (int frame = 0; frame < 5; ++frame) {
-            Canvas cell = Render(HeldWeapon(weapon, frame), -8, 35, 1.6f, 150);
+            Canvas cell = EmptyCell();
+            Camera camera;
+            camera.tilt = 0;
+            camera.originY = 128;
+            camera.scale = 2.3f;
+            camera.eyeDistance = 120;
+            camera.eyeHeight = 75;
+            Model model = models[weapon](frame);
+            // turned a little toward the middle of the view; the arms come up from below the cell
+            Transform(model, RotY(-10), V(0, 0, 0), V(weapon == 0 ? 2.0f : -2.0f, weapon == 0 ? 0.0f : -10.0f, 0));
+            RenderModel(model, camera, cell);
             out.push_back({416 + 5 * weapon + frame, std::string("weapon_") + names[weapon] + std::to_string(frame), cell});
         }
 }

@@ -161,17 +161,7 @@ Canvas Concrete(uint32_t seed) {
 
 // ---- decorations drawn over a base ---------------------------------------
 
-// The sigil of the Tarvosk order: a ring around a three-pointed star.
-void Sigil(Canvas& c, float cx, float cy, float radius, Rgb color) {
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
-            float d = std::sqrt(dx * dx + dy * dy);
-            float angle = std::atan2(dy, dx) + PI / 2;
-            float star = radius * (0.35f + 0.45f * std::pow(std::fabs(std::cos(angle * 1.5f)), 6.0f));
-            if ((d < radius && d > radius * 0.82f) || d < star) Plot(c, x, y, color);
-        }
-}
+void Sigil(Canvas& c, float cx, float cy, float radius, Rgb color) { DrawSigil(c, cx, cy, radius, color); }
 
 void Banner(Canvas& c, Rgb cloth) {
     FillRect(c, 30, 6, 68, 4, MakeRgb(0x8A6A30));
