@@ -35,8 +35,6 @@ namespace {
 constexpr int32_t SPLASH_ANGLE = 2;
 constexpr int16_t REACT_BOSS = 1;
 
-bool OnMap(int x, int y) { return x >= 0 && x < GRIDSIZE && y >= 0 && y < GRIDSIZE; }
-
 bool IsDiagonal(MoveDir heading) { return heading % 2 == 1; }
 
 // A cell that only an actor that is no target may share.
@@ -50,7 +48,7 @@ bool PlainCellPasses(uint16_t code) {
     return !(OccupantActor(code)->flags & TARGETABLE);
 }
 
-bool PlainTileTest(int x, int y) { return OnMap(x, y) && PlainCellPasses(tileOccupant[x][y]); }
+bool PlainTileTest(int x, int y) { return TileOnMap(x, y) && PlainCellPasses(tileOccupant[x][y]); }
 
 void EnterTile(Actor* actor, int x, int y) {
     actor->gridX = static_cast<uint16_t>(x);
@@ -62,7 +60,7 @@ void EnterTile(Actor* actor, int x, int y) {
 // The door test of an orthogonal step: 0 blocked, 1 free to enter, 2 the
 // actor now waits for a door.
 int DoorTileTest(Actor* actor, int x, int y) {
-    if (!OnMap(x, y)) {
+    if (!TileOnMap(x, y)) {
         return 0;
     }
     const uint16_t code = tileOccupant[x][y];
@@ -297,7 +295,7 @@ bool TryStep(Actor* actor) {
     const int y = actor->gridY;
     const int nextX = x + headingStepX[heading];
     const int nextY = y + headingStepY[heading];
-    if (!OnMap(nextX, nextY)) {
+    if (!TileOnMap(nextX, nextY)) {
         return false;
     }
     if (actor->kind != KIND_INERT) {

@@ -9,20 +9,15 @@
 #include "video/screen.h"
 #include "video/text_windows.h"
 #include "world/level_setup.h"
+#include "world/player.h"
 
 namespace {
 
 constexpr uint16_t DOOR_FULLY_OPEN = 0xFFFF;
-constexpr int32_t PLAYER_HALF_SIZE = 0x5800;
-
-bool OnMap(int x, int y) { return x >= 0 && x < GRIDSIZE && y >= 0 && y < GRIDSIZE; }
-
-int TileOf(Fixed16 position) { return position >> TILESHIFT; }
-
 bool PlayerOnTile(int x, int y) { return TileOf(playerActor->x) == x && TileOf(playerActor->y) == y; }
 
 // Area of the plane-0 code at (x, y); "no area" (-1) off the map.
-int AreaAt(int x, int y) { return OnMap(x, y) ? MapWord(0, x, y) - AREABASE : -1; }
+int AreaAt(int x, int y) { return TileOnMap(x, y) ? MapWord(0, x, y) - AREABASE : -1; }
 
 // The two areas a door joins: east/west of a north-south leaf, north/south of
 // an east-west one.
@@ -50,7 +45,7 @@ void ReconnectIfPlayerHasArea() {
 // along the passage axis (reach: +clearance from the west/north, -clearance
 // from the east/south).
 bool NeighbourReachesDoor(int cellX, int cellY, bool alongX, int doorTile, int32_t reach) {
-    if (!OnMap(cellX, cellY) || !OccupantIsActor(tileOccupant[cellX][cellY])) {
+    if (!TileOnMap(cellX, cellY) || !OccupantIsActor(tileOccupant[cellX][cellY])) {
         return false;
     }
     const Actor* actor = OccupantActor(tileOccupant[cellX][cellY]);
@@ -135,13 +130,13 @@ void FloodAreas(int area) {
 
 bool InPlayerBox(int x, int y) {
     const auto within = [](int tile, Fixed16 position) {
-        return tile >= TileOf(position - PLAYER_HALF_SIZE) && tile <= TileOf(position + PLAYER_HALF_SIZE);
+        return tile >= TileOf(position - PLAYERSIZE) && tile <= TileOf(position + PLAYERSIZE);
     };
     return within(x, playerActor->x) && within(y, playerActor->y);
 }
 
 // The tile (x, y) is free for a wall to move into.
-bool PushWallCanEnter(int x, int y) { return OnMap(x, y) && tileOccupant[x][y] == 0; }
+bool PushWallCanEnter(int x, int y) { return TileOnMap(x, y) && tileOccupant[x][y] == 0; }
 
 }  // namespace
 
@@ -211,7 +206,7 @@ void ResetAreaReach() {
 }
 
 void StartPushWall(int x, int y, int direction) {
-    if (pushWallState != 0 || !OnMap(x, y) || tileGrid[x][y] == 0) {
+    if (pushWallState != 0 || !TileOnMap(x, y) || tileGrid[x][y] == 0) {
         return;
     }
     const int nextX = x + pushWallStepX[direction & 3];

@@ -442,21 +442,6 @@ void ThrowerChase(Actor* actor, int throwState) {
     WalkActor(actor, distance <= 3 ? throwerFlee : dodge ? throwerDodge : throwerChase);
 }
 
-bool TouchesTileCode(Fixed16 x, Fixed16 y) {
-    const int left = (x - PROJECTILE_HALFSIZE) >> TILESHIFT;
-    const int right = (x + PROJECTILE_HALFSIZE) >> TILESHIFT;
-    const int top = (y - PROJECTILE_HALFSIZE) >> TILESHIFT;
-    const int bottom = (y + PROJECTILE_HALFSIZE) >> TILESHIFT;
-    for (int tx = left; tx <= right; ++tx) {
-        for (int ty = top; ty <= bottom; ++ty) {
-            if (tx < 0 || ty < 0 || tx >= GRIDSIZE || ty >= GRIDSIZE || OccupantIsTileCode(tileOccupant[tx][ty])) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 int ProjectileDamage(ActorKind kind) {
     switch (kind) {
         case KIND_DART: return 30;
@@ -465,12 +450,11 @@ int ProjectileDamage(ActorKind kind) {
     }
 }
 
-// The degrees from the thrower toward the player.
-int16_t AngleToPlayer(const Actor* thrower) {
-    const double angle = std::atan2(static_cast<double>(thrower->y - playerActor->y),
-                                    static_cast<double>(playerActor->x - thrower->x));
+// Whole degrees 0..359 of the direction from one position toward another.
+int DegreesToward(Fixed16 fromX, Fixed16 fromY, Fixed16 toX, Fixed16 toY) {
+    const double angle = std::atan2(static_cast<double>(fromY - toY), static_cast<double>(toX - fromX));
     const double turn = 2 * 3.14159265358979323846;
-    return static_cast<int16_t>((angle < 0 ? angle + turn : angle) * 360 / turn);
+    return static_cast<int>((angle < 0 ? angle + turn : angle) * 360 / turn) % 360;
 }
 
 void Launch(Actor* thrower, int state, ActorKind kind, int32_t speed, int sound) {
@@ -489,7 +473,7 @@ void Launch(Actor* thrower, int state, ActorKind kind, int32_t speed, int sound)
     missile->y = thrower->y;
     missile->kind = kind;
     missile->heading = MD_NONE;
-    missile->angle = AngleToPlayer(thrower);
+    missile->angle = static_cast<int16_t>(DegreesToward(thrower->x, thrower->y, playerActor->x, playerActor->y));
     missile->moveSpeed = speed;
     missile->flags = NEVEROCCUPY;
     missile->activity = ACT_AWAKE;
@@ -608,7 +592,7 @@ void T_Missile(Actor* actor) {
     const Fixed16 dy = std::min<Fixed16>(-FixedMulRounded(distance, sineTable[angle]), TILEUNIT);
     actor->x += dx;
     actor->y += dy;
-    if (TouchesTileCode(actor->x, actor->y)) {
+    if (BoxTouchesTileCode(actor->x, actor->y, PROJECTILE_HALFSIZE)) {
         if (actor->kind == KIND_ROCKET) {
             PlaySoundAt(SOUND_EXPLOSION, actor->x, actor->y);
             SetActorState(actor, EnemyState(ST_EXPLOSION));
@@ -762,18 +746,6 @@ constexpr int REPLAY_WAIT_TICS = 300;
 constexpr Fixed16 REPLAY_FIRST_DISTANCE = 0x14000;
 constexpr Fixed16 REPLAY_DISTANCE_STEP = 0x1000;
 constexpr Fixed16 REPLAY_LAST_DISTANCE = GRIDSIZE * TILEUNIT;
-constexpr Fixed16 PLAYER_HALF_BOX = 0x5800;
-
-bool PlayerBoxTouchesTileCode(Fixed16 x, Fixed16 y) {
-    for (int tx = (x - PLAYER_HALF_BOX) >> TILESHIFT; tx <= (x + PLAYER_HALF_BOX) >> TILESHIFT; ++tx) {
-        for (int ty = (y - PLAYER_HALF_BOX) >> TILESHIFT; ty <= (y + PLAYER_HALF_BOX) >> TILESHIFT; ++ty) {
-            if (tx < 0 || ty < 0 || tx >= GRIDSIZE || ty >= GRIDSIZE || OccupantIsTileCode(tileOccupant[tx][ty])) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
 
 // Puts the player back where it stood at the kill, facing the boss, backed
 // away along that line until it stands clear of walls (the search ends at
@@ -782,14 +754,12 @@ void PlacePlayerFacing(const Actor* boss) {
     Actor* player = playerActor;
     player->x = gameState.killSpotX;
     player->y = gameState.killSpotY;
-    const double radians = std::atan2(static_cast<double>(player->y - boss->y), static_cast<double>(boss->x - player->x));
-    const double turn = 2 * 3.14159265358979323846;
-    const int angle = static_cast<int>((radians < 0 ? radians + turn : radians) * 360 / turn) % 360;
+    const int angle = DegreesToward(player->x, player->y, boss->x, boss->y);
     player->angle = static_cast<int16_t>(angle);
     for (Fixed16 distance = REPLAY_FIRST_DISTANCE; distance < REPLAY_LAST_DISTANCE; distance += REPLAY_DISTANCE_STEP) {
         const Fixed16 x = boss->x - FixedMulRounded(distance, cosineTable[angle]);
         const Fixed16 y = boss->y + FixedMulRounded(distance, sineTable[angle]);
-        if (!PlayerBoxTouchesTileCode(x, y)) {
+        if (!BoxTouchesTileCode(x, y, PLAYERSIZE)) {
             player->x = x;
             player->y = y;
             break;

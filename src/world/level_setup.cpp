@@ -50,8 +50,6 @@ constexpr int32_t FAST_SPEED = 1500;          // hounds and phantoms
 constexpr int16_t LONG_CRY_TICS = 140;        // a boss death state that lets a digitized cry finish
 constexpr int16_t SHORT_CRY_TICS = 5;
 
-bool OnMap(int x, int y) { return x >= 0 && x < GRIDSIZE && y >= 0 && y < GRIDSIZE; }
-
 // The floor code of the neighbours east, north, south and west, the last of
 // them above DEAF_MARKER winning; DEAF_MARKER when none is.
 uint16_t NeighbourAreaCode(int x, int y) {
@@ -61,7 +59,7 @@ uint16_t NeighbourAreaCode(int x, int y) {
     for (int i = 0; i < 4; ++i) {
         const int nx = x + stepX[i];
         const int ny = y + stepY[i];
-        if (OnMap(nx, ny) && MapWord(0, nx, ny) > DEAF_MARKER) {
+        if (TileOnMap(nx, ny) && MapWord(0, nx, ny) > DEAF_MARKER) {
             code = MapWord(0, nx, ny);
         }
     }
@@ -140,7 +138,7 @@ void ResolveDeafMarkers() {
 // empty tile it would read as a moving push-wall, on another door it would
 // change that door's number.
 void MarkJamb(int x, int y) {
-    if (OnMap(x, y) && tileGrid[x][y] != 0 && !(tileGrid[x][y] & TILE_DOOR)) {
+    if (TileOnMap(x, y) && tileGrid[x][y] != 0 && !(tileGrid[x][y] & TILE_DOOR)) {
         tileGrid[x][y] |= TILE_JAMB;
     }
 }
@@ -295,7 +293,7 @@ void PlaceDoor(int x, int y, bool northSouth, int lock) {
     tileGrid[x][y] = DoorCode(doorCount);
     const int areaX = northSouth ? x - 1 : x;
     const int areaY = northSouth ? y : y - 1;
-    if (OnMap(areaX, areaY)) {
+    if (TileOnMap(areaX, areaY)) {
         MapWord(0, x, y) = MapWord(0, areaX, areaY);
     }
     if (northSouth) {
@@ -418,7 +416,7 @@ void PlacePatrol(int type, int x, int y, int facing) {
     // it keeps its own tile rather than claim one off the map.
     const int nextX = x + headingStepX[actor->heading];
     const int nextY = y + headingStepY[actor->heading];
-    if (OnMap(nextX, nextY)) {
+    if (TileOnMap(nextX, nextY)) {
         tileOccupant[x][y] = 0;
         actor->gridX = static_cast<uint16_t>(nextX);
         actor->gridY = static_cast<uint16_t>(nextY);

@@ -49,6 +49,17 @@ uint8_t buttonsNow[BUTTON_COUNT];
 uint8_t buttonsPrev[BUTTON_COUNT];
 uint8_t playerNoise;
 
+bool BoxTouchesTileCode(Fixed16 x, Fixed16 y, Fixed16 half) {
+    for (int tx = TileOf(x - half); tx <= TileOf(x + half); ++tx) {
+        for (int ty = TileOf(y - half); ty <= TileOf(y + half); ++ty) {
+            if (!TileOnMap(tx, ty) || OccupantIsTileCode(tileOccupant[tx][ty])) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // ---- fixed point ----------------------------------------------------------------
 
 Fixed16 FixedMulRounded(Fixed16 a, Fixed16 b) {

@@ -20,6 +20,10 @@ constexpr int TICRATE = 70;                  // tics per second
 
 // Centre of tile t in global units.
 constexpr Fixed16 TileCenter(int tile) { return (tile << TILESHIFT) + TILECENTER; }
+// The tile of a global position.
+constexpr int TileOf(Fixed16 position) { return position >> TILESHIFT; }
+// Whether tile (x, y) lies on the map.
+constexpr bool TileOnMap(int x, int y) { return x >= 0 && x < GRIDSIZE && y >= 0 && y < GRIDSIZE; }
 
 // (a * b + 0x8000) >> 16 on the 64-bit product, truncated to 32 bits.
 Fixed16 FixedMulRounded(Fixed16 a, Fixed16 b);
@@ -237,6 +241,10 @@ extern uint8_t areaReached[AREACOUNT];            // 1: connected to the player'
 inline bool IsValidArea(int area) { return area >= 0 && area < AREACOUNT; }
 // Whether area is connected to the player; "no area" never is.
 inline bool AreaIsReached(int area) { return IsValidArea(area) && areaReached[area] != 0; }
+
+// Whether a square box of half-size half around (x, y) touches a tile whose
+// tileOccupant holds a tile code (wall, door, blocking static) or lies off the map.
+bool BoxTouchesTileCode(Fixed16 x, Fixed16 y, Fixed16 half);
 
 // ---- push-wall --------------------------------------------------------------
 
