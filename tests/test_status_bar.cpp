@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include <string>
 #include <vector>
 
 #include "data/graphics_archive.h"
@@ -257,6 +260,76 @@ TEST_F(StatusBarTest, GrinLastsItsFramesWhileADemoIsRecorded) {
     AnimateFace();
     EXPECT_EQ(faceTics, 0);
     recordingDemo = false;
+}
+
+// ---- with the pictures of our own data set ---------------------------------
+
+// True when the block of bar piece (column, row) on the screen is latched
+// picture `chunk` enlarged by the scale.
+bool PieceShows(int column, int row, int chunk) {
+    SDL_Surface* latch = latchSurfaces[chunk - 89];
+    const uint8_t* pixels = static_cast<const uint8_t*>(latch->pixels);
+    for (int y = 0; y < latch->h * S; y++)
+        for (int x = 0; x < latch->w * S; x++)
+            if (VL_GetPixel(8 * column * S + x, BARTOP + row * S + y) != pixels[(y / S) * latch->pitch + x / S])
+                return false;
+    return true;
+}
+
+bool SamePicture(int a, int b) {
+    SDL_Surface* first = latchSurfaces[a - 89];
+    SDL_Surface* second = latchSurfaces[b - 89];
+    if (first->w != second->w || first->h != second->h) return false;
+    for (int y = 0; y < first->h; y++)
+        if (std::memcmp(static_cast<uint8_t*>(first->pixels) + y * first->pitch,
+                        static_cast<uint8_t*>(second->pixels) + y * second->pitch, first->w) != 0)
+            return false;
+    return true;
+}
+
+TEST(StatusBarOnOurData, PiecesShowTheirPictures) {
+    DataSet set;
+    std::string error;
+    ASSERT_TRUE(ReadDataSet(std::string(TVK_BINARY_DIR) + "/gamedata", set, error)) << error;
+    TestScreen screen(640, 400);
+    TestGraphicsArchive archive(set);
+    VL_LoadLatches();
+    CA_LoadGraphicsChunk(STATUSBARCHUNK);
+    BuildTrigTables();
+    ApplyViewSizeSetting(15);
+    playBorderColor = 23;
+    minimapOn = false;
+    recentAttacker = nullptr;
+    // The check means something only where the pictures differ.
+    for (int a = 98; a <= 108; a++)
+        for (int b = a + 1; b <= 108; b++) ASSERT_FALSE(SamePicture(a, b)) << "digit pictures " << a << " and " << b;
+    ASSERT_FALSE(SamePicture(109, 128));
+    ASSERT_FALSE(SamePicture(95, 96));
+
+    gameState = GameProgress{};
+    gameState.score = 1234567;
+    gameState.health = 1;
+    gameState.face = 1;
+    gameState.ammo = 42;
+    gameState.keys = 1;
+    gameState.weapon = WEAPON_RIFLE;
+    gameState.levelTics = (12 * 60 + 34) * 70;
+    DrawGameScreen();
+    ShowLevelTimer();
+    struct Piece {
+        int column, row, chunk;
+    } pieces[] = {
+        {9, 16, 101},  {10, 16, 102}, {11, 16, 103}, {12, 16, 104}, {13, 16, 105}, {14, 16, 106},  // 234567
+        {21, 16, 98},  {22, 16, 98},  {23, 16, 100},                                                // health 1
+        {26, 16, 98},  {27, 16, 103}, {28, 16, 101},                                                // ammo 42
+        {2, 16, 100},  {3, 16, 101},  {5, 16, 102},  {6, 16, 103},                                  // 12:34
+        {17, 4, 128},  {30, 4, 96},   {30, 20, 95},  {32, 8, 93},
+    };
+    for (const Piece& p : pieces) EXPECT_TRUE(PieceShows(p.column, p.row, p.chunk)) << p.column << "," << p.row;
+
+    gameState.health = 0;
+    ShowFace();
+    EXPECT_TRUE(PieceShows(17, 4, 130));
 }
 
 }  // namespace
