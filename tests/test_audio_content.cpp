@@ -121,7 +121,8 @@ TEST(AudioContent, EffectLengthsAndPrioritiesFitTheirUses) {
     EXPECT_GE(effect(SOUND_COUNTTICK).length, 7u);
     EXPECT_LE(effect(SOUND_COUNTTICK).length, 14u);
     for (int n = 0; n < EFFECTSETSIZE; ++n) {
-        if (n != SOUND_PLAYERDEATH) EXPECT_LT(effect(n).priority, effect(SOUND_PLAYERDEATH).priority) << n;
+        if (n == SOUND_PLAYERDEATH) continue;
+        EXPECT_LT(effect(n).priority, effect(SOUND_PLAYERDEATH).priority) << n;
     }
     EXPECT_GT(effect(SOUND_ELEVATOR).priority, effect(SOUND_PISTOLSHOT).priority);
     EXPECT_GT(effect(SOUND_PISTOLSHOT).priority, effect(SOUND_DOOROPEN).priority);
