@@ -76,6 +76,49 @@ void DrawSky() {
   }
 }
 
+namespace {
+
+// Steps of `step` from `value` that stay within its tile (value >> 16 unchanged).
+int32_t StepsWithinTile(Fixed16 value, Fixed16 step, int32_t limit) {
+  int64_t room;
+  if (step > 0) {
+    room = ((value | 0xFFFF) - static_cast<int64_t>(value)) / step + 1;
+  } else if (step < 0) {
+    room = (static_cast<int64_t>(value) - (value & ~0xFFFF)) / -static_cast<int64_t>(step) + 1;
+  } else {
+    return limit;
+  }
+  return room < limit ? static_cast<int32_t>(room) : limit;
+}
+
+// A run of one row's columns over one tile. The texel of a point is
+// ((u >> 9) & 127) * 128 + 127 - ((w >> 9) & 127); with nw = ~w the second
+// part is (nw >> 9) & 127, and nw steps by -dw as w steps by dw.
+struct TexturedSpan {
+  int32_t first, end, row;
+  Fixed16 u, du, nw, dnw;
+  const uint8_t* shadeRow;
+};
+
+// Draws a span into one or two rows (the second texture may be null), skipping the
+// columns whose wall covers this row.
+void DrawSpan(const TexturedSpan& span, uint8_t* rowA, const uint8_t* texelsA, uint8_t* rowB,
+              const uint8_t* texelsB) {
+  Fixed16 u = span.u;
+  Fixed16 nw = span.nw;
+  for (int32_t x = span.first; x < span.end; x++, u += span.du, nw += span.dnw) {
+    if ((columnHeight[x] >> 3) > span.row) continue;
+    const int texel = ((u >> 2) & TEXCOLMASK) | ((nw >> 9) & 127);
+    rowA[x] = span.shadeRow[texelsA[texel]];
+    if (texelsB != nullptr) rowB[x] = span.shadeRow[texelsB[texel]];
+  }
+}
+
+}  // namespace
+
+// Each row is walked in runs of columns that look at one tile, so the tile's
+// code and pages are looked up once per run; the texels are those of the
+// column-by-column walk.
 void DrawFloorTextures(int32_t minHeight) {
   const int32_t half = sceneHeight >> 1;
   int32_t y0 = minHeight >> 3;
@@ -97,17 +140,29 @@ void DrawFloorTextures(int32_t minHeight) {
     const uint8_t* shadeRow = shadeRamp[ShadeRowForHeight(y << 3)];
     uint8_t* ceilingRow = frameBuf + static_cast<intptr_t>(half - 1 - y) * framePitch;
     uint8_t* floorRow = frameBuf + static_cast<intptr_t>(half + y) * framePitch;
-    for (int32_t x = 0; x < sceneWidth; x++, u += du, w += dw) {
-      if ((columnHeight[x] >> 3) > y) continue;
-      const int tx = (u >> 16) & 63;
-      const int ty = (~(w >> 16)) & 63;
-      const uint16_t code = plane[ty * GRIDSIZE + tx];
-      if (code == 0) continue;
-      const int texel = ((u >> 9) & 127) * 128 + 127 - ((w >> 9) & 127);
+    for (int32_t x = 0; x < sceneWidth;) {
+      const int32_t left = sceneWidth - x;
+      const int32_t run = StepsWithinTile(w, dw, StepsWithinTile(u, du, left));
+      const uint16_t code = plane[((~(w >> 16)) & 63) * GRIDSIZE + ((u >> 16) & 63)];
+      if (code == 0) {
+        u += run * du;
+        w += run * dw;
+        x += run;
+        continue;
+      }
       const int ceiling = code >> 8;
       const int floor = code & 0xFF;
-      if (ceiling != 0) ceilingRow[x] = shadeRow[ceilingPage.Get(ceiling)[texel]];
-      if (floor != 0) floorRow[x] = shadeRow[floorPage.Get(floor)[texel]];
+      const TexturedSpan span{x, x + run, y, u, du, ~w, -dw, shadeRow};
+      if (ceiling != 0 && floor != 0) {
+        DrawSpan(span, ceilingRow, ceilingPage.Get(ceiling), floorRow, floorPage.Get(floor));
+      } else if (ceiling != 0) {
+        DrawSpan(span, ceilingRow, ceilingPage.Get(ceiling), nullptr, nullptr);
+      } else {
+        DrawSpan(span, floorRow, floorPage.Get(floor), nullptr, nullptr);
+      }
+      u += run * du;
+      w += run * dw;
+      x += run;
     }
   }
 }

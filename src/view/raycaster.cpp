@@ -105,21 +105,23 @@ void DrawWallColumn() {
     }
     bottom = sceneHeight - 1;
   }
-  if (t < 0) return;
+  if (t < 0 || bottom < top) return;
+  // Each texel covers the rows until its share of 64 per row is used up:
+  // filled as a run, then the texel index steps as far as the share says.
   uint8_t* pixel = frameBuf + static_cast<intptr_t>(bottom) * framePitch + x;
-  uint8_t colour = shadeRow[pendingTexels[t]];
-  for (int32_t r = bottom; r >= top; r--) {
-    *pixel = colour;
-    pixel -= framePitch;
-    count -= 64;
-    if (count <= 0) {
-      do {
-        count += step;
-        t--;
-      } while (count <= 0);
-      if (t < 0) break;
-      colour = shadeRow[pendingTexels[t]];
-    }
+  int32_t rowsLeft = bottom - top + 1;
+  for (;;) {
+    const uint8_t colour = shadeRow[pendingTexels[t]];
+    const int32_t rows = (count + 63) >> 6;
+    const int32_t filled = rows < rowsLeft ? rows : rowsLeft;
+    for (int32_t i = 0; i < filled; i++, pixel -= framePitch) *pixel = colour;
+    rowsLeft -= filled;
+    if (rowsLeft == 0) return;
+    count -= rows * 64;
+    const int32_t texels = -count / step + 1;
+    count += texels * step;
+    t -= texels;
+    if (t < 0) return;
   }
 }
 
