@@ -512,3 +512,36 @@ TEST_F(LevelSetup, EveryMapOfOurDataSetSetsUpWithItsTotals) {
     }
     EXPECT_GT(mapsSetUp, 0);
 }
+
+TEST_F(LevelSetup, PlanesAreCheckedAgainstEveryPoolLimit) {
+    struct Case {
+        const char* what;
+        int count;
+        bool fits;
+    } cases[] = {
+        {"doors", DOOR_ADDRESSABLE, true},      {"doors", DOOR_ADDRESSABLE + 1, false},
+        {"statics", STATIC_CAPACITY - 1, true}, {"statics", STATIC_CAPACITY, false},
+        {"actors", ACTOR_CAPACITY - 1, true},   {"actors", ACTOR_CAPACITY, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::string what = c.what;
+        for (int i = 0; i < c.count; ++i) {
+            const int x = 1 + i % 62;
+            const int y = 1 + i / 62;
+            if (what == "doors") {
+                Floor(x, y, 90);
+            } else {
+                Object(x, y, what == "statics" ? 23 : 108);
+            }
+        }
+        std::string message;
+        EXPECT_EQ(CheckLevelPlanes(message), c.fits) << c.count << " " << c.what;
+        if (c.fits) {
+            Build();  // no fatal limit is met
+            EXPECT_EQ(doorCount + (laststatobj - staticList) + actorCount - 1, c.count) << c.what;
+        } else {
+            EXPECT_NE(message.find(what.substr(0, 5)), std::string::npos) << message;
+        }
+    }
+}

@@ -1,6 +1,8 @@
 #include "world/level_setup.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "data/audio_archive.h"
 #include "data/map_archive.h"
@@ -157,51 +159,79 @@ const TieredPlacement tieredPlacements[] = {
     {220, 18, ENEMY_BRUTE, true},
 };
 
-// Places a tiered enemy for code; false when code is none of them.
-bool PlaceTieredEnemy(uint16_t code, int x, int y) {
+// The tiered placement of code with its facing, or nullptr.
+const TieredPlacement* FindTieredPlacement(uint16_t code, int& facing) {
     for (const TieredPlacement& placement : tieredPlacements) {
         for (int tier = 0; tier < 3; ++tier) {
             const int first = placement.firstCode + tier * placement.tierStep;
             if (code >= first && code < first + 4) {
-                const int facing = code - first;
-                if (placement.patrol) {
-                    PlacePatrol(placement.type, x, y, facing);
-                } else {
-                    PlaceStanding(placement.type, x, y, facing);
-                }
-                return true;
+                facing = code - first;
+                return &placement;
             }
         }
     }
-    return false;
+    return nullptr;
 }
 
-void PlaceSingleObject(uint16_t code, int x, int y) {
-    switch (code) {
-        case 124: PlaceCorpse(x, y); break;
-        case 160: PlaceDecoy(x, y); break;
-        case 178: PlaceArmored(x, y); break;
-        case 179: PlaceGunner(x, y); break;
-        case 196: PlaceDarter(x, y); break;
-        case 197: PlaceWarden2(x, y); break;
-        case 214: PlaceWarden(x, y); break;
-        case 215: PlaceBomber(x, y); break;
-        case 224: case 225: case 226: case 227: PlacePhantom(code - 224, x, y); break;
-        default: PlaceTieredEnemy(code, x, y); break;
+// Actors placed by one code each.
+struct SinglePlacement {
+    uint16_t code;
+    void (*place)(int x, int y);
+};
+const SinglePlacement singlePlacements[] = {
+    {124, PlaceCorpse}, {160, PlaceDecoy},   {178, PlaceArmored}, {179, PlaceGunner},
+    {196, PlaceDarter}, {197, PlaceWarden2}, {214, PlaceWarden},  {215, PlaceBomber},
+};
+
+const SinglePlacement* FindSinglePlacement(uint16_t code) {
+    for (const SinglePlacement& placement : singlePlacements) {
+        if (placement.code == code) {
+            return &placement;
+        }
+    }
+    return nullptr;
+}
+
+constexpr uint16_t FIRST_PHANTOM = 224;
+constexpr uint16_t LAST_PHANTOM = 227;
+
+bool CodePlacesActor(uint16_t code) {
+    int facing = 0;
+    return FindSinglePlacement(code) || (code >= FIRST_PHANTOM && code <= LAST_PHANTOM) ||
+           FindTieredPlacement(code, facing);
+}
+
+void PlaceActorCode(uint16_t code, int x, int y) {
+    int facing = 0;
+    if (const SinglePlacement* single = FindSinglePlacement(code)) {
+        single->place(x, y);
+    } else if (code >= FIRST_PHANTOM && code <= LAST_PHANTOM) {
+        PlacePhantom(code - FIRST_PHANTOM, x, y);
+    } else if (const TieredPlacement* tiered = FindTieredPlacement(code, facing)) {
+        if (tiered->patrol) {
+            PlacePatrol(tiered->type, x, y, facing);
+        } else {
+            PlaceStanding(tiered->type, x, y, facing);
+        }
     }
 }
 
+constexpr uint16_t FIRST_PLAYER_START = 19;
+constexpr uint16_t LAST_PLAYER_START = 22;
+constexpr uint16_t FIRST_STATIC = 23;
+constexpr uint16_t LAST_STATIC = FIRST_STATIC + STATIC_TABLE_ROWS - 1;
+
 void PlaceObjectCode(uint16_t code, int x, int y) {
-    if (code >= 19 && code <= 22) {
-        PlacePlayer(x, y, code - 19);
-    } else if (code >= 23 && code <= 73) {
-        PlaceStatic(x, y, code - 23);
+    if (code >= FIRST_PLAYER_START && code <= LAST_PLAYER_START) {
+        PlacePlayer(x, y, code - FIRST_PLAYER_START);
+    } else if (code >= FIRST_STATIC && code <= LAST_STATIC) {
+        PlaceStatic(x, y, code - FIRST_STATIC);
     } else if (code == PUSHWALL_MARKER) {
         if (!gameWasLoaded) {
             ++gameState.secretsTotal;
         }
-    } else if (code >= 108) {
-        PlaceSingleObject(code, x, y);
+    } else {
+        PlaceActorCode(code, x, y);
     }
 }
 
@@ -267,6 +297,32 @@ void BuildLevelFromPlanes() {
     PlaceDoorsInReadingOrder();
     PopulateLevel();
     ResolveDeafMarkers();
+}
+
+bool CheckLevelPlanes(std::string& message) {
+    int doors = 0, statics = 0, actors = 1;  // the player's record is always taken
+    for (int y = 0; y < GRIDSIZE; ++y) {
+        for (int x = 0; x < GRIDSIZE; ++x) {
+            const uint16_t floor = MapWord(0, x, y);
+            const uint16_t object = MapWord(1, x, y);
+            doors += floor >= DOOR_FIRSTCODE && floor <= DOOR_LASTCODE;
+            statics += object >= FIRST_STATIC && object <= LAST_STATIC;
+            actors += CodePlacesActor(object);
+        }
+    }
+    char text[96];
+    if (doors > DOOR_ADDRESSABLE) {
+        std::snprintf(text, sizeof text, "%d doors on the level, at most %d fit", doors, DOOR_ADDRESSABLE);
+    } else if (statics >= STATIC_CAPACITY) {
+        std::snprintf(text, sizeof text, "%d static objects on the level, at most %d fit", statics,
+                      STATIC_CAPACITY - 1);
+    } else if (actors > ACTOR_CAPACITY) {
+        std::snprintf(text, sizeof text, "%d actors on the level, at most %d fit", actors, ACTOR_CAPACITY);
+    } else {
+        return true;
+    }
+    message = text;
+    return false;
 }
 
 void PopulateLevel() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "world/world_model.h"
 
@@ -55,6 +56,10 @@ void SetupLevel();
 // SetupLevel's work between loading the map and loading its sounds: the
 // level built from the planes already in mapPlanes.
 void BuildLevelFromPlanes();
+// Whether the planes in mapPlanes fit the level's pools (doors, statics,
+// actors), so that building them meets none of the fatal limits; else a
+// message naming the first limit passed.
+bool CheckLevelPlanes(std::string& message);
 // Scans plane 1 and places the player, statics and enemies.
 void PopulateLevel();
 
