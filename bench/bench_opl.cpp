@@ -1,7 +1,10 @@
 // Rendering speed of the FM emulator: one minute of nine voices at 44100 Hz,
-// reported as times real time (target: at least 500).
+// reported as times real time (the counter's "/s" reads "seconds of audio
+// per second"; target: at least 500). The baseline only fills the same
+// buffers, tick by tick, to show what the machine does in the same run.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "sound/opl.h"
@@ -58,5 +61,20 @@ void BM_NineVoicesOneMinute(benchmark::State& state) {
     OPL_Shutdown();
 }
 BENCHMARK(BM_NineVoicesOneMinute)->Unit(benchmark::kMillisecond);
+
+void BM_BaselineFillOneMinute(benchmark::State& state) {
+    std::vector<int16_t> buffer(2 * TICKFRAMES);
+    const int ticks = SECONDS * 700;
+    for (auto _ : state) {
+        for (int t = 0; t < ticks; ++t) {
+            std::memset(buffer.data(), t & 0xFF, buffer.size() * sizeof buffer[0]);
+            benchmark::ClobberMemory();
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["times_real_time"] = benchmark::Counter(
+        static_cast<double>(ticks) * TICKFRAMES / RATE, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_BaselineFillOneMinute)->Unit(benchmark::kMillisecond);
 
 }  // namespace
