@@ -119,6 +119,12 @@ uint8_t rateShift[96];
 uint8_t tremoloTable[210];
 int32_t sustainTable[16];
 
+// 16-bit copies of levelTable (zeros included) and waveTable: the render
+// loops touch only these, which fit the first-level data cache together.
+constexpr int LEVELINDEXLIMIT = ENV_SILENT * 16 + SILENTWAVE + 1;
+int16_t compactLevels[LEVELINDEXLIMIT];
+uint16_t compactWaves[4 * 1024];
+
 // Per-frame chip-wide values of the block being rendered.
 struct BlockScratch {
     int32_t sum[BLOCKFRAMES];
@@ -193,6 +199,8 @@ void BuildTremoloTable() {
 void BuildSharedTables() {
     BuildLevelTable();
     BuildWaveTable();
+    for (int i = 0; i < LEVELINDEXLIMIT; ++i) compactLevels[i] = static_cast<int16_t>(levelTable[i]);
+    for (int i = 0; i < 4 * 1024; ++i) compactWaves[i] = static_cast<uint16_t>(waveTable[i]);
     BuildRateTables();
     BuildTremoloTable();
     for (int v = 0; v < 16; ++v) sustainTable[v] = v < 15 ? 16 * v : 496;
@@ -609,8 +617,8 @@ void AdvancePhase(FmOperator& op, int frames) {
 // Output of an operator at level `env` (at most ENV_SILENT, which gives 0)
 // and wave position `position` (already including any modulation).
 inline int32_t WaveOutput(uint32_t waveform, uint32_t position, int32_t env) {
-    uint32_t i = static_cast<uint32_t>(env) * 16 + waveTable[waveform + (position & 1023)];
-    return levelTable[i];  // entries from LEVELTABLESIZE on are 0
+    uint32_t i = static_cast<uint32_t>(env) * 16 + compactWaves[waveform + (position & 1023)];
+    return compactLevels[i];  // entries from LEVELTABLESIZE on are 0
 }
 
 // A modulator's history step at level `env`: returns its output of one
@@ -634,10 +642,10 @@ bool ChannelSilent(const FmOperator& mod, const FmOperator& car) {
 // One melodic channel while a run renders it: levels and phase increments
 // stay the same over the run, so they are read once.
 struct Lane {
-    const uint32_t* modWave;
-    const uint32_t* carWave;
-    const int32_t* modLevel;
-    const int32_t* carLevel;
+    const uint16_t* modWave;
+    const uint16_t* carWave;
+    const int16_t* modLevel;
+    const int16_t* carLevel;
     uint32_t modPhase, carPhase, modIncrement, carIncrement;
     int32_t older, last;        // the modulator's last two outputs
     uint32_t feedbackMask;      // 0 without feedback, so the shift adds nothing
@@ -648,10 +656,10 @@ struct Lane {
 Lane BeginLane(const FmOperator& mod, const FmOperator& car, int from) {
     const uint8_t col = scratch.vibratoColumn[from];
     Lane l;
-    l.modWave = waveTable + mod.waveform;
-    l.carWave = waveTable + car.waveform;
-    l.modLevel = levelTable + CappedLevel(mod, from) * 16;
-    l.carLevel = levelTable + CappedLevel(car, from) * 16;
+    l.modWave = compactWaves + mod.waveform;
+    l.carWave = compactWaves + car.waveform;
+    l.modLevel = compactLevels + CappedLevel(mod, from) * 16;
+    l.carLevel = compactLevels + CappedLevel(car, from) * 16;
     l.modPhase = mod.phase;
     l.carPhase = car.phase;
     l.modIncrement = mod.increments[col];
@@ -813,7 +821,7 @@ FmChip* ChipOf(int chip) { return (chip >= 0 && chip < chipCount) ? &chips[chip]
 
 // Beyond its 6144 levels the table holds zeros up to the largest index a
 // capped level can form (ENV_SILENT * 16 + the silent wave 6144).
-int32_t levelTable[ENV_SILENT * 16 + SILENTWAVE + 1];
+int32_t levelTable[LEVELINDEXLIMIT];
 uint32_t waveTable[4 * 1024];
 
 int OPL_Init(int count, uint32_t clock, uint32_t rate) {
