@@ -240,3 +240,18 @@ TEST_F(ActorPool, CorpseNeverOverwritesAnEnemyAndReturnsWhenFree) {
     UpdateActor(corpse);
     EXPECT_EQ(tileOccupant[5][5], ActorOccupant(corpse));
 }
+
+TEST_F(ActorPool, RemovedActorLeavesNoReferenceInItsCell) {
+    Actor* splash = Spawn(&lastOfChain, 7, 7);
+    splash->flags = OCCUPYIFFREE;
+    UpdateActor(splash);  // enters the free cell
+    ASSERT_EQ(tileOccupant[7][7], ActorOccupant(splash));
+    frameTics = 5;
+    UpdateActor(splash);  // its chain ends
+    EXPECT_EQ(tileOccupant[7][7], 0);
+    Actor* other = Spawn(&lasting, 9, 9);
+    tileOccupant[9][9] = ActorOccupant(other);
+    Actor* effect = Spawn(&lasting, 9, 9);
+    RemoveObj(effect);
+    EXPECT_EQ(tileOccupant[9][9], ActorOccupant(other));  // someone else's cell is left alone
+}

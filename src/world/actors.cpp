@@ -36,6 +36,12 @@ void RemoveObj(Actor* actor) {
     if (actor == playerActor) {
         QuitProgram("RemoveObj: Tried to remove the player!");
     }
+    // An effect that entered a free cell would otherwise leave it naming a
+    // free record, which a later actor takes over.
+    uint16_t& cell = tileOccupant[actor->gridX % GRIDSIZE][actor->gridY % GRIDSIZE];
+    if (cell == ActorOccupant(actor)) {
+        cell = 0;
+    }
     actor->currentState = nullptr;
     if (actor == lastActor) {
         lastActor = actor->prevActor;
