@@ -68,19 +68,33 @@ void ExpectBlock(int x, int y, uint8_t colour, bool equal) {
 }
 
 TEST(Crosshair, FourBlocksAroundAFixedVirtualPoint) {
-    const unsigned heights[] = {800, 960};
-    for (unsigned height : heights) {
-        TestScreen screen(1280, height);
+    struct Case {
+        unsigned width, height;
+        int left, top, scale;
+    };
+    // 1920 x 1200 is a multiple of 240 lines but holds the 200-line layout at scale 6.
+    const Case cases[] = {{1280, 800, 640, 312, 4}, {1280, 960, 640, 392, 4}, {1920, 1200, 960, 468, 6}};
+    for (const Case& c : cases) {
+        TestScreen screen(c.width, c.height);
         VL_FillScreen(0);
         DrawCrosshair();
-        const int top = height == 800 ? 312 : 392;
-        ExpectBlock(640, top - 4, 251, true);
-        ExpectBlock(640, top + 4, 251, true);
-        ExpectBlock(636, top, 251, true);
-        ExpectBlock(644, top, 251, true);
-        ExpectBlock(640, top, 251, false);
-        ExpectBlock(636, top - 4, 251, false);
+        const int s = c.scale;
+        ExpectBlock(c.left, c.top - s, 251, true);
+        ExpectBlock(c.left, c.top + s, 251, true);
+        ExpectBlock(c.left - s, c.top, 251, true);
+        ExpectBlock(c.left + s, c.top, 251, true);
+        ExpectBlock(c.left, c.top, 251, false);
+        ExpectBlock(c.left - s, c.top - s, 251, false);
     }
+}
+
+TEST(Minimap, StaysOnScreensOfTheTwoHundredLineLayout) {
+    TestScreen screen(1920, 1200);
+    ResetTestWorld(1, 10, 10, 0);
+    VL_FillScreen(0);
+    DrawMinimap();
+    EXPECT_EQ(VL_GetPixel(248 * 6, 165 * 6), 15);
+    EXPECT_EQ(VL_GetPixel((248 + 13) * 6, (165 + 8) * 6), 191);  // window from tile (-3, 2)
 }
 
 class Frame : public ::testing::Test {

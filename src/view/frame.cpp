@@ -34,7 +34,11 @@ constexpr int DISSOLVETICS = 20;
 constexpr int DEMOSPRITE = 0;      // marker shown while a demo is recorded
 constexpr uint8_t CROSSHAIRCOLOR = 251;
 
-bool TallScreen() { return screenHeight % 240 == 0; }
+// Whether the screen holds the 320 x 240 layout (art 40 lines lower). Asked
+// as "is the height a multiple of 240", heights such as 1200 would count as
+// tall although they are 200 virtual lines at their scale, and the minimap
+// would reach below the screen.
+bool TallScreen() { return scaleFactor != 0 && screenHeight / scaleFactor >= 240; }
 
 // Which maps show the sky, and where on the second and third maps.
 bool SkyVisible(int map, int x, int y) {
