@@ -4,9 +4,12 @@
 //
 // Rendering runs in blocks: the chip-wide oscillators (tremolo, vibrato,
 // envelope clock, noise) are first stepped for the whole block into small
-// per-frame arrays, then each channel runs its own frame loop over local
-// copies of its operators. Operators only interact inside a channel and
-// through those chip-wide values, so the samples equal a frame-by-frame run.
+// per-frame arrays. Then the channels that sound are rendered three at a
+// time in runs of frames over which no operator's level or phase increment
+// changes: a run ends where the tremolo value or vibrato column changes and
+// after any frame that an acting envelope tick follows. Operators only
+// interact inside a channel and through the chip-wide values, so the samples
+// equal a frame-by-frame run of the chip.
 #include "sound/opl.h"
 
 #include <cmath>
