@@ -1,0 +1,79 @@
+#!/bin/sh
+# Demo recording from the title loop, in a real window: after a game ended
+# through the control panel's End Game, Tab held while the control panel is
+# about to open again asks for a level; walking forward is
+# recorded; the debug keys' warp ends the level and the demo is saved under
+# the number typed. The file must hold a valid header, and the play screen
+# must show the status bar with the face.
+. "$(dirname "$0")/window_lib"
+window_test_begin "$@"
+demo="$build/DEMO3.tvk"
+rm -f "$demo"
+trap 'stop_game; rm -rf "$work"; rm -f "$demo"' EXIT
+
+# A game ended from the control panel (End Game) dies at once with no lives
+# left and returns to the title loop, where Tab held records a demo.
+start_game
+key Return
+key Up Return
+sleep 4
+key Escape
+sleep 2
+key Down Down Down Down Down Down Return
+sleep 1
+key y
+(i=0; while [ $i -lt 80 ]; do xdotool keydown Tab; sleep 0.1; i=$((i + 1)); done; xdotool keyup Tab) &
+presser=$!
+wait $presser
+sleep 1
+shot "$work/prompt.png"
+[ "$(colour_count "$work/prompt.png")" -gt 1 ] || fail "no level prompt after the game ended"
+
+key 1 Return
+sleep 3
+shot "$work/start.png"
+hold_key w 1.5
+sleep 0.5
+shot "$work/walked.png"
+[ "$(changed_pixels "$work/start.png" "$work/walked.png")" -gt 5000 ] || fail "walking forward did not change the view"
+
+# The status bar fills the bottom 80 lines at scale 2; the face sits at bar
+# column 17 (x 272), rows 4 to 35 (y 328 to 391).
+convert "$work/walked.png" -crop 48x64+272+328 "$work/face.png"
+convert "$work/walked.png" -crop 48x64+16+328 "$work/bar_left.png"
+[ "$(colour_count "$work/face.png")" -ge 4 ] || fail "no face in the status bar"
+[ "$(changed_pixels "$work/face.png" "$work/bar_left.png")" -gt 500 ] || fail "the face place looks like the bare bar"
+
+# Backspace + left Shift + left Alt enables the debug keys; Tab + W warps,
+# which ends the recorded level.
+xdotool keydown BackSpace keydown Shift_L keydown Alt_L
+sleep 0.6
+xdotool keyup Alt_L keyup Shift_L keyup BackSpace
+sleep 1
+key Return
+sleep 1
+xdotool keydown Tab
+sleep 0.3
+key w
+xdotool keyup Tab
+sleep 1
+key 1 Return
+sleep 3
+shot "$work/number_prompt.png"
+key 3 Return
+sleep 2
+
+[ -f "$demo" ] || fail "no demo file DEMO3.tvk was written"
+if [ -f "$demo" ]; then
+    size=$(stat -c %s "$demo")
+    map=$(od -An -tu1 -j0 -N1 "$demo" | tr -d ' ')
+    length=$(od -An -tu2 -j1 -N2 --endian=little "$demo" | tr -d ' ')
+    zero=$(od -An -tu1 -j3 -N1 "$demo" | tr -d ' ')
+    [ "$map" = "0" ] || fail "the demo should be of map 0, header says $map"
+    [ "$length" = "$size" ] || fail "the header length $length should be the file size $size"
+    [ $(( (length - 4) % 4 )) -eq 0 ] || fail "the length $length is not 4 plus whole records"
+    [ "$length" -gt 40 ] || fail "the demo holds too few frames ($length bytes)"
+    [ "$zero" = "0" ] || fail "byte 3 of the header should be 0"
+fi
+[ -n "${TVK_SHOTS:-}" ] && cp "$work"/*.png "$TVK_SHOTS"/
+window_test_end
