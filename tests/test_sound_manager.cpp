@@ -2,6 +2,7 @@
 // writes the mixed stream to a file as fast as the machine allows.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -305,6 +306,28 @@ TEST_F(SoundManager, AdLibIsUnavailableOnlyWithoutADevice) {
     EXPECT_TRUE(SD_SetMusicOutput(MUSIC_ADLIB));
     EXPECT_FALSE(SD_SetMusicOutput(7));
     EXPECT_EQ(musicOutput, MUSIC_ADLIB);
+}
+
+// The lock the main thread takes around register writes is the one the
+// mixer's audio thread runs under: while it is held, no audio is produced.
+TEST_F(SoundManager, AudioLockHoldsTheMixersThread) {
+    auto streamBytes = [this] {
+        struct stat st;
+        return stat(streamPath.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1L;
+    };
+    SDL_Delay(20);
+    long before = streamBytes();
+    SDL_Delay(20);
+    EXPECT_GT(streamBytes(), before);  // the stream runs
+    SD_LockAudio();
+    SDL_Delay(10);  // a buffer already being written may still land
+    long locked = streamBytes();
+    SDL_Delay(60);
+    long stillLocked = streamBytes();
+    SD_UnlockAudio();
+    EXPECT_EQ(stillLocked, locked);
+    SDL_Delay(20);
+    EXPECT_GT(streamBytes(), stillLocked);
 }
 
 TEST_F(SoundManager, FatalMisuses) {
