@@ -43,15 +43,24 @@ Canvas TitlePicture(int w, int h, const std::string& text, int scale, Rgb backgr
     return c;
 }
 
-// The main menu draws its title at screen x 80 and centres the menu on x 160: the name is
-// centred on picture column 80, with the sigil filling the room to its right.
+// Menu titles lie over the title band the menus draw first (black from y 10 to 33, a line of
+// colour 16 at y 32, colour 11 elsewhere): the picture repeats the band so it joins it, and the
+// name sits in the band centred on screen x 160 (picture column centerX).
+Canvas BandedTitle(int w, int h, const std::string& text, int centerX) {
+    Canvas c = Plain(w, h, P(11));
+    FillRect(c, 0, 10, w, 24, P(0));
+    FillRect(c, 0, 32, w, 1, P(16));
+    Canvas letters = TitlePicture(w, 22, text, 3, P(0), centerX);
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < w; ++x) Plot(c, x, 10 + y, letters.color[y * w + x]);
+    return c;
+}
+
+// The main menu title is drawn at screen x 80; below the band "3D", and the sigil to the right.
 Canvas MenuTitle() {
-    Canvas c = TitlePicture(240, 44, "TARVOSK", 3, P(11), 80);
-    c.height = 52;
-    c.color.resize(240 * 52, P(11));
-    c.coverage.resize(240 * 52, 1);
-    DrawTextShadowed(c, 80 - TextWidth("3D", 2) / 2, 37, "3D", 2, MakeRgb(0xF0D080), P(0));
-    DrawSigil(c, 200, 26, 21, MakeRgb(0xC09030));
+    Canvas c = BandedTitle(240, 52, "TARVOSK", 80);
+    DrawTextShadowed(c, 80 - TextWidth("3D", 2) / 2, 36, "3D", 2, MakeRgb(0xF0D080), P(0));
+    DrawSigil(c, 200, 21, 10, MakeRgb(0xC09030));
     return c;
 }
 
@@ -339,15 +348,16 @@ std::vector<PictureOut> AllPictures() {
     out.push_back({12, "cursor_blink", Cursor(true)});
     out.push_back({13, "mark_off", Mark(false)});
     out.push_back({14, "mark_on", Mark(true)});
-    out.push_back({15, "heading_effects", TitlePicture(224, 17, "SOUND EFFECTS", 2, P(11))});
-    out.push_back({16, "heading_digitized", TitlePicture(224, 17, "DIGITIZED SOUND", 2, P(11))});
-    out.push_back({17, "heading_music", TitlePicture(224, 17, "MUSIC", 2, P(11))});
+    // drawn at screen x 96 above windows centred on x 165
+    out.push_back({15, "heading_effects", TitlePicture(224, 17, "SOUND EFFECTS", 2, P(11), std::max(69, TextWidth("SOUND EFFECTS", 2) / 2 + 1))});
+    out.push_back({16, "heading_digitized", TitlePicture(224, 17, "DIGITIZED SOUND", 2, P(11), std::max(69, TextWidth("DIGITIZED SOUND", 2) / 2 + 1))});
+    out.push_back({17, "heading_music", TitlePicture(224, 17, "MUSIC", 2, P(11), 69)});
     out.push_back({18, "key_help", TextStrip(208, 16, "Arrows move  Enter selects  Esc backs out", MakeRgb(0xE0D8A0), P(11))});
     out.push_back({24, "disk0", Disk(false)});
     out.push_back({25, "disk1", Disk(true)});
-    out.push_back({27, "title_options", TitlePicture(248, 52, "OPTIONS", 4, P(11))});
-    out.push_back({28, "title_load", TitlePicture(264, 48, "LOAD GAME", 4, P(11))});
-    out.push_back({29, "title_save", TitlePicture(264, 48, "SAVE GAME", 4, P(11))});
+    out.push_back({27, "title_options", BandedTitle(248, 52, "OPTIONS", 88)});
+    out.push_back({28, "title_load", BandedTitle(264, 48, "LOAD GAME", 104)});
+    out.push_back({29, "title_save", BandedTitle(264, 48, "SAVE GAME", 104)});
     out.push_back({37, "victory_spare", Plain(8, 8, P(23))});
     out.push_back({38, "scores_spare", Plain(8, 8, P(11))});
     out.push_back({39, "score_heading_name", TextStrip(96, 8, "NAME", MakeRgb(0xF0D870), P(11))});
@@ -362,7 +372,7 @@ std::vector<PictureOut> AllPictures() {
     out.push_back({83, "big_apostrophe", BigGlyph('\'', 8)});
     out.push_back({85, "victory_figure", VictoryFigure()});
     out.push_back({86, "status_bar", StatusBar()});
-    out.push_back({90, "title_scores", TitlePicture(272, 68, "HIGH SCORES", 3, P(11))});
+    out.push_back({90, "title_scores", BandedTitle(272, 68, "HIGH SCORES", 112)});
     for (int w = 0; w < 4; ++w) out.push_back({91 + w, "weapon_icon" + std::to_string(w), WeaponIcon(w)});
     for (int k = 0; k < 3; ++k) out.push_back({95 + k, "key_slot" + std::to_string(k), KeyIcon(k)});
     out.push_back({98, "digit_blank", StatusDigit(-1)});

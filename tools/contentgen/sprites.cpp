@@ -927,9 +927,9 @@ void AddWeapons(std::vector<SpriteOut>& out) {
             Camera camera;
             camera.tilt = 0;
             camera.originY = 128;
-            camera.scale = 2.3f;
+            camera.scale = 1.7f;
             camera.eyeDistance = 120;
-            camera.eyeHeight = 75;
+            camera.eyeHeight = 90;
             Model model = models[weapon](frame);
             // turned a little toward the middle of the view; the arms come up from below the cell
             Transform(model, RotY(-10), V(0, 0, 0), V(weapon == 0 ? 2.0f : -2.0f, weapon == 0 ? 0.0f : -10.0f, 0));

@@ -468,7 +468,7 @@ Rgb SkyTexel(int g, int y) {
         float snowLine = farRidge + 6 + 4 * std::sin(t * 23);
         return y < snowLine ? MakeRgb(0xE0E4EA) : Mix(MakeRgb(0x7A8090), MakeRgb(0x9AA0AA), FractalNoise(g, y, 8, SKY_WIDTH, 55, 2));
     }
-    Rgb air = Mix(MakeRgb(0x5A7090), MakeRgb(0xC8CCD0), std::pow(y / 100.0f, 0.8f));
+    Rgb air = Mix(MakeRgb(0x7888A0), MakeRgb(0xC8CCD0), std::pow(y / 100.0f, 0.8f));
     float cloud = FractalNoise(g * 0.5f, y * 1.6f, 64, SKY_WIDTH / 2, 91, 5);
     float cover = std::clamp((cloud - 0.52f) * 4, 0.0f, 1.0f) * (1 - y / 120.0f);
     return Mix(air, MakeRgb(0xE8E8EC), cover);
