@@ -24,8 +24,12 @@ const uint8_t* TexturePage(int page) {
 
 bool OpenSpritePage(int n, SpritePage* page) {
   const int number = PMSpriteStart + n;
-  page->bytes = PM_GetPage(number);
-  page->size = PM_GetPageSize(number);
+  return ReadSpritePage(PM_GetPage(number), PM_GetPageSize(number), page);
+}
+
+bool ReadSpritePage(const uint8_t* bytes, int size, SpritePage* page) {
+  page->bytes = bytes;
+  page->size = size;
   if (page->size < 4) return false;
   page->first = Word(page->bytes, 0);
   page->last = Word(page->bytes, 2);

@@ -18,7 +18,11 @@ struct SpritePage {
   int last;
 };
 
-// False when sprite n has no columns or its header does not fit its page.
+// Checks the header of a sprite page of `size` bytes: false when it has no
+// columns or its column table does not fit.
+bool ReadSpritePage(const uint8_t* bytes, int size, SpritePage* page);
+
+// ReadSpritePage of sprite n of the page file.
 bool OpenSpritePage(int n, SpritePage* page);
 
 // Draws the posts of sprite column `column` into one scene column whose top
