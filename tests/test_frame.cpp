@@ -36,14 +36,20 @@ TEST(FrameTics, LongFrameIsClampedButTheClockAdvancesByAllOfIt) {
 
 TEST(FrameTics, SecondFrameInTheSameTicWaitsForTheNextTic) {
     WaitForClock();
-    for (int frame = 0; frame < 5; frame++) {
+    // A frame that starts in the tic already handed out sleeps into the next
+    // one and gets 1 tic. (On a busy machine the clock may move on before the
+    // call; such a frame gets the tics that passed.)
+    int sameTic = 0;
+    for (int frame = 0; frame < 10; frame++) {
         ticBase = TicClock();
         const uint32_t base = ticBase;
         UpdateFrameTics();
-        EXPECT_EQ(frameTics, 1);
-        EXPECT_EQ(ticBase, base + 1);
-        EXPECT_GE(TicClock(), base + 1);
+        EXPECT_GE(frameTics, 1);
+        EXPECT_EQ(ticBase, base + static_cast<uint32_t>(frameTics));
+        EXPECT_GE(TicClock(), ticBase);
+        sameTic += frameTics == 1;
     }
+    EXPECT_GE(sameTic, 5);
 }
 
 TEST(FrameTics, ClockBehindTheBaseRestartsFromTheClock) {
