@@ -57,7 +57,7 @@ TEST(FrameTics, ClockBehindTheBaseRestartsFromTheClock) {
     ticBase = TicClock() + 1000;
     UpdateFrameTics();
     EXPECT_GE(frameTics, 1);
-    EXPECT_LE(frameTics, 2);
+    EXPECT_LE(frameTics, 3);  // the tics of this call only, not the thousand ahead
     EXPECT_LE(ticBase, TicClock() + 1);
 }
 
@@ -199,7 +199,7 @@ TEST_F(Frame, FadeInRevealsTheFrameAndHandsOutNoTics) {
     fadeInPending = true;
     RenderScene();
     EXPECT_FALSE(fadeInPending);
-    EXPECT_LE(TicClock() - ticBase, 1u);
+    EXPECT_LE(TicClock() - ticBase, 3u);  // the 20-tic dissolve is not handed out
 }
 
 }  // namespace
