@@ -156,6 +156,24 @@ void ReadMenuControl(ControlState& state) {
     if (useJoystick && !mouseActive) ReadMenuJoystick(state);
 }
 
+static int ArrowDirection(int key) {
+    switch (key) {
+        case SDLK_UP: return DIR_NORTH;
+        case SDLK_RIGHT: return DIR_EAST;
+        case SDLK_DOWN: return DIR_SOUTH;
+        case SDLK_LEFT: return DIR_WEST;
+        default: return DIR_NONE;
+    }
+}
+
+int MenuDirection(const ControlState& state) {
+    int tapped = ArrowDirection(lastKey);
+    if (tapped != DIR_NONE) lastKey = 0;
+    return state.direction != DIR_NONE ? state.direction : tapped;
+}
+
+bool MenuKeyPressed(int key) { return keyDown[key] || lastKey == key; }
+
 static bool AnyMenuButtonHeld(const ControlState& state) {
     return state.button0 || state.button1 || state.button2 || state.button3 || keyDown[SDLK_SPACE] ||
            keyDown[SDLK_RETURN] || keyDown[SDLK_ESCAPE];
@@ -270,8 +288,8 @@ static void StepMenuCursor(MenuCursor& cursor, int delta) {
 enum MenuExit { MENU_STAY, MENU_CHOOSE, MENU_BACK };
 
 static MenuExit ReadMenuExit(const ControlState& state) {
-    if (state.button0 || keyDown[SDLK_SPACE] || keyDown[SDLK_RETURN]) return MENU_CHOOSE;
-    if ((state.button1 && !keyDown[SDLK_LALT]) || keyDown[SDLK_ESCAPE]) return MENU_BACK;
+    if (state.button0 || MenuKeyPressed(SDLK_SPACE) || MenuKeyPressed(SDLK_RETURN)) return MENU_CHOOSE;
+    if ((state.button1 && !keyDown[SDLK_LALT]) || MenuKeyPressed(SDLK_ESCAPE)) return MENU_BACK;
     return MENU_STAY;
 }
 
@@ -312,9 +330,10 @@ int RunMenu(MenuInfo& menu, MenuItem items[], MenuMoveHandler onMove) {
         JumpToLetter(cursor);
         ControlState state;
         ReadMenuControl(state);
-        if (state.direction == DIR_NORTH)
+        int direction = MenuDirection(state);
+        if (direction == DIR_NORTH)
             StepMenuCursor(cursor, -1);
-        else if (state.direction == DIR_SOUTH)
+        else if (direction == DIR_SOUTH)
             StepMenuCursor(cursor, +1);
         exit = ReadMenuExit(state);
     }
@@ -387,8 +406,8 @@ enum Answer { ANSWER_NONE, ANSWER_YES, ANSWER_NO };
 static Answer ReadAnswer() {
     ControlState state;
     ReadMenuControl(state);
-    if (keyDown['y'] || state.button0) return ANSWER_YES;
-    if (keyDown['n'] || keyDown[SDLK_ESCAPE] || state.button1) return ANSWER_NO;
+    if (MenuKeyPressed('y') || state.button0) return ANSWER_YES;
+    if (MenuKeyPressed('n') || MenuKeyPressed(SDLK_ESCAPE) || state.button1) return ANSWER_NO;
     return ANSWER_NONE;
 }
 

@@ -103,6 +103,12 @@ void SetItemColor(const MenuItem& item, bool selected);
 // Keyboard, mouse and joystick folded into menu directions and buttons.
 void ReadMenuControl(ControlState& state);
 void WaitMenuRelease();
+// The direction of a control state, or else that of an arrow key tapped
+// (pressed and released between two looks) since the last look; a tap is
+// taken only once. Without this a quick tap would never be seen held.
+int MenuDirection(const ControlState& state);
+// Whether a key is held or was the last key pressed.
+bool MenuKeyPressed(int key);
 void MenuWaitTics(int tics);
 
 void ShowMessageBox(const char* text);

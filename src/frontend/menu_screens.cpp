@@ -164,10 +164,10 @@ static void FullTextWindow() {
 static void DrawMark(int x, int y, bool on) { VL_DrawPicture(x, y, on ? PIC_MARK_ON : PIC_MARK_OFF); }
 
 static bool PressedAccept(const ControlState& state) {
-    return state.button0 || keyDown[SDLK_SPACE] || keyDown[SDLK_RETURN];
+    return state.button0 || MenuKeyPressed(SDLK_SPACE) || MenuKeyPressed(SDLK_RETURN);
 }
 
-static bool PressedCancel(const ControlState& state) { return state.button1 || keyDown[SDLK_ESCAPE]; }
+static bool PressedCancel(const ControlState& state) { return state.button1 || MenuKeyPressed(SDLK_ESCAPE); }
 
 // ---- main menu -------------------------------------------------------------------------
 
@@ -495,8 +495,9 @@ int MouseSensitivityScreen(int) {
         SDL_Delay(5);
         ControlState state;
         ReadMenuControl(state);
-        if (state.direction == DIR_WEST || state.direction == DIR_NORTH) StepSensitivity(-1);
-        if (state.direction == DIR_EAST || state.direction == DIR_SOUTH) StepSensitivity(+1);
+        int direction = MenuDirection(state);
+        if (direction == DIR_WEST || direction == DIR_NORTH) StepSensitivity(-1);
+        if (direction == DIR_EAST || direction == DIR_SOUTH) StepSensitivity(+1);
         if (PressedAccept(state)) {
             SD_PlaySound(SND_MENU_CHOOSE);
             break;
@@ -764,9 +765,10 @@ static void EditCustomRow(int row) {
             WaitMenuRelease();
             continue;
         }
-        if (PressedCancel(state) || state.direction == DIR_NORTH || state.direction == DIR_SOUTH) break;
-        if (state.direction == DIR_EAST || state.direction == DIR_WEST) {
-            column = NextAllowedColumn(row, column, state.direction == DIR_EAST ? +1 : -1);
+        int direction = MenuDirection(state);
+        if (PressedCancel(state) || direction == DIR_NORTH || direction == DIR_SOUTH) break;
+        if (direction == DIR_EAST || direction == DIR_WEST) {
+            column = NextAllowedColumn(row, column, direction == DIR_EAST ? +1 : -1);
             SD_PlaySound(SND_MENU_STEP);
             WaitDirectionRelease();
             redraw = true;
@@ -1034,9 +1036,10 @@ int ChangeViewScreen(int) {
         SDL_Delay(5);
         ControlState state;
         ReadMenuControl(state);
-        if (state.direction == DIR_SOUTH || state.direction == DIR_WEST) StepViewSize(setting, -1);
-        if (state.direction == DIR_NORTH || state.direction == DIR_EAST) StepViewSize(setting, +1);
-        if (state.button0 || keyDown[SDLK_RETURN]) break;
+        int direction = MenuDirection(state);
+        if (direction == DIR_SOUTH || direction == DIR_WEST) StepViewSize(setting, -1);
+        if (direction == DIR_NORTH || direction == DIR_EAST) StepViewSize(setting, +1);
+        if (state.button0 || MenuKeyPressed(SDLK_RETURN)) break;
         if (PressedCancel(state)) {
             SD_PlaySound(SND_MENU_BACK);
             MenuFadeOut();
