@@ -290,10 +290,12 @@ void CarvedSigil(Canvas& c) {
         if (copy.color[i].g == 0 && copy.color[i].r == 255) c.color[i] = Scale(c.color[i], 0.6f);
 }
 
-void Frost(Canvas& c, uint32_t seed) {
+// Snow and rime: patches where the noise is high (fewer as `threshold` rises) and a cap along the top.
+void Frost(Canvas& c, uint32_t seed, float threshold = 0.45f) {
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
-            float amount = std::clamp((FractalNoise(x, y, 16, S, seed, 3) - 0.45f) * 3 + (y < 12 ? 0.8f : 0), 0.0f, 1.0f);
+            float cap = y < 10 + 4 * ValueNoise(x, 0, 16, S, seed + 1) ? 0.9f : 0.0f;
+            float amount = std::clamp((FractalNoise(x, y, 16, S, seed, 3) - threshold) * 3 + cap, 0.0f, 1.0f);
             c.color[y * S + x] = Mix(c.color[y * S + x], MakeRgb(0xE8ECF0), amount);
         }
 }
@@ -504,8 +506,11 @@ std::vector<WallStyle> WallStyles() {
     auto tiles = [](uint32_t seed) { return WhiteTiles(seed, MakeRgb(0xD8D8D0)); };
     auto cave = [](uint32_t seed) { return Rock(seed, MakeRgb(0x6A6258), 40); };
     auto snowRock = [](uint32_t seed) {
-        Canvas c = Rock(seed, MakeRgb(0x707478), 40);
-        Frost(c, seed);
+        Canvas c = Rock(seed, MakeRgb(0x6A6A6C), 30);
+        for (int y = 0; y < S; ++y)  // strata
+            for (int x = 0; x < S; ++x)
+                c.color[y * S + x] = Scale(c.color[y * S + x], 0.85f + 0.15f * std::sin(y * 0.35f + ValueNoise(x, y, 32, S, seed + 2) * 6));
+        Frost(c, seed, 0.62f);
         return c;
     };
     auto ice = [](uint32_t seed) {
@@ -555,7 +560,7 @@ std::vector<WallStyle> WallStyles() {
         {39, "rust_gauge", [rust](uint32_t s) { Canvas c = rust(s); Gauge(c); return c; }},
         {40, "tile_mosaic", [tiles](uint32_t s) { Canvas c = tiles(s); Mosaic(c); return c; }},
         {41, "marble", Marble},
-        {61, "frozen_stone", over(GreyStone, Frost)},
+        {61, "frozen_stone", over(GreyStone, [](Canvas& c, uint32_t seed) { Frost(c, seed); })},
         {62, "wood_panel_dark", darkWood},
         {63, "vault_steel", [steel](uint32_t s) { Canvas c = steel(s); Gauge(c); HazardStripes(c); return c; }},
     };
