@@ -77,8 +77,8 @@ void ScaleFlatSprite(uint8_t* frame, int32_t pitch, int /*x1: orders the ends on
   SpritePage page;
   if (!OpenSpritePage(n, &page)) return;
   int count = page.last - page.first + 1;
-  int32_t ds = (s2 - s1) << 8;
-  int32_t dd = (d2 - d1) << 8;
+  int32_t ds = (s2 - s1) * 256;
+  int32_t dd = (d2 - d1) * 256;
   s1 += ds >> 9;
   d1 += dd >> 9;
   int32_t as = -(ds >> 1);
@@ -106,7 +106,7 @@ void ScaleFlatSprite(uint8_t* frame, int32_t pitch, int /*x1: orders the ends on
   const int32_t w = edge[count] - edge[0];
   if (w == 0) return;
   const int32_t h2 = heightFactor / (edgeDepth() >> 8);
-  const int64_t dh = ((static_cast<int64_t>(h2) - h1) << 12) / w;
+  const int64_t dh = (static_cast<int64_t>(h2) - h1) * 4096 / w;
   if (x2 > sceneWidth) x2 = sceneWidth;
   const int32_t half = sceneHeight / 2;
   for (int c = 0; c < count; c++) {
