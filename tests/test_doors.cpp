@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include "video/screen.h"
 #include "world_fixture.h"
+#include "world_play_fixture.h"
 
 namespace {
 
@@ -408,4 +412,54 @@ TEST_F(ItemDrops, KindWithoutARowIsFatal) {
     Build();
     EXPECT_EXIT({ PrintFatalMessagesOnStderr(); PlaceItemType(ITEM_UNUSED19, 9, 9); }, ::testing::ExitedWithCode(1),
                 "PlaceItemType: couldn't find type!");
+}
+
+// ---- locks, with a screen for the message ---------------------------------------------
+
+namespace {
+
+class LockedDoors : public WorldPlayFixture {};
+
+// Presses and releases a key a little later from the timer thread, so that the wait for
+// an acknowledgement started meanwhile ends.
+uint32_t PressSpace(uint32_t, void*) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_SPACE;
+    event.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    SDL_PushEvent(&event);
+    return 0;
+}
+
+void PressAKeySoon() {
+    SDL_InitSubSystem(SDL_INIT_TIMER);
+    SDL_AddTimer(200, PressSpace, nullptr);
+}
+
+int PixelsOfColour(uint8_t colour, int left, int top, int width, int height) {
+    int count = 0;
+    const auto* pixels = static_cast<const uint8_t*>(offscreenBuffer->pixels);
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x) {
+            count += pixels[y * bufferStride + x] == colour;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_F(LockedDoors, DoorWithoutItsKeyOnlyShowsTheMessage) {
+    Floor(20, 20, 92);  // north-south leaf, key 1
+    Start();
+    gameState.keys = 0x2;  // key 2 only
+    PressAKeySoon();
+    UseDoor(0);
+    EXPECT_EQ(doorList[0].motion, DOOR_CLOSED);
+    EXPECT_GT(PixelsOfColour(110, 50, 50, 100, 20), 0);  // "You need a key!" in colour 110
+    gameState.keys = 0x1;
+    UseDoor(0);
+    EXPECT_EQ(doorList[0].motion, DOOR_OPENING);
 }
