@@ -1,5 +1,6 @@
 #include "contentgen/sprites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -244,6 +245,15 @@ Model Dart(int spin) {
     return m;
 }
 
+// The decoy is told from the phantoms by its horns.
+Model Horned(Model ghost) {
+    float top = 0;
+    for (const Solid& s : ghost) top = std::max(top, s.center.y);
+    for (int side : {-1, 1})
+        AddSolid(ghost, Shape::Ellipsoid, V(side * 8.0f, top + 10, 0), V(2.5f, 8, 2.5f), MakeRgb(0x3A2A20), RotZ(side * -25.0f));
+    return ghost;
+}
+
 Model Flame(int frame) {
     Model m;
     AddSolid(m, Shape::Ellipsoid, V(0, 60, 0), V(14 + frame * 2, 12, 12), MakeRgb(0xE05010), Mat3{}, true);
@@ -327,8 +337,7 @@ Model Rocket() {
 
 Model Puff(float size, float gray) {
     Model m;
-    Rgb c = MakeRgb(0x909090);
-    c = Scale(c, gray);
+    Rgb c = Scale(MakeRgb(0xC8C8C4), gray);
     AddSolid(m, Shape::Ellipsoid, V(0, 60, 0), V(size, size, size), c);
     AddSolid(m, Shape::Ellipsoid, V(size * 0.5f, 60 + size * 0.4f, 2), V(size * 0.6f, size * 0.6f, size * 0.6f), Scale(c, 1.1f));
     AddSolid(m, Shape::Ellipsoid, V(-size * 0.5f, 60 - size * 0.3f, 2), V(size * 0.55f, size * 0.55f, size * 0.55f), Scale(c, 0.9f));
@@ -365,13 +374,13 @@ void AddBosses(std::vector<SpriteOut>& out) {
     AddDeaths(out, 313, "darter", d, 3);
     out.push_back({316, "darter_corpse", Single(Corpse(d))});
     for (int spin = 0; spin < 4; ++spin) out.push_back({317 + spin, "dart" + std::to_string(spin), Projectile(Dart(spin))});
-    const Rgb decoy = MakeRgb(0xB0B8C8);
-    for (int f = 0; f < 4; ++f) out.push_back({321 + f, "decoy_float" + std::to_string(f), Single(GhostFigure(decoy, f * 0.25f, false))});
-    out.push_back({325, "decoy_spit", Single(GhostFigure(decoy, 0, true))});
+    const Rgb decoy = MakeRgb(0x8A9AB0);
+    for (int f = 0; f < 4; ++f) out.push_back({321 + f, "decoy_float" + std::to_string(f), Single(Horned(GhostFigure(decoy, f * 0.25f, false)), 1.15f)});
+    out.push_back({325, "decoy_spit", Single(Horned(GhostFigure(decoy, 0, true)), 1.15f)});
     out.push_back({326, "flame0", Projectile(Flame(0))});
     out.push_back({327, "flame1", Projectile(Flame(1))});
     for (int f = 0; f < 5; ++f) {
-        Model ghost = GhostFigure(Mix(decoy, MakeRgb(0x6A7080), f / 4.0f), f * 0.2f, false);
+        Model ghost = Horned(GhostFigure(Mix(decoy, MakeRgb(0x4A5060), f / 4.0f), f * 0.2f, false));
         Transform(ghost, Mat3{}, V(0, 0, 0), V(0, -f * 12.0f, 0));
         for (Solid& s : ghost) {
             s.half = Times(s.half, 1 - f * 0.12f);
