@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "data/page_file.h"
+#include "shell/options.h"
 #include "video_fixture.h"
 #include "view/projection.h"
 #include "view/raycaster.h"
@@ -233,6 +234,40 @@ TEST_F(Sprites, FlatColumnsOfABarSpriteStayInPlace) {
     EXPECT_EQ(scene.At(512 + 2 * 32, HALF), shadeRamp[0][TestSpriteTexel(TESTBARSPRITE, 32, 64)]);
     EXPECT_EQ(scene.At(512 + 2 * 95 + 1, HALF), shadeRamp[0][TestSpriteTexel(TESTBARSPRITE, 95, 64)]);
     EXPECT_EQ(scene.At(512 + 2 * 96, HALF), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene wider than 4000 pixels: a sprite right at the clip distance has a
+// height above 32000, which must neither wrap nor be taken for "drawn".
+TEST(WideScene, SpritesAtTheClipDistanceSortAndDrawLikeAnyOther) {
+    TestPageFile pages{TestViewPageSet()};
+    screenWidth = 4160;
+    screenHeight = 2600;
+    ASSERT_TRUE(AllocateViewColumns(screenWidth));
+    BuildTrigTables();
+    SetSceneSize(4160, 2340);
+    gameState.mapInEpisode = 1;
+    SetupLevelShading();
+    ResetTestWorld(1, 11, 10, 0);
+    PlaceTestPlayer(TileCenter(11) - 0x2000 - CLIPDIST + FOCALDIST, TileCenter(10), 0);
+    AddTestStatic(11, 10, 7, UNSHADED);
+    AddTestStatic(16, 10, 8, UNSHADED);
+    SetupEye();
+    TestScene scene;
+    std::memset(visibleTiles, 0, sizeof visibleTiles);
+    visibleTiles[11][10] = 1;
+    TraceWalls();
+    DrawSprites();
+    ASSERT_EQ(visSpriteCount, 2);
+    EXPECT_EQ(visSprites[0].height, heightFactor / (CLIPDIST >> 8));
+    EXPECT_GT(visSprites[0].height, 32000);
+    EXPECT_TRUE(visSprites[0].drawn);
+    EXPECT_TRUE(visSprites[1].drawn);
+    // The near one was drawn last, over everything.
+    EXPECT_EQ(scene.At(sceneCenterX, sceneHeight / 2), shadeRamp[0][TestSpriteTexel(7, 64, 64)]);
 }
 
 }  // namespace

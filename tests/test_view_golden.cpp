@@ -83,7 +83,8 @@ protected:
 
     void TearDown() override { PM_Close(); }
 
-    void ExpectFrame(const char* name, int32_t x, int32_t y, int angle, Weapon weapon = WEAPON_NONE) {
+    // Renders the frame seen from (x, y) facing angle.
+    void RenderFrom(int32_t x, int32_t y, int angle, Weapon weapon = WEAPON_NONE) {
         gameState.weapon = weapon;
         playerActor->x = x;
         playerActor->y = y;
@@ -94,6 +95,10 @@ protected:
         frameTics = 1;
         VL_FillScreen(0);
         RenderScene();
+    }
+
+    void ExpectFrame(const char* name, int32_t x, int32_t y, int angle, Weapon weapon = WEAPON_NONE) {
+        RenderFrom(x, y, angle, weapon);
         const std::string path = std::string(TVK_SOURCE_DIR) + "/tests/golden/view_" + name + ".bmp";
         if (std::getenv("TVK_REGENERATE_GOLDEN") != nullptr) {
             ASSERT_EQ(SDL_SaveBMP(offscreenBuffer, path.c_str()), 0) << SDL_GetError();
@@ -114,6 +119,21 @@ protected:
         EXPECT_EQ(differing, 0) << name;
     }
 };
+
+TEST_F(GoldenFrames, PickupInReachIsHandedToThePlayer) {
+    StaticObject* treasure = nullptr;
+    for (StaticObject* object = staticList; object < laststatobj; object++)
+        if (object->gridX == 3 && object->gridY == 2 && object->sprite != -1) treasure = object;
+    ASSERT_NE(treasure, nullptr);
+    ASSERT_NE(treasure->flags & PICKUP, 0u);
+    const int32_t score = gameState.score;
+    // One tile away it is drawn and stays; in reach the player takes it.
+    RenderFrom(TileCenter(3), TileCenter(4), 90);
+    EXPECT_NE(treasure->sprite, -1);
+    RenderFrom(TileCenter(3), TileCenter(2) + 0x4000, 90);
+    EXPECT_EQ(treasure->sprite, -1);
+    EXPECT_EQ(gameState.score, score + 100);
+}
 
 TEST_F(GoldenFrames, DownTheHallThroughTheHalfOpenDoor) {
     ExpectFrame("hall", TileCenter(2), TileCenter(5) - 0x2000, 0, WEAPON_RIFLE);
