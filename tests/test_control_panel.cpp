@@ -22,6 +22,8 @@
 #include "video/text_windows.h"
 #include "video_fixture.h"
 #include "view/frame.h"
+#include "view/projection.h"
+#include "world/play_loop.h"
 #include "world/game_loop.h"
 #include "world/level_setup.h"
 #include "world/world_model.h"
@@ -205,6 +207,85 @@ TEST_F(ControlPanelTest, MainEntrySevenFollowsTheGame) {
     DrawMainMenu();
     EXPECT_STREQ(mainMenuItems[MAIN_README].text, "Back to Game");
     EXPECT_EQ(mainMenuItems[MAIN_README].active, ITEM_MARKED);
+    LeaveControlPanel();
+}
+
+TEST_F(ControlPanelTest, SavingIntoAUsedSlotAsksFirst) {
+    StartLevel();
+    {
+        KeyFeeder feeder({{SDLK_RETURN, 2 * GAP}, {SDLK_a, GAP}, {SDLK_RETURN, GAP}});
+        RunControlPanel(SDLK_F2);
+    }
+    ASSERT_STREQ(slotNames[0], "a");
+    {
+        // No: nothing changes, and Esc leaves the screen.
+        KeyFeeder feeder({{SDLK_RETURN, 2 * GAP}, {SDLK_n, 2 * GAP}, {SDLK_ESCAPE, 2 * GAP}});
+        RunControlPanel(SDLK_F2);
+    }
+    EXPECT_STREQ(slotNames[0], "a");
+    {
+        // Yes: the name is edited from the old one.
+        KeyFeeder feeder({{SDLK_RETURN, 2 * GAP}, {SDLK_y, 2 * GAP}, {SDLK_b, 2 * GAP}, {SDLK_RETURN, GAP}});
+        RunControlPanel(SDLK_F2);
+    }
+    EXPECT_STREQ(slotNames[0], "ab");
+}
+
+TEST_F(ControlPanelTest, SensitivitySliderAcceptsOrRestores) {
+    EnterControlPanel();
+    mouseSensitivity = 5;
+    {
+        KeyFeeder feeder({{SDLK_RIGHT, 2 * GAP}, {SDLK_RIGHT, GAP}, {SDLK_RETURN, GAP}});
+        MouseSensitivityScreen(0);
+    }
+    EXPECT_EQ(mouseSensitivity, 7);
+    {
+        KeyFeeder feeder({{SDLK_LEFT, 2 * GAP}, {SDLK_LEFT, GAP}, {SDLK_LEFT, GAP}, {SDLK_ESCAPE, GAP}});
+        MouseSensitivityScreen(0);
+    }
+    EXPECT_EQ(mouseSensitivity, 7) << "cancelling keeps the old value";
+    {
+        KeyFeeder feeder({{SDLK_RIGHT, 2 * GAP}, {SDLK_RIGHT, GAP}, {SDLK_RIGHT, GAP}, {SDLK_RETURN, GAP}});
+        MouseSensitivityScreen(0);
+    }
+    EXPECT_EQ(mouseSensitivity, 9) << "the slider stops at 9";
+    LeaveControlPanel();
+}
+
+TEST_F(ControlPanelTest, CustomisingTheUseKeyOfTheKeyboardRow) {
+    EnterControlPanel();
+    useMouse = 0;
+    useJoystick = 0;
+    customizeMenu.current = -1;
+    buttonKeys[BUTTON_USE] = SDLK_SPACE;
+    // The first active row is the keyboard's; its second column is "Open".
+    KeyFeeder feeder({{SDLK_RETURN, 2 * GAP},
+                      {SDLK_RIGHT, GAP},
+                      {SDLK_RETURN, GAP},
+                      {SDLK_q, GAP},
+                      {SDLK_ESCAPE, GAP},
+                      {SDLK_ESCAPE, 2 * GAP}});
+    CustomizeScreen(0);
+    EXPECT_EQ(customizeMenu.current, 6);
+    EXPECT_EQ(buttonKeys[BUTTON_USE], SDLK_q);
+    EXPECT_STREQ(KeyName(buttonKeys[BUTTON_USE]), "Q");
+    LeaveControlPanel();
+}
+
+TEST_F(ControlPanelTest, ViewSizeChangesOnlyWhenAccepted) {
+    BuildTrigTables();
+    ApplyViewSizeSetting(20);
+    EnterControlPanel();
+    {
+        KeyFeeder feeder({{SDLK_DOWN, 2 * GAP}, {SDLK_DOWN, GAP}, {SDLK_ESCAPE, GAP}});
+        ChangeViewScreen(0);
+    }
+    EXPECT_EQ(viewSizeSetting, 20) << "previewed sizes are forgotten on Esc";
+    {
+        KeyFeeder feeder({{SDLK_UP, 2 * GAP}, {SDLK_DOWN, GAP}, {SDLK_DOWN, GAP}, {SDLK_RETURN, GAP}});
+        ChangeViewScreen(0);
+    }
+    EXPECT_EQ(viewSizeSetting, 18) << "20 is the largest size";
     LeaveControlPanel();
 }
 

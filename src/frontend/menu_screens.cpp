@@ -109,17 +109,18 @@ static MenuItem slotItems[SAVE_SLOT_COUNT] = {
 
 MenuInfo jukeboxMenu = {24, 60, JUKEBOX_PAGE_SIZE, 0, 32};
 const int jukeboxSongs[JUKEBOX_SONG_COUNT] = {3, 11, 9, 12, 2, 0, 8, 18, 17, 4, 1, 19, 6, 20, 22, 21, 19, 26};
-// The titles of the jukebox, one per entry of jukeboxSongs.
+// The titles of the jukebox, one per entry of jukeboxSongs: the names the
+// music generator gives its songs (song 19 appears twice).
 static MenuItem jukeboxItems[JUKEBOX_SONG_COUNT] = {
-    {ITEM_NORMAL, "March of the Iron Gate", nullptr},  {ITEM_NORMAL, "Corridors at Midnight", nullptr},
-    {ITEM_NORMAL, "Lanterns in the Keep", nullptr},    {ITEM_NORMAL, "Cellar of Echoes", nullptr},
-    {ITEM_NORMAL, "The Long Elevator", nullptr},       {ITEM_NORMAL, "Brannoc's Lament", nullptr},
-    {ITEM_NORMAL, "Storm over Tarvosk", nullptr},      {ITEM_NORMAL, "Footsteps Behind You", nullptr},
-    {ITEM_NORMAL, "Copper and Smoke", nullptr},        {ITEM_NORMAL, "Guards Asleep", nullptr},
-    {ITEM_NORMAL, "Banners in the Ash", nullptr},      {ITEM_NORMAL, "Cold Stone Halls", nullptr},
-    {ITEM_NORMAL, "The Warden's Round", nullptr},      {ITEM_NORMAL, "Shadows of the Fort", nullptr},
-    {ITEM_NORMAL, "Tolvan's Waltz", nullptr},          {ITEM_NORMAL, "Last Light on the Ramparts", nullptr},
-    {ITEM_NORMAL, "Victory at Dawn", nullptr},         {ITEM_NORMAL, "The Road Home", nullptr},
+    {ITEM_NORMAL, "Cold Descent", nullptr},     {ITEM_NORMAL, "Iron Corridors", nullptr},
+    {ITEM_NORMAL, "Barracks at Dusk", nullptr}, {ITEM_NORMAL, "Steel Watch", nullptr},
+    {ITEM_NORMAL, "The Inner Keep", nullptr},   {ITEM_NORMAL, "Warden's Court", nullptr},
+    {ITEM_NORMAL, "Frost Cellars", nullptr},    {ITEM_NORMAL, "Lantern Halls", nullptr},
+    {ITEM_NORMAL, "Ashen Stair", nullptr},      {ITEM_NORMAL, "Night Patrol", nullptr},
+    {ITEM_NORMAL, "Hidden Vault", nullptr},     {ITEM_NORMAL, "Last Garrison", nullptr},
+    {ITEM_NORMAL, "Grey Ramparts", nullptr},    {ITEM_NORMAL, "Snowbound Gate", nullptr},
+    {ITEM_NORMAL, "Embers Below", nullptr},     {ITEM_NORMAL, "Black Banners", nullptr},
+    {ITEM_NORMAL, "Last Garrison Reprise", nullptr}, {ITEM_NORMAL, "Throne of Rust", nullptr},
 };
 
 // ---- shared pieces ---------------------------------------------------------------------
@@ -491,6 +492,7 @@ static void StepSensitivity(int delta) {
 int MouseSensitivityScreen(int) {
     int old = mouseSensitivity;
     DrawSensitivityScreen();
+    IN_ForgetKeys();  // keys pressed before the screen opened are not for it
     for (;;) {
         SDL_Delay(5);
         ControlState state;
@@ -1031,6 +1033,7 @@ int ChangeViewScreen(int) {
     int old = viewSizeSetting, setting = viewSizeSetting;
     DrawViewSizeScreen(setting);
     MenuFadeIn();
+    IN_ForgetKeys();  // keys pressed before the screen opened are not for it
     for (;;) {
         CheckMenuPause();
         SDL_Delay(5);
