@@ -157,6 +157,25 @@ TEST_F(Raycaster, HalfOpenDoorIsSeenThroughItsOpenedPartAndSlides) {
     ExpectFace(PMSpriteStart - 7, 32, "half-open door");
 }
 
+TEST_F(Raycaster, NoSliceCarriesOverFromThePreviousFrame) {
+    // The door ends one frame in the rightmost column and starts the next in
+    // the leftmost one; the next frame's rightmost column looks far away.
+    ResetTestWorld(2, 10, 10, 36);
+    doorOpenAmount[0] = 0;
+    doorCount = 1;
+    SetTestWall(12, 10, DoorCode(0));
+    Trace();
+    const int last = sceneWidth - 1;
+    ASSERT_EQ(scene.At(last, UPPER), Shaded(last, TestPageCode(PMSpriteStart - 7)));  // the door
+    const int32_t doorHeight = columnHeight[last];
+    PlaceTestPlayer(TileCenter(10), TileCenter(10), 324);
+    Trace();
+    const int n = columnHeight[last] >> 3;
+    ASSERT_LT(n, doorHeight >> 3);
+    for (int r = 0; r < HALF - n; r++) ASSERT_EQ(scene.At(last, r), 0) << r;
+    for (int r = HALF + n; r < sceneHeight; r++) ASSERT_EQ(scene.At(last, r), 0) << r;
+}
+
 TEST_F(Raycaster, FullyOpenDoorIsNearlyInvisible) {
     ResetTestWorld(2, 10, 10, 0);
     doorOpenAmount[0] = 0xFFFF;

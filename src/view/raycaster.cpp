@@ -527,6 +527,10 @@ void TraceWalls() {
   eyeFracY = eyeY & 0xFFFF;
   minColumnHeight = sceneHeight;
   lastHitKind = HIT_NONE;
+  // A door continues the slice of the same door tile; without this reset the
+  // first door of a frame could continue the last slice of the previous frame
+  // and draw that stale slice again.
+  lastHitTile = -1;
   CastRays();
   DrawWallColumn();
 }
