@@ -148,7 +148,9 @@ void UpdateFrameTics() {
 }
 
 void DrawWeaponOverlay() {
-  // The boss-kill replay shows its blinking caption here and nothing else.
+  // Nothing is drawn over the view during the victory sequence. The blinking
+  // replay caption belongs to a replay camera state of the player, which this
+  // game's player does not have, so it never shows.
   if (gameState.victory != 0) return;
   const int weapon = gameState.weapon;
   if (weapon >= WEAPON_MELEE && weapon <= WEAPON_GATLING) {
