@@ -205,12 +205,25 @@ TEST_F(ControlsTest, RecordedFramesAreExactlyFourTicsAndPacedToRealTime) {
     EXPECT_EQ(frameTics, 4);
     EXPECT_GE(SDL_GetTicks() - start, 3 * 100u / 7) << "paced to the next 4-tic boundary";
 
+    while (TicClock() < 20) SDL_Delay(10);  // room for a tic base in the past
     ticBase = TicClock() - 20;  // far behind: resynchronise instead of catching up
     const Uint32 lagStart = SDL_GetTicks();
     ReadControls();
     EXPECT_EQ(frameTics, 4);
     EXPECT_LT(SDL_GetTicks() - lagStart, 40u);
     EXPECT_LE(TicClock() - ticBase, 1u);
+    recordingDemo = false;
+    std::free(demoData);
+    demoData = nullptr;
+}
+
+TEST_F(ControlsTest, ATicBaseFarAheadNeverSleepsLongerThanAFrame) {
+    BeginDemoRecording(0);
+    ticBase = TicClock() + 100000;
+    const Uint32 start = SDL_GetTicks();
+    ReadControls();
+    EXPECT_LE(SDL_GetTicks() - start, 100u);
+    EXPECT_LE(TicClock() - ticBase, 1u) << "resynchronised";
     recordingDemo = false;
     std::free(demoData);
     demoData = nullptr;

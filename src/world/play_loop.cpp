@@ -43,6 +43,7 @@ constexpr int JOYDEADZONE = 64;
 constexpr int PAUSEDPICTURE = 133;
 constexpr int FADESTEPS = 30;
 constexpr int DEMOLAGLIMIT = -8;  // ms behind real time before a recording resynchronises
+constexpr int64_t MAXDEMOFRAMEWAIT = DEMOFRAMETICS * 100 / 7 + 1;  // ms of one demo frame
 
 template <size_t N>
 void CopyTable(int32_t (&to)[N], const int32_t (&from)[N]) {
@@ -55,9 +56,11 @@ void SetButtonFromMap(int32_t button) {
 
 void PaceDemoFrame() {
     ticBase += DEMOFRAMETICS;
-    const int32_t wait = static_cast<int32_t>(ticBase * 100 / 7 - SDL_GetTicks());
-    if (wait > 0) SDL_Delay(static_cast<uint32_t>(wait));
-    if (wait < DEMOLAGLIMIT) ticBase = TicClock();
+    // Signed 64-bit, so that a tic base from before a clock wrap or a far
+    // future one can't turn into an endless sleep; never more than a frame.
+    const int64_t wait = static_cast<int64_t>(ticBase) * 100 / 7 - static_cast<int64_t>(SDL_GetTicks());
+    if (wait > 0) SDL_Delay(static_cast<uint32_t>(std::min<int64_t>(wait, MAXDEMOFRAMEWAIT)));
+    if (wait < DEMOLAGLIMIT || wait > MAXDEMOFRAMEWAIT) ticBase = TicClock();
     frameTics = DEMOFRAMETICS;
 }
 
