@@ -116,15 +116,9 @@ void US_CPrintLine(const char* string) {
 void US_WriteCenteredLines(const char* string) {
     // A newline at the very end closes the last line; it does not open an
     // empty one below it.
-    while (*string) {
-        const char* end = std::strchr(string, '\n');
-        if (!end) {
-            US_CPrintLine(string);
-            return;
-        }
-        US_CPrintLine(std::string(string, end).c_str());
-        string = end + 1;
-    }
+    ForEachLine(string, [](const std::string& piece, bool endedByNewline) {
+        if (endedByNewline || !piece.empty()) US_CPrintLine(piece.c_str());
+    });
 }
 
 void US_ClearTextWindow() {
