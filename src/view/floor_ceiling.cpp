@@ -80,15 +80,16 @@ namespace {
 
 // Steps of `step` from `value` that stay within its tile (value >> 16 unchanged).
 int32_t StepsWithinTile(Fixed16 value, Fixed16 step, int32_t limit) {
-  int64_t room;
+  const uint32_t within = static_cast<uint32_t>(value) & 0xFFFF;
+  uint32_t room;
   if (step > 0) {
-    room = ((value | 0xFFFF) - static_cast<int64_t>(value)) / step + 1;
+    room = (0xFFFF - within) / static_cast<uint32_t>(step) + 1;
   } else if (step < 0) {
-    room = (static_cast<int64_t>(value) - (value & ~0xFFFF)) / -static_cast<int64_t>(step) + 1;
+    room = within / (0u - static_cast<uint32_t>(step)) + 1;
   } else {
     return limit;
   }
-  return room < limit ? static_cast<int32_t>(room) : limit;
+  return room < static_cast<uint32_t>(limit) ? static_cast<int32_t>(room) : limit;
 }
 
 // A run of one row's columns over one tile. The texel of a point is

@@ -107,7 +107,7 @@ void DrawWallColumn() {
   }
   if (t < 0 || bottom < top) return;
   // Each texel covers the rows until its share of 64 per row is used up:
-  // filled as a run, then the texel index steps as far as the share says.
+  // filled as a run, then the texel index steps on.
   uint8_t* pixel = frameBuf + static_cast<intptr_t>(bottom) * framePitch + x;
   int32_t rowsLeft = bottom - top + 1;
   for (;;) {
@@ -118,9 +118,10 @@ void DrawWallColumn() {
     rowsLeft -= filled;
     if (rowsLeft == 0) return;
     count -= rows * 64;
-    const int32_t texels = -count / step + 1;
-    count += texels * step;
-    t -= texels;
+    do {
+      count += step;
+      t--;
+    } while (count <= 0);
     if (t < 0) return;
   }
 }
