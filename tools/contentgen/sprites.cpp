@@ -513,19 +513,26 @@ Model Pillar(Rgb color) {
     return m;
 }
 
-Model PottedPlant(bool tree) {
+Model PottedPlant() {
     Model m;
     AddSolid(m, Shape::Cylinder, V(0, 10, 0), V(11, 10, 11), MakeRgb(0xA05A30));
-    if (tree) {
-        AddSolid(m, Shape::Cylinder, V(0, 40, 0), V(2.5f, 22, 2.5f), DARKWOOD);
-        AddSolid(m, Shape::Ellipsoid, V(0, 76, 0), V(22, 20, 22), MakeRgb(0x3A6A2A));
-        AddSolid(m, Shape::Ellipsoid, V(8, 86, 6), V(12, 12, 12), MakeRgb(0x4A7A34));
-    } else {
-        for (int i = 0; i < 7; ++i) {
-            float a = i * 2 * PI / 7;
-            AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * 8, 34, std::sin(a) * 8), V(4, 16, 4), MakeRgb(0x4A8A3A), RotZ(std::cos(a) * 25), false);
-        }
+    for (int i = 0; i < 7; ++i) {
+        float a = i * 2 * PI / 7;
+        AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * 8, 34, std::sin(a) * 8), V(4, 16, 4), MakeRgb(0x4A8A3A), RotZ(std::cos(a) * 25));
     }
+    return m;
+}
+
+// A snow-laden fir: stacked tiers of needles, each with a cap of snow.
+Model Fir() {
+    Model m;
+    AddSolid(m, Shape::Cylinder, V(0, 12, 0), V(4, 12, 4), MakeRgb(0x5A3A22));
+    for (int tier = 0; tier < 6; ++tier) {
+        float y = 26 + tier * 15.0f, r = 32 - tier * 5.0f;
+        AddSolid(m, Shape::Ellipsoid, V(0, y, 0), V(r, 10, r), MakeRgb(tier % 2 ? 0x3A6A3A : 0x447A40));
+        AddSolid(m, Shape::Ellipsoid, V(-1, y + 4, 1), V(r * 0.88f, 6, r * 0.88f), MakeRgb(0xF0F2F4));
+    }
+    AddSolid(m, Shape::Ellipsoid, V(0, 118, 0), V(4, 8, 4), MakeRgb(0xF0F2F4));
     return m;
 }
 
@@ -809,10 +816,10 @@ void AddStatics(std::vector<SpriteOut>& out) {
     out.push_back({7, "cage_hanging", r(Cage(false))});
     out.push_back({8, "food_bowl", pickup(Bowl())});
     out.push_back({9, "pillar", r(Pillar(STONE))});
-    out.push_back({10, "potted_tree", r(PottedPlant(true))});
+    out.push_back({10, "fir_tree", r(Fir())});
     out.push_back({11, "crates", r(Crates())});
     out.push_back({12, "sink", r(Sink())});
-    out.push_back({13, "potted_plant", r(PottedPlant(false))});
+    out.push_back({13, "potted_plant", r(PottedPlant())});
     out.push_back({14, "urn", r(Urn())});
     out.push_back({15, "table", r(Table(false))});
     out.push_back({16, "ceiling_light", r(CeilingLight(MakeRgb(0xB0E0A0)))});
