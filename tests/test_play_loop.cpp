@@ -313,6 +313,7 @@ struct DemoFileTest : testing::Test {
 TEST_F(DemoFileTest, AHundredFrameDemoHasLength404) {
     FindDataFiles();
     IN_Init();
+    std::ofstream("DEMO5.tvk", std::ios::binary) << std::string(1000, 'x');  // an older, longer demo
     BeginDemoRecording(7);
     for (int frame = 0; frame < 100; frame++) {
         ticBase = 0;  // far behind real time: no pacing sleeps in the test

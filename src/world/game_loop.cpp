@@ -82,6 +82,9 @@ void WriteDemoFile(int number, int32_t length) {
     std::memcpy(name, demoFilePattern, sizeof name);
     char* mark = std::strchr(name, '?');
     if (mark) *mark = static_cast<char>('0' + number);
+    // The file writer keeps what lies beyond the bytes it writes; an older,
+    // longer demo of the same number would leave its tail behind.
+    std::remove(name);
     CA_WriteWholeFile(name, demoData, length);
 }
 
