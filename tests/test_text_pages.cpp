@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/graphics_archive.h"
+#include "frontend/text_pages.h"
+#include "video/pictures.h"
+#include "video/screen.h"
+#include "video_fixture.h"
+
+namespace {
+
+constexpr uint8_t PAGE = 2;  // the page background
+
+struct TextPagesTest : testing::Test {
+    TestScreen screen{320, 200};
+    TestGraphicsArchive archive{TestGraphicsSet()};
+    std::string text;
+
+    void SetUp() override {
+        CA_LoadGraphicsChunk(FIRSTFONTCHUNK);
+        CA_LoadGraphicsChunk(TESTPICCHUNK);
+        currentFont = 0;
+    }
+    // Lays out the first page of the text.
+    void Layout(const std::string& source) {
+        text = source;
+        articleCursor = reinterpret_cast<const uint8_t*>(text.c_str());
+        articlePage = 0;
+        PageLayout(false);
+    }
+    size_t CursorOffset() const { return articleCursor - reinterpret_cast<const uint8_t*>(text.c_str()); }
+    static int WordWidth(const std::string& word) {
+        int width = 0;
+        for (unsigned char c : word) width += TestGlyphWidth(c);
+        return width;
+    }
+};
+
+TEST_F(TextPagesTest, WordEndingAtTheRightEdgeStaysOneUnitMoreWraps) {
+    const std::string word = "ABCD";  // words end at the first blank: "^E" follows a line break
+    int x = 304 - WordWidth(word);
+    Layout("^P\n^L16," + std::to_string(x) + "\n" + word + " ^E");
+    EXPECT_EQ(textRow, 0);
+    EXPECT_EQ(fontX, 304 + 7) << "the word and the space after it";
+    Layout("^P\n^L16," + std::to_string(x + 1) + "\n" + word + " ^E");
+    EXPECT_EQ(textRow, 1);
+    EXPECT_EQ(fontX, 16 + WordWidth(word) + 7);
+}
+
+TEST_F(TextPagesTest, OverflowingTextIsDroppedUpToTheNextPage) {
+    std::string page = "^P\n";
+    for (int line = 0; line < 20; line++) page += "A\n";
+    page += "B\n";
+    Layout(page + "^P\nC\n^E");
+    EXPECT_TRUE(pageFull);
+    EXPECT_EQ(articlePage, 1);
+    EXPECT_EQ(text.compare(CursorOffset(), 2, "^P"), 0) << "the next page starts where the layout stopped";
+}
+
+TEST_F(TextPagesTest, CommandsSetColourPositionAndRow) {
+    Layout("^P\n^c2fA\n^E");
+    EXPECT_EQ(VL_GetPixel(16, 16), 0x2F);
+    Layout("^P\nA ^>A\n^E");
+    EXPECT_EQ(VL_GetPixel(160, 16), 0) << "^> continues the line at x 160";
+    EXPECT_EQ(VL_GetPixel(159, 16), PAGE);
+    Layout("^P\n^L27,40\nA\n^E");
+    EXPECT_EQ(VL_GetPixel(40, 26), 0) << "y 27 snaps to the row at 26";
+    EXPECT_EQ(VL_GetPixel(40, 25), PAGE);
+    Layout("^P\n^Q\n^E");
+    EXPECT_EQ(VL_GetPixel(16, 16), 0) << "the letter after an unknown command is laid out as text";
+    EXPECT_EQ(VL_GetPixel(16 + TestGlyphWidth('Q'), 16), PAGE) << "the caret itself is not";
+}
+
+TEST_F(TextPagesTest, PicturesNarrowTheMarginOnTheirSide) {
+    int centredLeft = 160 - TESTPICWIDTH / 2;
+    Layout("^P\n^G16," + std::to_string(centredLeft) + "," + std::to_string(TESTPICCHUNK) + "\n^E");
+    EXPECT_EQ(rowLeftEdge[0], centredLeft + TESTPICWIDTH + 8) << "a picture centred at 160 counts as left";
+    EXPECT_EQ(rowRightEdge[0], 304);
+    EXPECT_EQ(rowLeftEdge[1], 16);
+    Layout("^P\n^G16," + std::to_string(centredLeft + 1) + "," + std::to_string(TESTPICCHUNK) + "\n^E");
+    EXPECT_EQ(rowRightEdge[0], centredLeft + 1 - 8);
+    EXPECT_EQ(rowLeftEdge[0], 16);
+}
+
+TEST_F(TextPagesTest, PagesAreCountedAndTheFirstIsNumberOne) {
+    text = "^P\nA\n^P\nB\n^p\nC\n^E";
+    articleCursor = reinterpret_cast<const uint8_t*>(text.c_str());
+    CacheLayoutGraphics();
+    EXPECT_EQ(articlePages, 3);
+    PageLayout(true);
+    EXPECT_EQ(articlePage, 1);
+}
+
+TEST_F(TextPagesTest, MalformedTextsEndTheProgramWithTheirMessage) {
+    EXPECT_FATAL(Layout("A\n^E"), "PageLayout: Text not headed with ^P");
+    EXPECT_FATAL(Layout("^P\n" + std::string(80, 'A') + "\n^E"), "PageLayout: Word limit exceeded");
+    Layout("^P\n" + std::string(79, 'A') + "\n^E");
+    EXPECT_EQ(articlePage, 1) << "a word of 79 bytes is laid out";
+    text = "^P\nno end marker\n";
+    articleCursor = reinterpret_cast<const uint8_t*>(text.c_str());
+    EXPECT_FATAL(CacheLayoutGraphics(), "CacheLayoutGraphics: No ^E to terminate file!");
+}
+
+}  // namespace
