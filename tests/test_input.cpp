@@ -3,6 +3,7 @@
 
 #include "input/input.h"
 #include "shell/options.h"
+#include "video/pictures.h"
 #include "video_fixture.h"
 
 namespace {
@@ -189,6 +190,53 @@ TEST_F(InputTest, WaitForInputGivesUpAfterItsTics) {
     const Uint32 start = SDL_GetTicks();
     EXPECT_FALSE(IN_WaitForInput(7));
     EXPECT_GE(SDL_GetTicks() - start, 6 * 100u / 7);  // whole tics from a tic boundary
+}
+
+void PushWindowEvent(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    SDL_PushEvent(&event);
+    IN_PumpEvents();
+}
+
+constexpr int FIRSTPICTURESLOT = FIRSTLATCHPIC - 89;  // picture latches sit at slot chunk - 89
+
+// The first picture latch's top-left pixel, painted over by the test.
+uint8_t& LatchPixel() { return *static_cast<uint8_t*>(latchSurfaces[FIRSTPICTURESLOT]->pixels); }
+
+struct LatchTest : InputTest {
+    TestGraphicsArchive archive{TestGraphicsSet()};
+    void SetUp() override {
+        InputTest::SetUp();
+        VL_LoadLatches();
+        ASSERT_NE(latchSurfaces[FIRSTPICTURESLOT], nullptr);
+    }
+    void TearDown() override {
+        startFullScreen = false;
+        InputTest::TearDown();
+    }
+};
+
+TEST_F(LatchTest, ARestoredFullscreenWindowGetsItsLatchesRebuilt) {
+    startFullScreen = true;
+    const uint8_t original = LatchPixel();
+    LatchPixel() = static_cast<uint8_t>(original + 1);
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(LatchPixel(), original);
+}
+
+TEST_F(LatchTest, WithoutMinimisingOrInAWindowTheLatchesStay) {
+    startFullScreen = true;
+    const uint8_t painted = static_cast<uint8_t>(LatchPixel() + 1);
+    LatchPixel() = painted;
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(LatchPixel(), painted) << "restored without having been minimised";
+    startFullScreen = false;
+    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(LatchPixel(), painted) << "window events are ignored in a window";
 }
 
 // ---- joystick ---------------------------------------------------------------------
