@@ -246,6 +246,22 @@ TEST_F(CompiledContent, SourcesWrittenBackCompileToTheSameSet) {
     fs::remove_all(dir);
 }
 
+TEST_F(CompiledContent, CompilingTwiceWritesTheSameDataFiles) {
+    std::string first = FreshDir("pack1"), second = FreshDir("pack2"), error;
+    DataSet again;
+    ASSERT_TRUE(CompileVisualContent(CONTENT, again, error)) << error;
+    ASSERT_TRUE(WriteDataSet(*set_, first, error)) << error;
+    ASSERT_TRUE(WriteDataSet(again, second, error)) << error;
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(first)) {
+        EXPECT_EQ(ReadAll(entry.path()), ReadAll(fs::path(second) / entry.path().filename())) << entry.path().filename();
+        ++files;
+    }
+    EXPECT_GE(files, 8);
+    fs::remove_all(first);
+    fs::remove_all(second);
+}
+
 // ---- the generator ------------------------------------------------------------------
 
 TEST(ContentGenerator, WritesTheCommittedSourcesByteForByteOnEveryRun) {
