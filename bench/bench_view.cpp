@@ -1,6 +1,7 @@
 // Drawing one frame of play (every renderer pass, no presentation) along a
 // fixed path on map 1 of the data set, beside a memset of the same 8-bit
-// frame measured in the same run.
+// frame measured in the same run; and on map 0, where the sky and the snow
+// are drawn in every frame.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int BENCHMAP = 1;
 constexpr int PATHSTEPS = 72;  // the path turns the player full circle in 5-degree steps
 
 bool OpenDataSet() {
@@ -42,7 +42,7 @@ bool OpenDataSet() {
 }
 
 // A screen of the given size with the level set up at its start.
-bool StartLevel(unsigned width, unsigned height) {
+bool StartLevel(unsigned width, unsigned height, int map) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_TIMER);
@@ -54,7 +54,7 @@ bool StartLevel(unsigned width, unsigned height) {
     BuildTrigTables();
     ApplyViewSizeSetting(MAXVIEWSIZE);
     SetupNewGame(1, 0);
-    gameState.mapInEpisode = BENCHMAP;
+    gameState.mapInEpisode = static_cast<int16_t>(map);
     SetupLevel();
     SetupLevelShading();
     return true;
@@ -71,7 +71,8 @@ void SetFrameCounters(benchmark::State& state) {
 }
 
 void BM_DrawPlayView(benchmark::State& state) {
-    if (!StartLevel(static_cast<unsigned>(state.range(0)), static_cast<unsigned>(state.range(1)))) {
+    if (!StartLevel(static_cast<unsigned>(state.range(0)), static_cast<unsigned>(state.range(1)),
+                    static_cast<int>(state.range(2)))) {
         state.SkipWithError("no gamedata/ in the build directory");
         StopScreen();
         return;
@@ -103,7 +104,13 @@ void BM_MemsetSceneFrame(benchmark::State& state) {
     SetFrameCounters(state);
 }
 
-BENCHMARK(BM_DrawPlayView)->Args({1280, 800})->Args({3840, 2400})->Unit(benchmark::kMillisecond);
+// Arguments: screen width, height, map.
+BENCHMARK(BM_DrawPlayView)
+    ->Args({1280, 800, 1})
+    ->Args({3840, 2400, 1})
+    ->Args({1280, 800, 0})
+    ->Args({3840, 2400, 0})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemsetSceneFrame)->Args({1280, 800})->Args({3840, 2400})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "view/floor_ceiling.h"
 
 #include <cstring>
+#include <vector>
 
 #include "data/map_archive.h"
 #include "view/projection.h"
@@ -60,6 +61,10 @@ void FillCeilingAndFloor() {
 void DrawSky() {
   const int32_t m = playerActor->angle * 10;
   const int32_t half = sceneHeight >> 1;
+  // The texel row of each scene row, the same for every column.
+  static std::vector<uint8_t> texelRow;
+  texelRow.resize(static_cast<size_t>(half));
+  for (int32_t r = 0; r < half; r++) texelRow[static_cast<size_t>(r)] = static_cast<uint8_t>((r * 128) / half);
   PageCache page;
   for (int32_t x = 0; x < sceneWidth; x++) {
     int32_t a = m + columnAngle[x];
@@ -72,7 +77,7 @@ void DrawSky() {
     const uint8_t* texels = page.Get(SKYLASTPAGE - (t >> 7)) + (127 - (t & 127)) * 128;
     const int32_t rows = half - (columnHeight[x] >> 3);
     uint8_t* pixel = frameBuf + x;
-    for (int32_t r = 0; r < rows; r++, pixel += framePitch) *pixel = texels[(r * 128) / half];
+    for (int32_t r = 0; r < rows; r++, pixel += framePitch) *pixel = texels[texelRow[static_cast<size_t>(r)]];
   }
 }
 
