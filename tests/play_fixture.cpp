@@ -58,6 +58,9 @@ MapData BuildTestMap(const std::vector<std::string>& rows) {
 
 DataSet TestPlaySet(const std::vector<MapData>& maps, int wallPages) {
     DataSet set = TestGraphicsSet();
+    // Font 1 (message boxes) the same as font 0; the game has it loaded
+    // during play since the control panel loaded it first.
+    set.graphics[FIRSTFONTCHUNK + 1] = set.graphics[FIRSTFONTCHUNK];
     set.wallPages.assign(static_cast<size_t>(wallPages), ByteVector(TEXTUREBYTES, 3));
     // Every sprite the view may draw (the weapons end at 435) is one texel.
     uint8_t texels[TEXTUREBYTES] = {};
@@ -88,6 +91,7 @@ TestPlayWorld::TestPlayWorld(const DataSet& set) {
     PM_Open();
     CA_OpenArchives();
     CA_LoadGraphicsChunk(FIRSTFONTCHUNK);
+    CA_LoadGraphicsChunk(FIRSTFONTCHUNK + 1);
     CA_LoadGraphicsChunk(STATUSBARCHUNK);
     VL_LoadLatches();
     BuildTrigTables();

@@ -336,3 +336,56 @@ TEST_F(DemoFileTest, AHundredFrameDemoHasLength404) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- special keys ----------------------------------------------------------------
+
+Uint32 PushReturnLater(Uint32, void*) {
+    PushKey(SDLK_RETURN);
+    return 0;
+}
+
+struct SpecialKeysTest : testing::Test {
+    void SetUp() override {
+        StartTestLevel(0);
+        IN_Init();
+        IN_ForgetKeys();
+        std::memset(buttonsNow, 0, sizeof buttonsNow);
+        debugKeysEnabled = false;
+        pausePressed = false;
+    }
+    void TearDown() override { IN_Close(); }
+    TestPlayWorld world{TestPlaySet({BuildTestMap({"#####", "#.>.#", "#####"})})};
+};
+
+TEST_F(SpecialKeysTest, PauseWaitsForAKeyAndHandsOutNoTicsForTheWait) {
+    buttonsNow[BUTTON_PAUSE] = 1;
+    SDL_TimerID timer = SDL_AddTimer(150, PushReturnLater, nullptr);
+    const Uint32 start = SDL_GetTicks();
+    CheckSpecialKeys();
+    SDL_RemoveTimer(timer);
+    EXPECT_GE(SDL_GetTicks() - start, 140u) << "waited for the key";
+    EXPECT_FALSE(pausePressed);
+    EXPECT_LE(TicClock() - ticBase, 1u);
+}
+
+TEST_F(SpecialKeysTest, BackspaceLeftShiftAndLeftAltEnableTheDebugKeys) {
+    for (SDL_Keycode key : {SDLK_BACKSPACE, SDLK_LSHIFT, SDLK_LALT}) PushKey(key);
+    IN_PumpEvents();
+    SDL_TimerID timer = SDL_AddTimer(150, PushReturnLater, nullptr);
+    CheckSpecialKeys();
+    SDL_RemoveTimer(timer);
+    EXPECT_TRUE(debugKeysEnabled);
+    EXPECT_FALSE(keyDown.Held(SDLK_BACKSPACE)) << "the keys are forgotten";
+}
+
+TEST_F(SpecialKeysTest, NothingHappensWhileTheScreenIsFadedOut) {
+    VL_FadeToColor(0, 255, 0, 0, 0, 1);
+    buttonsNow[BUTTON_PAUSE] = 1;
+    CheckSpecialKeys();
+    EXPECT_FALSE(pausePressed);
+    VL_FadeToPalette(0, 255, gamePalette, 1);
+}
+
+}  // namespace
