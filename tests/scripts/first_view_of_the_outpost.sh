@@ -1,0 +1,26 @@
+#!/bin/sh
+# The first view of a new game shows our outpost as a player sees it: a pale winter sky across
+# the top, trodden snow underfoot, and the status bar's grey panel below (not the dark border).
+. "$(dirname "$0")/window_lib"
+window_test_begin "$@"
+
+# Mean brightness (0..255) of a region of a screenshot.
+brightness() { convert "$1" -crop "$2" -colorspace Gray -format '%[fx:int(255*mean)]' info:; }
+
+start_game
+key Return
+sleep 1
+key Up Return
+sleep 4
+shot "$work/view.png"
+
+sky=$(brightness "$work/view.png" 600x30+20+4)
+snow=$(brightness "$work/view.png" 120x30+20+280)
+panel=$(brightness "$work/view.png" 16x4+124+326)
+[ "$sky" -gt 140 ] || fail "the sky over the outpost should be pale, mean brightness is $sky"
+[ "$snow" -gt 170 ] || fail "the snow underfoot should be bright, mean brightness is $snow"
+[ "$snow" -gt "$sky" ] || fail "the snow ($snow) should be brighter than the sky ($sky)"
+[ "$panel" -gt 40 ] && [ "$panel" -lt 120 ] || fail "the status bar panel should be mid grey, mean brightness is $panel"
+
+stop_game
+window_test_end
