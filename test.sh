@@ -22,6 +22,8 @@ ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== fuzz targets, ${fuzz_seconds}s each"
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVK_FUZZ=ON > /dev/null
 cmake --build build-fuzz -j"$jobs"
+# Seeds: our own data set, whole files and the archives' own seed layouts.
+[ -x fuzz/data_seeds.sh ] && fuzz/data_seeds.sh build/gamedata build-fuzz/corpus
 for target in build-fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
