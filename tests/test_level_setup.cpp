@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "data/data_set.h"
+#include "play_fixture.h"
+#include "shell/saved_games.h"
 
 #include "sound/sound_manager.h"
 #include "world/enemies.h"
@@ -544,4 +546,21 @@ TEST_F(LevelSetup, PlanesAreCheckedAgainstEveryPoolLimit) {
             EXPECT_NE(message.find(what.substr(0, 5)), std::string::npos) << message;
         }
     }
+}
+
+TEST(LevelSetupFromTheArchive, LoadsTheEpisodesMapAndKeepsItsNumberWithinTheEpisode) {
+    MapData room = BuildTestMap({"#####", "#>.s#", "#####"});
+    std::vector<MapData> maps(13, room);
+    maps[12].planes[1][1 * 64 + 3] = 0;  // map 12: no sentry
+    TestPlayWorld world(TestPlaySet(maps));
+    SetupNewGame(1, 1);
+    gameState.mapInEpisode = 2;
+    SetupLevel();
+    EXPECT_EQ(currentMap, 2);
+    EXPECT_EQ(actorCount, 1);
+    EXPECT_EQ(playerActor->gridX, 1);
+    gameState.episode = 0;
+    SetupLevel();
+    EXPECT_EQ(currentMap, 2);
+    EXPECT_EQ(actorCount, 2);
 }
