@@ -312,7 +312,14 @@ TEST(MapRules, RejectEachFaultWithItsReason) {
         {"door without jambs", [](MapData& m) { Set(m, 0, 30, 30, 90); }, "door"},
         {"object in a wall", [](MapData& m) { Set(m, 0, 30, 30, 1); Set(m, 1, 30, 30, 24); }, "not on a floor"},
         {"push-wall on floor", [](MapData& m) { Set(m, 1, 30, 30, 98); }, "push-wall"},
-        {"patrol into a wall", [](MapData& m) { Set(m, 1, 62, 30, 112); }, "patrol"},
+        {"patrol into a wall", [](MapData& m) { Set(m, 1, 62, 30, 112); }, "faces a tile"},
+        {"barrel on a patrol route", [](MapData& m) { Set(m, 1, 20, 30, 112); Set(m, 1, 40, 30, 24); }, "blocked at (40,30)"},
+        {"hound route through a door",
+         [](MapData& m) {
+             Set(m, 0, 30, 29, 1), Set(m, 0, 30, 31, 1), Set(m, 0, 30, 30, 90);
+             Set(m, 1, 20, 30, 138);
+         },
+         "blocked at (30,30)"},
         {"blocked exit run", [](MapData& m) { Set(m, 1, 30, 30, 99); Set(m, 1, 30, 26, 24); }, "victory corridor"},
         {"exit against a wall", [](MapData& m) { Set(m, 1, 30, 4, 99); }, "victory corridor"},
         {"switch only from north", [](MapData& m) { Set(m, 0, 30, 30, 21); Set(m, 0, 29, 30, 1); Set(m, 0, 31, 30, 1); }, "elevator switch"},
@@ -329,12 +336,15 @@ TEST(MapRules, RejectEachFaultWithItsReason) {
     }
 }
 
-TEST(MapRules, AcceptADoorBetweenWallsAndAClearExit) {
+TEST(MapRules, AcceptADoorBetweenWallsAClearExitAndALoopingPatrol) {
     MapData map = SmallMap();
     Set(map, 0, 30, 29, 1);
     Set(map, 0, 30, 31, 1);
     Set(map, 0, 30, 30, 90);
     Set(map, 1, 40, 30, 99);
+    Set(map, 1, 20, 40, 112);  // east through the door row's south, back west at the markers
+    Set(map, 1, 50, 40, 94);
+    Set(map, 1, 10, 40, 90);
     std::string error;
     EXPECT_TRUE(CheckMapRules(map, 134, error)) << error;
 }

@@ -125,6 +125,10 @@ int PatrolFacing(uint16_t code) {
     return -1;
 }
 
+bool IsHoundPatrol(uint16_t code) {
+    return (code >= 138 && code <= 141) || (code >= 174 && code <= 177) || (code >= 210 && code <= 213);
+}
+
 std::string At(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
 
 bool CheckTile(const MapData& map, int x, int y, std::string& error) {
@@ -163,6 +167,26 @@ bool CheckTile(const MapData& map, int x, int y, std::string& error) {
     return true;
 }
 
+// Follows a patrol from its start along its heading, turning at every marker, until its path repeats:
+// a wall, a blocking static (or, for hounds, a door) on the way would stop it for good.
+bool CheckPatrolRoute(const MapData& map, int x, int y, int facing, bool opensDoors, std::string& error) {
+    static const int stepX[8] = {1, 1, 0, -1, -1, -1, 0, 1}, stepY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+    int heading = facing * 2, startX = x, startY = y;
+    for (int step = 0; step < 4 * MAPSIDE * MAPSIDE; ++step) {
+        x += stepX[heading];
+        y += stepY[heading];
+        uint16_t tile = Code(map, 0, x, y), thing = Code(map, 1, x, y);
+        bool passable = IsFloor(tile) || (opensDoors && IsDoor(tile));
+        if (!passable || IsBlockingStatic(thing)) {
+            error = "patrol " + At(startX, startY) + " is blocked at " + At(x, y);
+            return false;
+        }
+        if (thing >= 90 && thing <= 97) heading = thing - 90;
+        if (x == startX && y == startY) return true;
+    }
+    return true;  // a route that never comes back is still clear as far as it goes
+}
+
 bool CheckThing(const MapData& map, int x, int y, int& starts, std::string& error) {
     uint16_t thing = Code(map, 1, x, y), tile = Code(map, 0, x, y);
     if (thing == 0) return true;
@@ -185,6 +209,7 @@ bool CheckThing(const MapData& map, int x, int y, int& starts, std::string& erro
             error = "patrol " + At(x, y) + " faces a tile it cannot walk into";
             return false;
         }
+        if (!CheckPatrolRoute(map, x, y, facing, !IsHoundPatrol(thing), error)) return false;
     }
     if (thing == CODE_EXIT) {
         for (int cy = y + 1; cy >= y - EXIT_RUN_NORTH; --cy)
