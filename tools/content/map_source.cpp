@@ -195,6 +195,15 @@ bool CheckThing(const MapData& map, int x, int y, int& starts, std::string& erro
             error = "push-wall marker " + At(x, y) + " is not on a wall 1..63";
             return false;
         }
+        // the player pushes from a floor tile, and the wall needs a free floor tile on the far side
+        bool movable = false;
+        for (auto [dx, dy] : {std::pair{1, 0}, {0, -1}, {-1, 0}, {0, 1}})
+            movable |= IsFloor(Code(map, 0, x - dx, y - dy)) && IsFloor(Code(map, 0, x + dx, y + dy)) &&
+                       !IsBlockingStatic(Code(map, 1, x + dx, y + dy));
+        if (!movable) {
+            error = "push-wall " + At(x, y) + " has no floor to be pushed from with room behind it";
+            return false;
+        }
         return true;
     }
     if (!IsFloor(tile)) {
