@@ -202,7 +202,8 @@ TEST_F(StatusBarTest, FullWidthViewHasOnlyTheLineBelow) {
 }
 
 TEST_F(StatusBarTest, ViewAsTallAsTheScreenLeavesNoBorder) {
-    SetSceneSize(640, 400);
+    sceneWidth = 640;  // the way PreviewSceneSize sets a size for the border alone
+    sceneHeight = 400;
     VL_FillScreen(77);
     DrawViewFrame();
     EXPECT_EQ(VL_GetPixel(0, 0), 77);
