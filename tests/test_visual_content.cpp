@@ -181,6 +181,61 @@ TEST_F(CompiledContent, LockedDoorsHaveTheirKeyOnTheSameMap) {
     }
 }
 
+// Tiles the player can reach from the start, opening locked doors once their key is reachable
+// (keys dropped by bosses are not counted, so a map never depends on a kill).
+std::vector<bool> Reachable(const MapData& map) {
+    std::vector<bool> seen(64 * 64, false);
+    bool keys[3] = {true, false, false};
+    auto passable = [&](int at) {
+        uint16_t tile = map.planes[0][at];
+        if (tile >= 106 && tile <= 143) return true;
+        if (map.planes[1][at] == 98) return true;  // a push-wall slides away
+        if (tile >= 90 && tile <= 101) {
+            int lock = (tile - 90) / 2;
+            return lock == 0 || lock == 5 || (lock <= 2 && keys[lock]);
+        }
+        return false;
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        std::vector<int> queue;
+        for (int at = 0; at < 64 * 64; ++at)
+            if (seen[at] || (map.planes[1][at] >= 19 && map.planes[1][at] <= 22)) queue.push_back(at);
+        for (size_t i = 0; i < queue.size(); ++i) {
+            int at = queue[i];
+            if (!seen[at]) seen[at] = grew = true;
+            if (map.planes[1][at] == 43 && !keys[1]) keys[1] = grew = true;
+            if (map.planes[1][at] == 44 && !keys[2]) keys[2] = grew = true;
+            for (int next : {at - 1, at + 1, at - 64, at + 64})
+                if (next >= 0 && next < 64 * 64 && !seen[next] && passable(next)) {
+                    seen[next] = true;
+                    queue.push_back(next);
+                }
+        }
+    }
+    return seen;
+}
+
+TEST_F(CompiledContent, EveryCampaignMapCanBeFinishedFromItsStart) {
+    for (int m = 0; m < 3; ++m) {
+        const MapData& map = set_->maps[m];
+        std::vector<bool> reach = Reachable(map);
+        bool finished = false;
+        for (int at = 0; at < 64 * 64; ++at) {
+            if (m == 2) finished |= reach[at] && map.planes[1][at] == 99;
+            if (m < 2 && map.planes[0][at] == 21) finished |= reach[at - 1] || reach[at + 1];
+        }
+        EXPECT_TRUE(finished) << "map " << m << " cannot be finished";
+        int stranded = 0;
+        for (int at = 0; at < 64 * 64; ++at) {
+            uint16_t thing = map.planes[1][at];
+            bool pickup = thing == 29 || (thing >= 43 && thing <= 56) || thing == 61 || thing == 71;
+            stranded += pickup && !reach[at];
+        }
+        EXPECT_EQ(stranded, 0) << "map " << m << " has pickups the player cannot reach";
+    }
+}
+
 TEST_F(CompiledContent, OutdoorTilesLieInsideTheSkyRegionsOfMapsOneAndTwo) {
     auto sky1 = [](int x, int y) { return (x >= 32 && y >= 34) || x >= 46; };
     auto sky2 = [](int x, int y) {
