@@ -68,4 +68,19 @@ TEST_F(DeathTest, DeathWithLivesLeftRestoresThePlayerAndWithoutLivesEndsTheGame)
     EXPECT_EQ(gameState.weapon, WEAPON_NONE);
 }
 
+struct KillerTest : testing::Test {
+    TestPlayWorld world{TestPlaySet({BuildTestMap({"#######", "#.^..e#", "#.....#", "#######"})}, 200)};
+};
+
+TEST_F(KillerTest, TheDyingPlayerTurnsTowardItsKiller) {
+    StartTestLevel(0);
+    Actor* killer = playerActor->nextActor;
+    ASSERT_NE(killer, nullptr);
+    ASSERT_EQ(killer->kind, KIND_ELITE);
+    HurtPlayer(200, killer);
+    ASSERT_EQ(killerActor, killer);
+    PlayerDeath();
+    EXPECT_EQ(playerActor->angle, 0) << "the killer stands due east";
+}
+
 }  // namespace
