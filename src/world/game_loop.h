@@ -32,8 +32,9 @@ void EncodeDemoFrame(const DemoFrame& frame, uint8_t* record);
 DemoFrame DecodeDemoFrame(const uint8_t* record);
 
 // Reads the header of a demo image. False (with a message) when the image
-// is too short, its length field disagrees with the image or is not 4 plus a
-// multiple of 4, or its map is outside 0..59.
+// is shorter than its header or than its length field, the length is not 4
+// plus a multiple of 4, or the map is outside 0..59. Bytes beyond the length
+// are ignored.
 bool ParseDemoHeader(const uint8_t* data, int32_t size, int* map, int32_t* length, char* message,
                      int messageSize);
 
