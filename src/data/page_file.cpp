@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "data/map_archive.h"
 #include "shell/entry.h"
@@ -116,7 +117,7 @@ bool PM_FillBlock(const uint8_t* image, const PageFileLayout& layout, uint8_t* b
             padded = i == layout.pageCount - 1;
         }
         pointers[i] = block + position;
-        for (uint32_t b = 0; b < layout.sizes[i]; b++) block[position + b] = image[layout.offsets[i] + b];
+        if (layout.sizes[i]) std::memcpy(block + position, image + layout.offsets[i], layout.sizes[i]);
         position += layout.sizes[i];
     }
     pointers[layout.pageCount] = block + position;
