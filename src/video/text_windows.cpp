@@ -164,14 +164,20 @@ constexpr int32_t REPEATDELAY = 17;  // tics a direction or button must wait bef
 constexpr int32_t MOVEDELAY = 8;
 constexpr int32_t BLINKTICS = 35;
 
+enum class EditOutcome { EDITING, CONFIRMED, ESCAPED };
+
 struct LineEditor {
     int x, y;
     int maxChars, maxWidth;
+    bool escapeAllowed;
     char text[EDITLIMIT + 1];
     char drawn[EDITLIMIT + 1];
     int point;  // insertion point
     bool cursorVisible;
     bool textChanged, pointMoved;
+    int lastDirection;
+    uint32_t blinkTime, directionTime, directionMoveTime, buttonTime;  // tics
+    EditOutcome outcome;
 };
 
 int Length(const LineEditor& editor) { return static_cast<int>(std::strlen(editor.text)); }
@@ -259,22 +265,19 @@ bool ApplyDirection(LineEditor& editor, int direction) {
     }
 }
 
-enum class EditOutcome { EDITING, CONFIRMED, ESCAPED };
-
 // Buttons 0 confirm, 1 escape (when allowed), 2 delete backward; true when one acted.
-bool ApplyButtons(LineEditor& editor, const ControlState& control, bool escapeAllowed, uint32_t now,
-                  uint32_t& buttonTime, EditOutcome& outcome) {
-    if (static_cast<int32_t>(now - buttonTime) <= REPEATDELAY) return false;
+bool ApplyButtons(LineEditor& editor, const ControlState& control, uint32_t now) {
+    if (static_cast<int32_t>(now - editor.buttonTime) <= REPEATDELAY) return false;
     if (control.button0) {
-        outcome = EditOutcome::CONFIRMED;
+        editor.outcome = EditOutcome::CONFIRMED;
         return true;
     }
-    if (control.button1 && escapeAllowed) {
-        outcome = EditOutcome::ESCAPED;
+    if (control.button1 && editor.escapeAllowed) {
+        editor.outcome = EditOutcome::ESCAPED;
         return true;
     }
     if (control.button2) {
-        buttonTime = now;
+        editor.buttonTime = now;
         if (editor.point > 0) {
             RemoveAt(editor, editor.point - 1);
             MovePoint(editor, editor.point - 1);
@@ -284,7 +287,7 @@ bool ApplyButtons(LineEditor& editor, const ControlState& control, bool escapeAl
     return false;
 }
 
-void ApplyKey(LineEditor& editor, int key, uint8_t typed, bool escapeAllowed, EditOutcome& outcome) {
+void ApplyKey(LineEditor& editor, int key, uint8_t typed) {
     int length = Length(editor);
     switch (key) {
         case SDLK_LEFT:
@@ -300,10 +303,10 @@ void ApplyKey(LineEditor& editor, int key, uint8_t typed, bool escapeAllowed, Ed
             MovePoint(editor, length);
             return;
         case SDLK_RETURN:
-            outcome = EditOutcome::CONFIRMED;
+            editor.outcome = EditOutcome::CONFIRMED;
             return;
         case SDLK_ESCAPE:
-            if (escapeAllowed) outcome = EditOutcome::ESCAPED;
+            if (editor.escapeAllowed) editor.outcome = EditOutcome::ESCAPED;
             return;
         case SDLK_BACKSPACE:
             if (editor.point > 0) {
@@ -336,6 +339,53 @@ void RedrawText(LineEditor& editor) {
     std::memcpy(editor.drawn, editor.text, sizeof editor.drawn);
 }
 
+// A direction acts when it changes; held, it repeats every few tics after a
+// first delay.
+bool ApplyHeldDirection(LineEditor& editor, int direction, uint32_t now) {
+    bool repeating = static_cast<int32_t>(now - editor.directionTime) > REPEATDELAY &&
+                     static_cast<int32_t>(now - editor.directionMoveTime) > MOVEDELAY;
+    if (direction == editor.lastDirection && !repeating) return false;
+    if (direction != editor.lastDirection) {
+        editor.lastDirection = direction;
+        editor.directionTime = now;
+    }
+    editor.directionMoveTime = now;
+    return ApplyDirection(editor, direction);
+}
+
+void ShowChanges(LineEditor& editor, uint32_t now) {
+    if (editor.textChanged) RedrawText(editor);
+    if (editor.pointMoved) {
+        editor.cursorVisible = false;
+        editor.blinkTime = now - 2 * BLINKTICS;  // shows the cursor again at once
+    }
+    editor.textChanged = editor.pointMoved = false;
+    if (static_cast<int32_t>(now - editor.blinkTime) > BLINKTICS) {
+        editor.blinkTime = now;
+        editor.cursorVisible = !editor.cursorVisible;
+    } else {
+        SDL_Delay(5);
+    }
+    if (editor.cursorVisible) DrawCursor(editor, textColor);
+    VL_UpdateDisplay();
+}
+
+// One look at the controls: directions and buttons take precedence over keys.
+void RunEditorPass(LineEditor& editor) {
+    ControlState control;
+    ReadMenuControl(control);
+    if (editor.cursorVisible) DrawCursor(editor, textBackColor);
+    int key = lastKey;
+    uint8_t typed = lastChar;
+    lastKey = 0;
+    lastChar = 0;
+    uint32_t now = TicClock();
+    bool keysHandled = !ApplyHeldDirection(editor, control.direction, now);
+    if (ApplyButtons(editor, control, now)) keysHandled = false;
+    if (keysHandled) ApplyKey(editor, key, typed);
+    ShowChanges(editor, now);
+}
+
 }  // namespace
 
 bool US_EditLine(int x, int y, char* destination, const char* initialText, bool escapeAllowed, int maxChars,
@@ -345,56 +395,21 @@ bool US_EditLine(int x, int y, char* destination, const char* initialText, bool 
     editor.y = y;
     editor.maxChars = maxChars;
     editor.maxWidth = maxWidth;
+    editor.escapeAllowed = escapeAllowed;
     if (initialText) std::snprintf(editor.text, sizeof editor.text, "%s", initialText);
     editor.point = Length(editor);
     editor.textChanged = editor.pointMoved = true;
     uint32_t now = TicClock();
-    uint32_t blinkTime = now, directionTime = now, directionMoveTime = now, buttonTime = now + REPEATDELAY;
-    int lastDirection = DIR_NONE;
+    editor.blinkTime = editor.directionTime = editor.directionMoveTime = now;
+    editor.buttonTime = now + REPEATDELAY;
+    editor.lastDirection = DIR_NONE;
+    editor.outcome = EditOutcome::EDITING;
     lastChar = 0;
     lastKey = 0;
-    EditOutcome outcome = EditOutcome::EDITING;
-    while (outcome == EditOutcome::EDITING) {
-        ControlState control;
-        ReadMenuControl(control);
-        if (editor.cursorVisible) DrawCursor(editor, textBackColor);
-        int key = lastKey;
-        uint8_t typed = lastChar;
-        lastKey = 0;
-        lastChar = 0;
-        now = TicClock();
-
-        bool keysHandled = true;
-        if (control.direction != lastDirection || (static_cast<int32_t>(now - directionTime) > REPEATDELAY &&
-                                                   static_cast<int32_t>(now - directionMoveTime) > MOVEDELAY)) {
-            if (control.direction != lastDirection) {
-                lastDirection = control.direction;
-                directionTime = now;
-            }
-            directionMoveTime = now;
-            if (ApplyDirection(editor, control.direction)) keysHandled = false;
-        }
-        if (ApplyButtons(editor, control, escapeAllowed, now, buttonTime, outcome)) keysHandled = false;
-        if (keysHandled) ApplyKey(editor, key, typed, escapeAllowed, outcome);
-
-        if (editor.textChanged) RedrawText(editor);
-        if (editor.pointMoved) {
-            editor.cursorVisible = false;
-            blinkTime = now - 70;  // shows the cursor again at once
-        }
-        editor.textChanged = editor.pointMoved = false;
-        if (static_cast<int32_t>(now - blinkTime) > BLINKTICS) {
-            blinkTime = now;
-            editor.cursorVisible = !editor.cursorVisible;
-        } else {
-            SDL_Delay(5);
-        }
-        if (editor.cursorVisible) DrawCursor(editor, textColor);
-        VL_UpdateDisplay();
-    }
-    if (outcome == EditOutcome::CONFIRMED) std::memcpy(destination, editor.text, sizeof editor.text);
+    while (editor.outcome == EditOutcome::EDITING) RunEditorPass(editor);
+    if (editor.outcome == EditOutcome::CONFIRMED) std::memcpy(destination, editor.text, sizeof editor.text);
     if (editor.cursorVisible) DrawCursor(editor, textBackColor);
     VL_UpdateDisplay();
     IN_ForgetKeys();
-    return outcome == EditOutcome::CONFIRMED;
+    return editor.outcome == EditOutcome::CONFIRMED;
 }
