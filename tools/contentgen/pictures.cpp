@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 
 #include "contentgen/figures.h"
 #include "contentgen/glyphs.h"
@@ -13,7 +11,6 @@
 
 namespace {
 
-constexpr float PI = 3.14159265f;
 const Rgb GOLD = MakeRgb(0xE0B030);
 
 Rgb P(int index) { return PaletteRgb(index); }
