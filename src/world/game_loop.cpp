@@ -49,11 +49,6 @@ constexpr int DEATHWAITTICS = 100;
 void FadeToBlack() { VL_FadeToColor(0, 255, 0, 0, 0, FADESTEPS); }
 void FadeIn() { VL_FadeToPalette(0, 255, gamePalette, FADESTEPS); }
 
-void SetPlayTextColors() {
-    textColor = 0;
-    textBackColor = 15;
-}
-
 // A prompt in a framed window over the play area.
 void ShowPrompt(unsigned width, const char* prompt) {
     DrawPlayWindow(width, 3);

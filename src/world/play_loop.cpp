@@ -182,11 +182,6 @@ void ResetPlayTextWindow() {
     textWindowHeight = 160;
 }
 
-void SetPlayTextColors() {
-    textColor = 0;
-    textBackColor = 15;
-}
-
 bool IsMenuKey(int key) { return key == SDLK_ESCAPE || (key >= SDLK_F1 && key <= SDLK_F6); }
 bool IsHotKey(int key) { return key >= SDLK_F7 && key <= SDLK_F10; }
 
@@ -291,6 +286,11 @@ void SetDefaultControlTables() {
     CopyTable(strafeKeys, defaultStrafeKeys);
     CopyTable(mouseButtonMap, defaultMouseButtonMap);
     CopyTable(joystickButtonMap, defaultJoystickButtonMap);
+}
+
+void SetPlayTextColors() {
+    textColor = 0;
+    textBackColor = 15;
 }
 
 // ---- palette flashes -------------------------------------------------------------

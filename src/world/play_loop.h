@@ -54,6 +54,9 @@ void ResumeLevelMusic(int position);
 
 extern bool debugKeysEnabled;  // set by Backspace + left Shift + left Alt
 
+// Text colours of the play screen's windows: 0 on 15.
+void SetPlayTextColors();
+
 // Runs until exitReason is set or a new game was requested.
 void RunPlayLoop();
 void ReadControls();
