@@ -1,0 +1,43 @@
+#!/bin/sh
+# The packer as a modder uses it: help and usage errors, check on our data set
+# and on a damaged copy, info, and unpack then pack giving the same files.
+set -u
+build=$(cd "$1" && pwd)
+tool="$build/tvkpack"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+"$tool" --help > "$work/help.txt"
+[ $? -eq 0 ] || fail "--help should succeed"
+grep -q '^  check GAMEDATA_DIR' "$work/help.txt" || fail "--help does not list check"
+
+"$tool" > /dev/null 2>&1
+[ $? -eq 2 ] || fail "no command should be a usage error (2)"
+"$tool" pack onlyone > /dev/null 2>&1
+[ $? -eq 2 ] || fail "missing argument should be a usage error (2)"
+
+"$tool" check "$build/gamedata" > "$work/check.txt"
+[ $? -eq 0 ] || fail "check of our data set: $(cat "$work/check.txt")"
+
+cp -r "$build/gamedata" "$work/damaged"
+printf '\377\377\377' | dd of="$work/damaged/vgahead.tvk" bs=1 seek=$((3 * 100)) conv=notrunc 2> /dev/null
+"$tool" check "$work/damaged" > "$work/damaged.txt"
+[ $? -eq 1 ] || fail "check of a damaged set should fail"
+grep -q '^vgagraph.tvk: chunk 100: required picture is absent$' "$work/damaged.txt" ||
+    fail "absent picture not named: $(cat "$work/damaged.txt")"
+
+"$tool" info "$build/gamedata" > "$work/info.txt"
+[ $? -eq 0 ] || fail "info failed"
+grep -q '^gamemaps.tvk .* of 60 slots' "$work/info.txt" || fail "info has no map line"
+grep -q 'map.* 0.*: ' "$work/info.txt" || fail "info does not name the maps"
+
+"$tool" unpack "$build/gamedata" "$work/sources" || fail "unpack failed"
+"$tool" pack "$work/sources" "$work/repacked" || fail "pack of the unpacked sources failed"
+for file in "$build"/gamedata/*.tvk; do
+    cmp -s "$file" "$work/repacked/$(basename "$file")" || fail "$(basename "$file") differs after unpack and pack"
+done
+
+[ $failures -eq 0 ] && echo "tvkpack commands: all passed"
+exit $failures
