@@ -238,6 +238,8 @@ void RunDebugKeys() {
     ticBase = TicClock();
 }
 
+// The secret maps 18 and 19 of the later episodes lie past the table's 60
+// entries; they take its last song rather than reading beyond it.
 int LevelMusicIndex() {
     return std::clamp(gameState.mapInEpisode + 10 * gameState.episode, 0, 59);
 }
