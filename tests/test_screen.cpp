@@ -145,12 +145,18 @@ void PreparePattern() {
 
 TEST(Dissolve, EndsWithTheRectangleShown) {
     TestScreen screen(320, 200);
-    PreparePattern();
-    EXPECT_FALSE(VL_DissolveIn(offscreenBuffer, 0, 0, 320, 200, 3, false));
-    for (int y : {0, 57, 199})
-        for (int x : {0, 111, 319})
-            EXPECT_EQ(ScreenSurfacePixel(x, y), MappedPaletteColor(static_cast<uint8_t>(x * 7 + y * 3)));
-    EXPECT_TRUE(SameColor(PresentedColor(111, 57), gamePalette[static_cast<uint8_t>(111 * 7 + 57 * 3)]));
+    bool savedDoubleBuffer = useDoubleBuffer;
+    for (bool doubleBuffer : {false, true}) {
+        useDoubleBuffer = doubleBuffer;
+        PreparePattern();
+        EXPECT_FALSE(VL_DissolveIn(offscreenBuffer, 0, 0, 320, 200, 3, false));
+        for (int y : {0, 57, 199})
+            for (int x : {0, 111, 319})
+                EXPECT_EQ(ScreenSurfacePixel(x, y), MappedPaletteColor(static_cast<uint8_t>(x * 7 + y * 3)))
+                    << doubleBuffer;
+        EXPECT_TRUE(SameColor(PresentedColor(111, 57), gamePalette[static_cast<uint8_t>(111 * 7 + 57 * 3)]));
+    }
+    useDoubleBuffer = savedDoubleBuffer;
 }
 
 Uint32 PressReturn(Uint32, void*) {

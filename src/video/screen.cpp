@@ -306,6 +306,41 @@ void FinishDissolve(SDL_Surface* source) {
 
 }  // namespace
 
+namespace {
+
+// Reveals one frame's batch; false once every pixel is shown. The first
+// frame has one batch; with double buffering each later frame first repeats
+// the previous frame's batch so that both buffers receive it.
+bool RevealFrame(DissolveArea& area, uint32_t* saved, bool firstFrame, uint32_t pixelsPerFrame) {
+    area.destination = VL_LockBuffer(screenSurface);
+    if (!area.destination) return false;
+    uint32_t value = *saved;
+    bool going = true;
+    for (int pass = firstFrame ? 1 : 0; pass <= 1 && going; pass++) {
+        going = RevealPixels(area, &value, pixelsPerFrame);
+        if (pass == 0 || firstFrame) *saved = value;
+    }
+    VL_UnlockBuffer(screenSurface);
+    return going;
+}
+
+DissolveArea DescribeArea(const uint8_t* pixels, const SDL_Surface* source, int x, int y, int width, int height) {
+    DissolveArea area;
+    area.source = pixels;
+    area.sourcePitch = source->pitch;
+    area.destination = nullptr;
+    area.destinationPitch = screenSurface->pitch;
+    area.x = x;
+    area.y = y;
+    area.width = width;
+    area.height = height;
+    for (int j = 0; j < PALETTESIZE; j++)
+        area.colors[j] = SDL_MapRGB(screenSurface->format, currentPalette[j].r, currentPalette[j].g, currentPalette[j].b);
+    return area;
+}
+
+}  // namespace
+
 bool VL_DissolveIn(SDL_Surface* source, int x, int y, int width, int height, int tics, bool abortable) {
     if (!RectangleInside(x, y, width, height, source->w, source->h) ||
         !RectangleInside(x, y, width, height, screenSurface->w, screenSurface->h))
@@ -319,35 +354,16 @@ bool VL_DissolveIn(SDL_Surface* source, int x, int y, int width, int height, int
     uint32_t frame = TicClock();
     uint32_t saved = 0;
     bool firstFrame = true;
-    DissolveArea area;
-    area.source = VL_LockBuffer(source);
-    if (!area.source) return false;
-    area.sourcePitch = source->pitch;
-    area.destinationPitch = screenSurface->pitch;
-    area.x = x;
-    area.y = y;
-    area.width = width;
-    area.height = height;
-    for (int j = 0; j < PALETTESIZE; j++)
-        area.colors[j] = SDL_MapRGB(screenSurface->format, currentPalette[j].r, currentPalette[j].g, currentPalette[j].b);
+    const uint8_t* pixels = VL_LockBuffer(source);
+    if (!pixels) return false;
+    DissolveArea area = DescribeArea(pixels, source, x, y, width, height);
     for (;;) {
         IN_PumpEvents();
         if (abortable && IN_PollAcknowledge()) {
             FinishDissolve(source);
             return true;
         }
-        area.destination = VL_LockBuffer(screenSurface);
-        if (!area.destination) break;
-        uint32_t value = saved;
-        bool going = true;
-        for (int pass = firstFrame ? 1 : 0; pass <= 1 && going; pass++) {
-            going = RevealPixels(area, &value, pixelsPerFrame);
-            if (pass == 0 || firstFrame) saved = value;
-        }
-        VL_UnlockBuffer(screenSurface);
-        if (!going) break;
-        // Double buffering: each later frame first repeats the previous
-        // frame's batch so that both buffers receive it.
+        if (!RevealFrame(area, &saved, firstFrame, pixelsPerFrame)) break;
         if (useDoubleBuffer) firstFrame = false;
         VL_PresentFrame();
         frame++;
