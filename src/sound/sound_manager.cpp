@@ -420,9 +420,9 @@ void SD_SetPosition(int channel, int left, int right) {
         Mix_SetPanning(channel, static_cast<Uint8>((15 - left) * 16 + 15), static_cast<Uint8>((15 - right) * 16 + 15));
 }
 
-void ComputeSoundPan(int32_t x, int32_t y) {
-    int32_t dx = x - eyeX;
-    int32_t dy = y - eyeY;
+void ComputeSoundPan(Fixed16 x, Fixed16 y) {
+    Fixed16 dx = x - eyeX;
+    Fixed16 dy = y - eyeY;
     int32_t ahead = (FixedMulRounded(dx, eyeCos) - FixedMulRounded(dy, eyeSin)) >> 16;
     int32_t side = (FixedMulRounded(dx, eyeSin) + FixedMulRounded(dy, eyeCos)) >> 16;
     if (side < -15) side = -15;
@@ -433,7 +433,7 @@ void ComputeSoundPan(int32_t x, int32_t y) {
     soundPanRight = panRightTable[ahead][side + 15];
 }
 
-void PlaySoundAt(int sound, int32_t x, int32_t y) {
+void PlaySoundAt(int sound, Fixed16 x, Fixed16 y) {
     ComputeSoundPan(x, y);
     SD_SetNextPosition(soundPanLeft, soundPanRight);
     int r = SD_PlaySound(sound);

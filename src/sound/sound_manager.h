@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "world/world_model.h"
+
 constexpr int SOUNDCOUNT = 87;         // sound effects 0..86
 constexpr int DIGISOURCERATE = 7042;   // rate of the page file's samples
 constexpr int MIXCHANNELS = 8;         // the mixer's default allocation
@@ -108,7 +110,7 @@ struct DigiEntry {
 
 struct ChannelSource {
     int32_t active;      // a placed sound plays on the channel
-    int32_t x, y;        // its global map position (16.16)
+    Fixed16 x, y;        // its global map position
 };
 
 extern bool soundReady;
@@ -137,7 +139,7 @@ bool SD_SetMusicOutput(int output);
 // Playing.
 void SD_SetNextPosition(int left, int right);
 int SD_PlaySound(int sound);   // channel + 1 of a started digitized sound, else 0
-void PlaySoundAt(int sound, int32_t x, int32_t y);
+void PlaySoundAt(int sound, Fixed16 x, Fixed16 y);
 void UpdateSoundPans();
 void SD_StopEffect();
 void SD_StopAllDigitized();
@@ -153,7 +155,7 @@ void SD_ResampleDigitized(const uint8_t* source, uint32_t length, int16_t* out, 
 int SD_PlayDigitized(uint16_t index, int left, int right);
 int SD_PickChannel(int index);
 void SD_SetPosition(int channel, int left, int right);
-void ComputeSoundPan(int32_t x, int32_t y);
+void ComputeSoundPan(Fixed16 x, Fixed16 y);
 void SD_ChannelDone(int channel);
 
 // Serialise main-thread FM register writes with the mixer's audio thread.
