@@ -202,10 +202,12 @@ protected:
         std::snprintf(configDirectory, sizeof configDirectory, "%s", directory.c_str());
         std::strcpy(configFileName, "config.tvk");
         path = directory + "/config.tvk";
+        settings = CurrentConfiguration();
         ResetScoreTable();
         SetDefaultControlTables();
     }
     void TearDown() override {
+        ApplyConfiguration(settings);  // the settings the next tests expect
         configDirectory[0] = 0;
         std::string command = "rm -rf '" + directory + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
@@ -217,6 +219,7 @@ protected:
     void WriteBytes(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
 
     std::string directory, path;
+    ConfigRecord settings;
 };
 
 TEST_F(ConfigFileOnDisk, FirstStartGivesDefaultsAndQuitWritesTheFullRecord) {

@@ -16,6 +16,7 @@
 #include "frontend/menu_screens.h"
 #include "input/input.h"
 #include "panel_fixture.h"
+#include "shell/config_file.h"
 #include "shell/options.h"
 #include "shell/saved_games.h"
 #include "shell/startup.h"
@@ -43,6 +44,7 @@ protected:
             }
         plane[1][10 * GRIDSIZE + 10] = 19;  // the player
         const uint16_t* planes[MAPPLANES] = {plane[0].data(), plane[1].data(), plane[2].data()};
+        settings = CurrentConfiguration();
         screen = std::make_unique<TestScreen>(320, 200);
         archive = std::make_unique<PanelArchive>(planes);
         CA_LoadGraphicsChunk(FIRSTFONTCHUNK);  // font 0 stays loaded from start-up on
@@ -61,6 +63,7 @@ protected:
         quickSlotReady = 0;
     }
     void TearDown() override {
+        ApplyConfiguration(settings);  // the settings the next tests expect
         configDirectory[0] = 0;
         playInProgress = false;
         newGameRequested = false;
@@ -78,6 +81,7 @@ protected:
     }
 
     std::vector<uint16_t> plane[MAPPLANES];
+    ConfigRecord settings;
     std::unique_ptr<TestScreen> screen;
     std::unique_ptr<PanelArchive> archive;
 };

@@ -155,8 +155,7 @@ static void CopyInts(int32_t (&to)[N], const int32_t (&from)[N]) {
     for (size_t i = 0; i < N; i++) to[i] = from[i];
 }
 
-// The record as the program's settings stand now.
-static ConfigRecord CurrentConfiguration() {
+ConfigRecord CurrentConfiguration() {
     ConfigRecord record{};
     for (int i = 0; i < SCORE_COUNT; i++) record.scores[i] = scoreTable[i];
     record.effectMode = effectMode;
@@ -180,7 +179,7 @@ static ConfigRecord CurrentConfiguration() {
 }
 
 // The three sound selections go through the sound manager, in this order.
-static void ApplyConfiguration(const ConfigRecord& record) {
+void ApplyConfiguration(const ConfigRecord& record) {
     for (int i = 0; i < SCORE_COUNT; i++) scoreTable[i] = record.scores[i];
     minimapOn = record.minimapOn;
     crosshairOn = record.crosshairOn;

@@ -41,6 +41,11 @@ struct ConfigHardware {
 void ReadConfiguration();
 void WriteConfiguration();  // silently does nothing if the file can't be made
 
+// The record as the program's settings stand now, and the settings taken
+// from a record (the sound selections through the sound manager).
+ConfigRecord CurrentConfiguration();
+void ApplyConfiguration(const ConfigRecord& record);
+
 // Path of the configuration file (buffer of at least 300 bytes).
 void BuildConfigPath(char* path, int size);
 

@@ -4,7 +4,7 @@
 # second start that reads the settings back and loads the saved game.
 . "$(dirname "$0")/window_lib"
 window_test_begin "$@"
-grab() { import -window "$window" "$1"; }
+grab() { timeout 20 import -window "$window" "$1" || fail "no screenshot $1 (the window is gone)"; }
 config="$work/config/config.tvk"
 save="$work/config/savegam0.tvk"
 
