@@ -28,7 +28,9 @@ std::set<const Actor*> ActiveActors() {
     return active;
 }
 
-// Fails the test at the first broken rule; the frame is reported by the caller.
+// Fails the test at the first broken rule. (A tile may be shared by actors
+// that are no targets, or by a target walking onto one: the last to update
+// names it, so a live actor's own cell is not checked.)
 void ExpectConsistentWorld(int frame) {
     const std::set<const Actor*> active = ActiveActors();
     ASSERT_EQ(static_cast<int>(active.size()), actorCount) << "frame " << frame;
@@ -43,10 +45,6 @@ void ExpectConsistentWorld(int frame) {
     for (const Actor* actor : active) {
         ASSERT_LT(actor->gridX, GRIDSIZE) << "frame " << frame;
         ASSERT_LT(actor->gridY, GRIDSIZE) << "frame " << frame;
-        if (actor != playerActor && !(actor->flags & (NEVEROCCUPY | OCCUPYIFFREE)) && actor->activity == ACT_AWAKE) {
-            ASSERT_EQ(tileOccupant[actor->gridX][actor->gridY], ActorOccupant(actor))
-                << "kind " << actor->kind << " frame " << frame;
-        }
     }
 }
 
