@@ -464,16 +464,21 @@ Rgb SkyTexel(int g, int y) {
     float nearRidge = 110 - 6 * std::sin(t * 5 + 1.3f) - 5 * std::sin(t * 11 + 0.2f) - 2 * std::sin(t * 29);
     if (y >= nearRidge) {
         float snow = FractalNoise(g, y, 8, SKY_WIDTH, 77, 3);
-        return Mix(MakeRgb(0x4A5058), MakeRgb(0xD8DCE0), snow > 0.55f || y < nearRidge + 3 ? 0.8f : 0.15f);
+        return Mix(MakeRgb(0x3A4038), MakeRgb(0xD8DCE0), snow > 0.68f || y < nearRidge + 2 ? 0.85f : 0.1f);
     }
     if (y >= farRidge) {
         float snowLine = farRidge + 6 + 4 * std::sin(t * 23);
         return y < snowLine ? MakeRgb(0xE0E4EA) : Mix(MakeRgb(0x7A8090), MakeRgb(0x9AA0AA), FractalNoise(g, y, 8, SKY_WIDTH, 55, 2));
     }
-    Rgb air = Mix(MakeRgb(0x7888A0), MakeRgb(0xC8CCD0), std::pow(y / 100.0f, 0.8f));
+    // dusk: slate overhead, warming to a glow over the western peaks (the glow wraps with the panorama)
+    float glow = std::pow(0.5f + 0.5f * std::cos(t - 3.68f), 1.5f);
+    float height = std::pow(y / 100.0f, 1.3f);
+    Rgb overhead = MakeRgb(0x5A6478), horizon = Mix(MakeRgb(0xB8A8A0), MakeRgb(0xE0A070), glow);
+    Rgb air = Mix(overhead, horizon, height);
     float cloud = FractalNoise(g * 0.5f, y * 1.6f, 64, SKY_WIDTH / 2, 91, 5);
-    float cover = std::clamp((cloud - 0.52f) * 4, 0.0f, 1.0f) * (1 - y / 120.0f);
-    return Mix(air, MakeRgb(0xE8E8EC), cover);
+    float cover = std::clamp((cloud - 0.55f) * 3, 0.0f, 1.0f) * (1 - y / 110.0f);
+    Rgb cloudColor = Mix(MakeRgb(0x8A8A94), MakeRgb(0xD8A888), glow * height);
+    return Mix(air, cloudColor, cover);
 }
 
 Canvas SkyPage(int index) {
