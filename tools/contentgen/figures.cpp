@@ -86,7 +86,10 @@ Model HumanFigure(const Look& look, const Pose& pose) {
         AddSolid(m, Shape::Box, V(0, 64, 1), V(13 * b, 13, 8 * b), MakeRgb(0x8A9098));
         for (int side : {-1, 1}) AddSolid(m, Shape::Ellipsoid, V(side * 14 * b, shoulderY, 0), V(6 * b, 5, 7 * b), MakeRgb(0x9AA0A8));
     } else {
-        for (int side : {-1, 1}) AddSolid(m, Shape::Box, V(side * 8 * b, 72, 6.7f * b), V(2.5f, 2.5f, 0.4f), look.trim);
+        for (int side : {-1, 1}) {
+            AddSolid(m, Shape::Box, V(side * 8 * b, 72, 6.7f * b), V(2.5f, 2.5f, 0.4f), look.trim);
+            AddSolid(m, Shape::Ellipsoid, V(side * 12.5f * b, shoulderY - 1, 0), V(4.5f * b, 4, 6 * b), look.shirt);
+        }
     }
     if (pose.blood) AddSolid(m, Shape::Ellipsoid, V(3, 64, 6.6f * b), V(4, 5, 0.8f), BLOOD);
     // a pack on the back tells the back view from the front at a glance
@@ -94,7 +97,11 @@ Model HumanFigure(const Look& look, const Pose& pose) {
     // head
     AddSolid(m, Shape::Box, V(0, 79, 0), V(3.5f, 3, 3.5f), look.skin);
     AddSolid(m, Shape::Ellipsoid, V(0, headY, 0.5f), V(7, 8.5f, 7.5f), look.skin);
-    for (int side : {-1, 1}) AddSolid(m, Shape::Box, V(side * 2.8f, headY + 1, 7.2f), V(1.2f, 1, 0.6f), MakeRgb(0x201810));
+    for (int side : {-1, 1}) {
+        AddSolid(m, Shape::Box, V(side * 2.8f, headY + 1, 7.2f), V(1.2f, 1, 0.6f), MakeRgb(0x201810));
+        AddSolid(m, Shape::Box, V(side * 2.8f, headY + 3, 7.0f), V(1.6f, 0.5f, 0.6f), MakeRgb(0x3A2818));
+    }
+    AddSolid(m, Shape::Box, V(0, headY - 1, 8.0f), V(1, 1.8f, 1), Scale(look.skin, 0.9f));
     AddSolid(m, Shape::Box, V(0, headY - 4, 7.2f), V(2.5f, 0.7f, 0.5f), MakeRgb(0x803028));
     switch (look.headgear) {
         case Headgear::Helmet:
@@ -174,7 +181,7 @@ Model HoundFigure(float walk, float leap, bool bite, float fall, bool blood) {
     AddSolid(m, Shape::Box, V(0, 41, 34), V(3.5f, bite ? 4.5f : 3, 5), dark);
     if (bite) AddSolid(m, Shape::Box, V(0, 41, 35.5f), V(2.8f, 2, 4), MakeRgb(0xC02020));
     for (int side : {-1, 1}) {
-        AddSolid(m, Shape::Box, V(side * 4.5f, 52, 23), V(1.5f, 4, 2), dark, RotZ(side * -15.0f));
+        AddSolid(m, Shape::Ellipsoid, V(side * 4.5f, 50, 22), V(1.8f, 3, 2.5f), dark, Multiply(RotX(-35), RotZ(side * -25.0f)));
         AddSolid(m, Shape::Box, V(side * 3, 46, 33), V(1, 1, 0.5f), MakeRgb(0xF0C020), Mat3{}, true);
     }
     Limb(m, V(0, 36, -20), 18, 1.8f, -130 + swing * 0.5f, 0, dark);
