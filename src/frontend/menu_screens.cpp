@@ -174,6 +174,7 @@ static bool PressedCancel(const ControlState& state) { return state.button1 || M
 
 void ShowViewScoresEntry() {
     SetItemText(mainMenuItems[MAIN_VIEW_SCORES], "View Scores");
+    mainMenuItems[MAIN_VIEW_SCORES].active = ITEM_NORMAL;
     mainMenuItems[MAIN_VIEW_SCORES].handler = ViewScoresScreen;
 }
 
