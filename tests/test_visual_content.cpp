@@ -84,11 +84,8 @@ TEST_F(CompiledContent, EveryPageAndSpriteDecodes) {
     }
 }
 
-TEST_F(CompiledContent, EveryPictureTheGameDrawsIsPresentAndFitsTheScreen) {
-    std::vector<int> required = {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 24, 25, 27, 28, 29, 39, 40, 90};
-    for (int c = 43; c <= 86; ++c) required.push_back(c);
-    for (int c = 91; c <= 134; ++c) required.push_back(c);
-    for (int chunk : required) {
+TEST_F(CompiledContent, AllPicturesArePresentAndFitTheScreen) {
+    for (int chunk = FIRSTPICCHUNK; chunk < FIRSTPICCHUNK + PICCOUNT; ++chunk) {
         const PictureSize& size = set_->pictureSizes[chunk - FIRSTPICCHUNK];
         ASSERT_TRUE(set_->graphics[chunk].present) << "picture " << chunk;
         EXPECT_GT(size.width, 0) << chunk;

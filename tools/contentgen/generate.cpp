@@ -26,6 +26,7 @@ void RemoveGeneratedImages(const std::string& contentDir) {
 
 bool GenerateContent(const std::string& contentDir, std::string& error) {
     RemoveGeneratedImages(contentDir);
-    return GenerateTextures(contentDir, error) && GenerateSprites(contentDir, error) &&
-           GeneratePictures(contentDir, error) && GenerateSignOn(contentDir, error) && GenerateFonts(contentDir, error);
+    std::vector<Canvas> spriteCells;
+    return GenerateTextures(contentDir, error) && GenerateSprites(contentDir, spriteCells, error) &&
+           GeneratePictures(contentDir, spriteCells, error) && GenerateSignOn(contentDir, error) && GenerateFonts(contentDir, error);
 }

@@ -333,8 +333,27 @@ Canvas Illustration(int kind) {
     return c;
 }
 
-std::vector<PictureOut> AllPictures() {
+// A sprite cell shrunk to half size on the text-page colour: a portrait for the help pages.
+Canvas Portrait(const Canvas& cell) {
+    Canvas c = Plain(64, 72, P(2));
+    FrameRect(c, 0, 0, 64, 72, P(11));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            // the pixel of the 2x2 block nearest the cell's centre keeps thin details such as darts
+            int sx = 2 * x + (x < 32 ? 1 : 0), sy = 2 * y + (y < 32 ? 1 : 0);
+            size_t at = static_cast<size_t>(sy) * cell.width + sx;
+            if (cell.coverage[at]) Plot(c, x, y + 6, cell.color[at]);
+        }
+    return c;
+}
+
+std::vector<PictureOut> AllPictures(const std::vector<Canvas>& sprites) {
     std::vector<PictureOut> out;
+    // The chunks no screen draws hold portraits the text pages may show (^G).
+    const std::pair<int, int> portraits[] = {{19, 138}, {20, 187}, {21, 238}, {22, 296}, {23, 307}, {26, 321},
+                                             {30, 334}, {31, 345}, {32, 360}, {33, 396}, {34, 385}, {35, 292},
+                                             {36, 22},  {41, 27},  {42, 34},  {87, 29},  {88, 30},  {89, 10}};
+    for (auto [chunk, sprite] : portraits) out.push_back({chunk, "portrait_sprite" + std::to_string(sprite), Portrait(sprites[sprite])});
     for (int i = 0; i < 3; ++i) out.push_back({3 + i, "illustration" + std::to_string(i), Illustration(i)});
     out.push_back({6, "page_top", BorderPiece(320, 8, true)});
     out.push_back({7, "page_left", BorderPiece(8, 192, false)});
@@ -470,9 +489,9 @@ bool WriteText(const std::string& path, const std::string& text, std::string& er
 
 }  // namespace
 
-bool GeneratePictures(const std::string& contentDir, std::string& error) {
+bool GeneratePictures(const std::string& contentDir, const std::vector<Canvas>& spriteCells, std::string& error) {
     const std::string dir = contentDir + "/pictures";
-    for (const PictureOut& p : AllPictures())
+    for (const PictureOut& p : AllPictures(spriteCells))
         if (!SaveCanvas(dir, NumberedName(p.chunk, p.name), p.canvas, error)) return false;
     return SaveCanvas(dir, "tile8.bmp", FrameTiles(), error);
 }

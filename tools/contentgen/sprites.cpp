@@ -955,8 +955,9 @@ void AddWeapons(std::vector<SpriteOut>& out) {
 
 }  // namespace
 
-bool GenerateSprites(const std::string& contentDir, std::string& error) {
+bool GenerateSprites(const std::string& contentDir, std::vector<Canvas>& cells, std::string& error) {
     std::vector<SpriteOut> sprites;
+    cells.assign(SPRITE_COUNT, Canvas{});
     AddStatics(sprites);
     AddRegularEnemies(sprites);
     AddBosses(sprites);
@@ -969,6 +970,7 @@ bool GenerateSprites(const std::string& contentDir, std::string& error) {
             return false;
         }
         seen[sprite.number] = true;
+        cells[sprite.number] = sprite.cell;
         if (!SaveCanvas(contentDir + "/sprites", NumberedName(sprite.number, sprite.name), sprite.cell, error)) return false;
     }
     for (int n = 0; n < SPRITE_COUNT; ++n)
