@@ -286,12 +286,21 @@ TEST_F(SavedGameTest, ARefusedFileLeavesTheLevelAlone) {
     level.AddEnemies();
     Start(level);
     const std::string image = BuildSavedGameImage();
+    std::string offMap = image;
+    offMap[ACTORS_AT + 26 + 3] = 0x7F;  // the player's x far beyond the map
+    std::string missingMap = image;
+    missingMap[2] = 5;  // mapInEpisode 5: a map the archive doesn't hold
+    std::string message;
+    EXPECT_FALSE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(offMap.data()), offMap.size(), message));
+    EXPECT_NE(message.find("off the map"), std::string::npos) << message;
     gameState.score = 777;
     const int actors = Actors();
     KeyFeeder acknowledge({}, SDLK_SPACE);
-    EXPECT_FALSE(Load(image.substr(0, image.size() / 2)));
-    EXPECT_EQ(gameState.score, 777);
-    EXPECT_EQ(Actors(), actors);
+    for (const std::string& refused : {image.substr(0, image.size() / 2), offMap, missingMap}) {
+        EXPECT_FALSE(Load(refused));
+        EXPECT_EQ(gameState.score, 777);
+        EXPECT_EQ(Actors(), actors);
+    }
 }
 
 }  // namespace

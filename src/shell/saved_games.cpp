@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/map_archive.h"
 #include "frontend/control_panel.h"
 #include "frontend/intermission.h"
 #include "input/input.h"
@@ -234,6 +235,8 @@ static uint32_t LinkOf(const uint8_t* record, size_t offset) {
            static_cast<uint32_t>(record[offset + 2]) << 16 | static_cast<uint32_t>(record[offset + 3]) << 24;
 }
 
+static bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < GRIDSIZE && y < GRIDSIZE; }
+
 static bool IsEndRecord(const uint8_t* record) { return LinkOf(record, 0) == SAVE_END_ACTIVITY; }
 
 // The actor records: the player, then others up to the end record. A file
@@ -260,6 +263,10 @@ static bool TakeActors(ByteReader& in, SavedGame& game, std::string& message) {
             message = "The saved game holds an actor the game can't use.";
             return false;
         }
+        if (!OnMap(actor.x >> TILESHIFT, actor.y >> TILESHIFT)) {
+            message = "The saved game holds an actor off the map.";
+            return false;
+        }
         game.actors.push_back(actor);
         game.actorSavedIndex.push_back(savedIndex);
         savedIndex = LinkOf(record, ACTOR_RECORD_BODY_SIZE);  // nextActor: the index of the next record
@@ -272,9 +279,11 @@ static bool TakeStatics(ByteReader& in, uint32_t& sum, SavedGame& game, std::str
         message = "The saved game holds more static objects than a level can.";
         return false;
     }
-    for (StaticObject& object : game.statics) {
+    for (int i = 0; i < STATIC_CAPACITY; i++) {
+        StaticObject& object = game.statics[i];
         const uint8_t* record = TakeChecked(in, sum, STATIC_RECORD_SIZE);
-        if (record && !ReadStaticRecord(record, object)) {
+        bool inUse = i < game.staticCount;
+        if (record && (!ReadStaticRecord(record, object) || (inUse && !OnMap(object.gridX, object.gridY)))) {
             message = "The saved game holds a static object the game can't use.";
             return false;
         }
@@ -461,6 +470,14 @@ static void RebuildLevel(const SavedGame& game) {
     savedMusicOffset = game.musicOffset < 0 ? 0 : game.musicOffset;
 }
 
+// Tells the player why a file is not loaded; the level stays as it was.
+static bool RefuseSavedGame(const char* message) {
+    ShowMessageBox(message);
+    IN_ForgetKeys();
+    IN_Acknowledge();
+    return false;
+}
+
 bool LoadGameState(FILE* file, int x, int y) {
     std::string image;
     char buffer[8192];
@@ -469,12 +486,11 @@ bool LoadGameState(FILE* file, int x, int y) {
     std::unique_ptr<SavedGame> game(new SavedGame());
     std::string message;
     DiskAnimation disk{x, y, 0};
-    if (!DecodeSavedGame(reinterpret_cast<const uint8_t*>(image.data()), image.size(), *game, message, disk)) {
-        ShowMessageBox(message.c_str());
-        IN_ForgetKeys();
-        IN_Acknowledge();
-        return false;
-    }
+    if (!DecodeSavedGame(reinterpret_cast<const uint8_t*>(image.data()), image.size(), *game, message, disk))
+        return RefuseSavedGame(message.c_str());
+    int map = game->progress.mapInEpisode + 10 * game->progress.episode;
+    if (map < 0 || map >= MAPCOUNT || !mapHeaders[map])
+        return RefuseSavedGame("The saved game names a level the game doesn't have.");
     RebuildLevel(*game);
     if (game->storedChecksum != game->computedChecksum) {
         ShowMessageBox(corruptedMessage);
