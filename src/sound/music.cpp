@@ -106,7 +106,7 @@ void WriteWithoutKeys(int reg, int value) {
 }  // namespace
 
 bool SD_ReadAdLibEffect(const uint8_t* chunk, int32_t size, AdLibEffect& effect) {
-    if (!chunk || size < ADLIBEFFECTHEADER) return false;
+    if (!chunk || size < ADLIBCHUNKHEADER) return false;
     effect.length = static_cast<uint32_t>(chunk[0]) | (static_cast<uint32_t>(chunk[1]) << 8) |
                     (static_cast<uint32_t>(chunk[2]) << 16) | (static_cast<uint32_t>(chunk[3]) << 24);
     effect.priority = static_cast<uint16_t>(chunk[4] | (chunk[5] << 8));
@@ -114,8 +114,8 @@ bool SD_ReadAdLibEffect(const uint8_t* chunk, int32_t size, AdLibEffect& effect)
     effect.instrument = EffectInstrument{i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9],
                                          {i[10], i[11], i[12], i[13], i[14], i[15]}};
     effect.block = chunk[22];
-    effect.notes = chunk + ADLIBEFFECTHEADER;
-    return effect.length <= static_cast<uint32_t>(size - ADLIBEFFECTHEADER);
+    effect.notes = chunk + ADLIBCHUNKHEADER;
+    return effect.length <= static_cast<uint32_t>(size - ADLIBCHUNKHEADER);
 }
 
 bool SD_StartFmPlayer(int outputRate) {

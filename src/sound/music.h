@@ -26,8 +26,6 @@ struct AdLibEffect {
     const uint8_t* notes;
 };
 
-constexpr int ADLIBEFFECTHEADER = 23;  // bytes before the notes in a chunk
-
 // Reads an effect record out of an AdLib chunk of `size` bytes. Returns false
 // when the chunk is shorter than its header or its notes.
 bool SD_ReadAdLibEffect(const uint8_t* chunk, int32_t size, AdLibEffect& effect);

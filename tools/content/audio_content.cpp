@@ -8,13 +8,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "data/audio_archive.h"
+#include "sound/music.h"
+#include "sound/sound_manager.h"
+
 namespace {
 
-constexpr int FIRSTADLIBCHUNK = 87;
-constexpr int FIRSTSONGCHUNK = 261;
-constexpr int EFFECTCOUNT = 87;
-constexpr int DIGIRATE = 7042;
-constexpr int FMCHIPRATE = 49716;  // the chip's sample clock: 3579545 / 72
+constexpr double FMCHIPRATE = FMCLOCK / 72.0;  // the chip's own sample clock
 constexpr int DELAYONLYREGISTER = 0x00;  // a write the chip ignores, to carry long waits
 
 // The songs the game plays; the others get a one-event stream when absent.
@@ -314,13 +314,13 @@ bool ParseInstruments(const std::string& text, std::vector<FmInstrument>& instru
 
 bool CompileEffects(const std::string& text, const std::vector<FmInstrument>& instruments,
                     std::vector<ByteVector>& chunks, std::string& error) {
-    std::vector<bool> seen(EFFECTCOUNT, false);
-    if (chunks.size() < static_cast<size_t>(FIRSTADLIBCHUNK + EFFECTCOUNT)) chunks.resize(FIRSTADLIBCHUNK + EFFECTCOUNT);
+    std::vector<bool> seen(EFFECTSETSIZE, false);
+    if (chunks.size() < static_cast<size_t>(FIRSTADLIBEFFECTCHUNK + EFFECTSETSIZE)) chunks.resize(FIRSTADLIBEFFECTCHUNK + EFFECTSETSIZE);
     for (const SourceLine& l : SplitLines(text)) {
         long number = 0, priority = 0, block = 0;
         uint8_t instrument[16];
         ByteVector notes;
-        if (l.words.size() < 5 || !ParseNumber(l.words[0], 0, EFFECTCOUNT - 1, number) ||
+        if (l.words.size() < 5 || !ParseNumber(l.words[0], 0, EFFECTSETSIZE - 1, number) ||
             !ParseNumber(l.words[1], 0, 65535, priority) || !ParseNumber(l.words[3], 0, 7, block))
             return Fail(error, l.number, "expected: sound priority instrument block notes...");
         if (!ParseEffectInstrument(l.words[2], instruments, instrument))
@@ -336,7 +336,7 @@ bool CompileEffects(const std::string& text, const std::vector<FmInstrument>& in
         adlib.insert(adlib.end(), instrument, instrument + 16);
         adlib.push_back(static_cast<uint8_t>(block));
         adlib.insert(adlib.end(), notes.begin(), notes.end());
-        chunks[FIRSTADLIBCHUNK + number] = adlib;
+        chunks[FIRSTADLIBEFFECTCHUNK + number] = adlib;
         // The PC-speaker twin: same length and priority; its body is never sounded.
         ByteVector pc;
         PutLong(pc, static_cast<uint32_t>(notes.size()));
@@ -344,7 +344,7 @@ bool CompileEffects(const std::string& text, const std::vector<FmInstrument>& in
         pc.insert(pc.end(), notes.begin(), notes.end());
         chunks[number] = pc;
     }
-    for (int n = 0; n < EFFECTCOUNT; ++n)
+    for (int n = 0; n < EFFECTSETSIZE; ++n)
         if (!seen[n]) {
             error = "sound " + std::to_string(n) + " is missing";
             return false;
@@ -393,7 +393,7 @@ bool ReadDigitizedWave(const std::string& image, ByteVector& samples, std::strin
                 error = "the sound must be 8-bit unsigned PCM, mono";
                 return false;
             }
-            if (GetLong(image, body + 4) != DIGIRATE) {
+            if (GetLong(image, body + 4) != DIGISOURCERATE) {
                 error = "the sound must be sampled at 7042 Hz";
                 return false;
             }
@@ -426,8 +426,8 @@ std::string WriteDigitizedWave(const ByteVector& samples) {
     PutLong(w, 16);
     PutWord(w, 1);
     PutWord(w, 1);
-    PutLong(w, DIGIRATE);
-    PutLong(w, DIGIRATE);
+    PutLong(w, DIGISOURCERATE);
+    PutLong(w, DIGISOURCERATE);
     PutWord(w, 1);
     PutWord(w, 8);
     tag("data");
@@ -452,7 +452,7 @@ bool CompileAudioContent(const std::string& contentDir, DataSet& set, std::strin
     }
     for (int song = 0; song < SONGCOUNT; ++song) {
         std::string path = SongPath(dir, song);
-        ByteVector& chunk = chunks[FIRSTSONGCHUNK + song];
+        ByteVector& chunk = chunks[FIRSTMUSICCHUNK + song];
         if (!ReadFile(path, text)) {
             if (IsReferencedSong(song)) {
                 error = path + ": cannot be read";
@@ -486,13 +486,13 @@ bool WriteAudioSources(const DataSet& set, const std::string& contentDir, std::s
         error = "cannot create " + dir;
         return false;
     }
-    if (set.audioChunks.size() < static_cast<size_t>(FIRSTSONGCHUNK)) {
+    if (set.audioChunks.size() < static_cast<size_t>(FIRSTMUSICCHUNK)) {
         error = "the data set has only " + std::to_string(set.audioChunks.size()) + " audio chunks";
         return false;
     }
     std::string effects = "# sound priority instrument block notes (hex F-number low bytes, -- rest, xx*n repeats)\n";
-    for (int n = 0; n < EFFECTCOUNT; ++n) {
-        const ByteVector& c = set.audioChunks[FIRSTADLIBCHUNK + n];
+    for (int n = 0; n < EFFECTSETSIZE; ++n) {
+        const ByteVector& c = set.audioChunks[FIRSTADLIBEFFECTCHUNK + n];
         if (c.size() < 23 || GetLong(c, 0) > c.size() - 23) {
             error = "AdLib effect " + std::to_string(n) + " is shorter than its header and notes";
             return false;
@@ -505,8 +505,8 @@ bool WriteAudioSources(const DataSet& set, const std::string& contentDir, std::s
     }
     bool ok = WriteFile(dir + "/instruments.txt", "# name and 11 hex bytes: 20 23 40 43 60 63 80 83 E0 E3 C0\n") &&
               WriteFile(dir + "/effects.txt", effects);
-    for (int song = 0; ok && song < SONGCOUNT && FIRSTSONGCHUNK + song < static_cast<int>(set.audioChunks.size()); ++song) {
-        const ByteVector& c = set.audioChunks[FIRSTSONGCHUNK + song];
+    for (int song = 0; ok && song < SONGCOUNT && FIRSTMUSICCHUNK + song < static_cast<int>(set.audioChunks.size()); ++song) {
+        const ByteVector& c = set.audioChunks[FIRSTMUSICCHUNK + song];
         if (c.size() < 2) continue;
         size_t length = c[0] | (c[1] << 8);
         size_t start = 2;
