@@ -164,17 +164,56 @@ uint8_t PageTone(const DataSet& set, int page) {
     return set.wallPages[page][64 * CELL + 64];
 }
 
-// Player start, push-wall, exit, patrol marker, static or enemy, each in its own colour.
+// What a plane-1 code is, for the plan's colours and legend.
+enum class ThingKind { Start, Enemy, Pickup, Key, Blocking, Scenery, Marker, PushWall, Exit, Other };
+
+ThingKind KindOf(uint16_t code) {
+    static const int blocking[] = {24, 25, 26, 28, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40, 41, 45,
+                                   57, 58, 59, 60, 62, 66, 67, 68, 69, 70, 73};
+    if (code >= 19 && code <= 22) return ThingKind::Start;
+    if (code == 43 || code == 44) return ThingKind::Key;
+    if (code == 29 || (code >= 47 && code <= 56) || code == 61 || code == 71) return ThingKind::Pickup;
+    for (int b : blocking)
+        if (code == b) return ThingKind::Blocking;
+    if (code >= 23 && code <= 73) return ThingKind::Scenery;
+    if (code >= 90 && code <= 97) return ThingKind::Marker;
+    if (code == 98) return ThingKind::PushWall;
+    if (code == 99) return ThingKind::Exit;
+    return code >= 108 ? ThingKind::Enemy : ThingKind::Other;
+}
+
+struct KindStyle {
+    ThingKind kind;
+    uint8_t color;
+    int inset;
+    const char* label;
+};
+
+const KindStyle STYLES[] = {
+    {ThingKind::Start, 191, 1, "start"},     {ThingKind::Enemy, 251, 2, "enemy"},      {ThingKind::Pickup, 110, 3, "pickup"},
+    {ThingKind::Key, 1, 2, "key"},           {ThingKind::Blocking, 8, 3, "blocking"}, {ThingKind::Scenery, 14, 3, "scenery"},
+    {ThingKind::Marker, 105, 4, "turn"},     {ThingKind::PushWall, 255, 2, "secret"}, {ThingKind::Exit, 191, 0, "exit"},
+    {ThingKind::Other, 16, 4, "other"},
+};
+
 void PlotThing(Sheet& sheet, int ox, int oy, uint16_t code) {
-    uint8_t color = code >= 19 && code <= 22 ? 191 : code == 98 ? 110 : code == 99 ? 1 : code >= 90 && code <= 97 ? 14
-                    : code >= 23 && code <= 73 ? 170 : 251;
-    int inset = code >= 23 && code <= 73 ? 3 : 2;
-    Box(sheet, ox + inset, oy + inset, MAP_TILE - 2 * inset, MAP_TILE - 2 * inset, color);
+    for (const KindStyle& style : STYLES)
+        if (style.kind == KindOf(code))
+            Box(sheet, ox + style.inset, oy + style.inset, MAP_TILE - 2 * style.inset, MAP_TILE - 2 * style.inset, style.color);
+}
+
+void MapLegend(Sheet& sheet, const DataSet& set, int y) {
+    int x = 4;
+    for (const KindStyle& style : STYLES) {
+        Box(sheet, x + style.inset, y + style.inset, MAP_TILE - 2 * style.inset, MAP_TILE - 2 * style.inset, style.color);
+        Label(sheet, set, x + MAP_TILE + 3, y, style.label, 1);
+        x += 62;
+    }
 }
 
 bool WriteMap(const DataSet& set, int slot, const std::string& dir, std::string& error) {
     const MapData& map = set.maps[slot];
-    Sheet sheet = MakeSheet(64 * MAP_TILE, 64 * MAP_TILE + LABEL_H, 0);
+    Sheet sheet = MakeSheet(64 * MAP_TILE, 64 * MAP_TILE + 2 * LABEL_H, 0);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             uint16_t tile = map.planes[0][y * 64 + x], thing = map.planes[1][y * 64 + x];
@@ -190,6 +229,7 @@ bool WriteMap(const DataSet& set, int slot, const std::string& dir, std::string&
             if (thing) PlotThing(sheet, ox, oy, thing);
         }
     Label(sheet, set, 2, 1, "map " + std::to_string(slot) + ": " + MapName(map), 1);
+    MapLegend(sheet, set, LABEL_H + 64 * MAP_TILE + 1);
     char name[32];
     std::snprintf(name, sizeof name, "/map_%02d.png", slot);
     return Save(sheet, dir + name, error);
