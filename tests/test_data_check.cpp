@@ -69,6 +69,7 @@ TEST(DataCheck, EachBrokenRuleIsNamed) {
          }},
         {"vswap.tvk: sprites: 435 sprites", [](DataSet& s) { s.spritePages.pop_back(); }},
         {"vswap.tvk: sound list: 40 digitized sounds", [](DataSet& s) { s.digiList.resize(40); }},
+        {"vswap.tvk: digitized sound 3: claims", [](DataSet& s) { s.digiList[3].lengthLow16 = 0xFFFF; }},
         {"vswap.tvk: page 3: 100 bytes", [](DataSet& s) { s.wallPages[3].resize(100); }},
         {"maphead.tvk: map 10: empty slot", [](DataSet& s) { s.maps[10].present = false; }},
         {"gamemaps.tvk: map 1: 2 player starts",

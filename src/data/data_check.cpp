@@ -105,7 +105,10 @@ void CheckSounds(const DataSet& set, Faults& faults) {
         }
         if (n > 0 && set.digiList[n].startPage <= set.digiList[n - 1].startPage)
             faults.Add("vswap.tvk", where, "does not start after the sound before it");
-        if (DigitizedSoundSamples(set, static_cast<int>(n)).empty()) faults.Add("vswap.tvk", where, "is empty");
+        size_t length = DigitizedSoundLength(set, static_cast<int>(n));
+        size_t held = DigitizedSoundSamples(set, static_cast<int>(n)).size();
+        if (length == 0) faults.Add("vswap.tvk", where, "is empty");
+        if (length > held) faults.Add("vswap.tvk", where, "claims %zu bytes but its pages hold %zu", length, held);
     }
     for (size_t page = 0; page < set.soundPages.size(); page++)
         if (set.soundPages[page].size() > MAXPAGEBYTES)
@@ -224,7 +227,7 @@ void CheckMap(const DataSet& set, int slot, Faults& faults) {
     std::string where = "map " + std::to_string(slot);
     if (starts != 1) faults.Add("gamemaps.tvk", where, "%i player starts instead of one", starts);
     if (doors > MAXDOORS) faults.Add("gamemaps.tvk", where, "%i doors, more than %i", doors, MAXDOORS);
-    if (statics > MAXSTATICS) faults.Add("gamemaps.tvk", where, "%i static objects, more than %i", statics, MAXSTATICS);
+    if (statics >= MAXSTATICS) faults.Add("gamemaps.tvk", where, "%i static objects; the game holds fewer than %i", statics, MAXSTATICS);
     // The campaign: maps 0 and 1 end at an elevator, map 2 at the exit marker.
     if (slot < 2 && switches == 0) faults.Add("gamemaps.tvk", where, "no elevator switch");
     if (slot == 2 && exits == 0) faults.Add("gamemaps.tvk", where, "no exit marker to end the game");

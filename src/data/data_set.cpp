@@ -45,6 +45,18 @@ bool MakeDirectories(const std::string& dir) {
     return true;
 }
 
+// The pages of list entry n: from its start page to the next entry's start,
+// the last entry running to the end of the sound pages.
+void SoundPageRange(const DataSet& set, int n, size_t& start, size_t& end) {
+    const size_t pages = set.soundPages.size();
+    start = set.digiList[n].startPage;
+    end = pages;
+    if (n + 1 < static_cast<int>(set.digiList.size())) {
+        size_t next = set.digiList[n + 1].startPage;
+        if (next != 0 && next <= pages) end = next;
+    }
+}
+
 }  // namespace
 
 void AddDigitizedSound(DataSet& set, const ByteVector& samples) {
@@ -56,22 +68,23 @@ void AddDigitizedSound(DataSet& set, const ByteVector& samples) {
 }
 
 // The length rebuild of the sound manager: the pages' total with its low 16
-// bits replaced by the stored ones, never beyond what the pages hold.
-ByteVector DigitizedSoundSamples(const DataSet& set, int n) {
-    const size_t pages = set.soundPages.size();
-    size_t start = set.digiList[n].startPage;
-    size_t end = pages;
-    if (n + 1 < static_cast<int>(set.digiList.size())) {
-        size_t next = set.digiList[n + 1].startPage;
-        if (next != 0 && next <= pages) end = next;
-    }
-    ByteVector samples;
-    for (size_t page = start; page < end && page < pages; page++)
-        samples.insert(samples.end(), set.soundPages[page].begin(), set.soundPages[page].end());
-    size_t total = samples.size();
+// bits replaced by the stored ones.
+size_t DigitizedSoundLength(const DataSet& set, int n) {
+    size_t start, end, total = 0;
+    SoundPageRange(set, n, start, end);
+    for (size_t page = start; page < end; page++) total += set.soundPages[page].size();
     uint16_t low = set.digiList[n].lengthLow16;
     if ((total >> 16) && (total & 0xFFFF) < low) total -= 0x10000;
-    size_t length = (total & ~static_cast<size_t>(0xFFFF)) | low;
+    return (total & ~static_cast<size_t>(0xFFFF)) | low;
+}
+
+ByteVector DigitizedSoundSamples(const DataSet& set, int n) {
+    size_t start, end;
+    SoundPageRange(set, n, start, end);
+    ByteVector samples;
+    for (size_t page = start; page < end; page++)
+        samples.insert(samples.end(), set.soundPages[page].begin(), set.soundPages[page].end());
+    size_t length = DigitizedSoundLength(set, n);
     if (length < samples.size()) samples.resize(length);
     return samples;
 }

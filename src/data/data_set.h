@@ -60,7 +60,10 @@ struct DataSet {
 
 // Appends a digitized sound over consecutive SOUNDPAGEBYTES pages and its list entry.
 void AddDigitizedSound(DataSet& set, const ByteVector& samples);
-// The samples of list entry n as the game rebuilds them (padding excluded).
+// The length of list entry n as the game rebuilds it from its pages and the
+// stored low 16 bits; it may claim more bytes than the pages hold.
+size_t DigitizedSoundLength(const DataSet& set, int n);
+// The samples of list entry n, cut at the end of its pages.
 ByteVector DigitizedSoundSamples(const DataSet& set, int n);
 
 // A map's 20 spare header bytes: width 64, height 64 and a name of up to 16 bytes.
