@@ -122,7 +122,8 @@ bool SD_StartFmPlayer(int outputRate) {
     bool created = OPL_Init(1, FMCLOCK, static_cast<uint32_t>(outputRate)) == 0;
     for (int reg = 1; reg <= 0xF5; ++reg) Write(reg, 0);
     Write(1, 0x20);
-    // Rates below the tick rate still tick once per frame.
+    // Ticks follow whole frames: at rates not divisible by 700 they run a
+    // little slow, uncorrected; rates below 700 still tick once per frame.
     samplesPerTick = outputRate / MUSICTICKRATE > 0 ? outputRate / MUSICTICKRATE : 1;
     samplesPending = 0;
     effectDivider = EFFECTTICKS;

@@ -170,6 +170,7 @@ void StartEffect(int sound, const uint8_t* record, int32_t size) {
     // Fatal checks happen before the lock is taken: exiting while holding it
     // would stall the audio thread the exit waits for.
     SD_LockAudio();
+    // PC-speaker effects are bookkept like AdLib ones but never sounded.
     if (effectMode == EFFECT_ADLIB) SDL_ALPlaySound(effect);
     effectNumber = sound;
     effectPriority = priority;
@@ -257,6 +258,8 @@ int SD_ResampledLength(uint32_t length, int rate) {
     return static_cast<int>(static_cast<double>(length) * rate / DIGISOURCERATE);
 }
 
+// Computed in double precision, which keeps every sample within one unit of
+// the exact interpolation.
 void SD_ResampleDigitized(const uint8_t* source, uint32_t length, int16_t* out, int count) {
     auto sample = [source, length](int64_t j) -> double {
         return (j < 0 || j >= static_cast<int64_t>(length)) ? 0.0 : static_cast<double>(source[j]) - 128.0;
