@@ -20,6 +20,7 @@
 #include "shell/options.h"
 #include "shell/saved_games.h"
 #include "shell/startup.h"
+#include "video/screen.h"
 #include "video/text_windows.h"
 #include "video_fixture.h"
 #include "view/frame.h"
@@ -291,6 +292,42 @@ TEST_F(ControlPanelTest, ViewSizeChangesOnlyWhenAccepted) {
     }
     EXPECT_EQ(viewSizeSetting, 18) << "20 is the largest size";
     LeaveControlPanel();
+}
+
+struct BoxCase {
+    const char* text;
+    int left, right;  // the frame's outer columns
+};
+
+TEST_F(ControlPanelTest, MessageBoxesFitTheirWidestLineAndTheAnswerCursor) {
+    // Glyphs of the fixture font are 4 units wide and 10 high.
+    const BoxCase cases[] = {
+        {"abcd\nef", 146, 174},      // widest line 16, last line 8 + 10
+        {"ab\ncdef", 142, 178},      // the last line is the widest: 16 + 10
+    };
+    for (const BoxCase& c : cases) {
+        VL_FillScreen(MENU_BORDER);
+        textWindowHeight = 200;
+        ShowMessageBox(c.text);
+        EXPECT_EQ(VL_GetPixel(c.left, 100), MENU_HIGHLIGHT) << c.text;
+        EXPECT_EQ(VL_GetPixel(c.right, 100), 0) << c.text;
+        EXPECT_EQ(VL_GetPixel(c.left - 1, 100), MENU_BORDER) << c.text;
+        EXPECT_EQ(VL_GetPixel(c.right + 1, 100), MENU_BORDER) << c.text;
+    }
+}
+
+struct AnswerCase {
+    SDL_Keycode key;
+    int answer;
+};
+
+TEST_F(ControlPanelTest, QuestionsAreAnsweredWithYNOrEsc) {
+    const AnswerCase cases[] = {{SDLK_y, 1}, {SDLK_n, 0}, {SDLK_ESCAPE, 0}};
+    for (const AnswerCase& c : cases) {
+        textWindowHeight = 200;
+        KeyFeeder feeder({{SDLK_x, GAP}, {c.key, GAP}});
+        EXPECT_EQ(AskYesNo("Really?"), c.answer) << "key " << c.key;
+    }
 }
 
 struct NameCase {
