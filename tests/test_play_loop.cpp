@@ -299,11 +299,13 @@ TEST(DemoHeader, ImagesAreCheckedBeforeUse) {
 
 // ---- the demo file -------------------------------------------------------------------------
 
-// Types 5, then Return a little later, so that each key is its own event pump.
+// Types 5, then Return a little later, so that each key is its own event
+// pump; repeated until the test removes the timer, so that the prompt can't
+// wait forever when the first keys came before it.
 Uint32 TypeDemoNumber(Uint32 interval, void* param) {
     int& typed = *static_cast<int*>(param);
-    PushKey(typed++ == 0 ? SDLK_5 : SDLK_RETURN);
-    return typed < 2 ? interval : 0;
+    PushKey(typed++ % 2 == 0 ? SDLK_5 : SDLK_RETURN);
+    return interval;
 }
 
 struct DemoFileTest : testing::Test {
@@ -341,9 +343,11 @@ namespace {
 
 // ---- special keys ----------------------------------------------------------------
 
-Uint32 PushReturnLater(Uint32, void*) {
+// Pushes Return again and again until the test removes the timer, so that a
+// wait that begins late (the wait forgets keys queued before it) still ends.
+Uint32 PushReturnLater(Uint32 interval, void*) {
     PushKey(SDLK_RETURN);
-    return 0;
+    return interval;
 }
 
 struct SpecialKeysTest : testing::Test {

@@ -300,12 +300,14 @@ TEST_F(DoorTest, HoldingUseActsOnTheDoorOnlyOnce) {
     EXPECT_EQ(doorList[door].motion, DOOR_OPENING);
 }
 
-Uint32 PushReturnKey(Uint32, void*) {
+// Pushes Return again and again until the test removes the timer, so that a
+// wait that begins late (the wait forgets keys queued before it) still ends.
+Uint32 PushReturnKey(Uint32 interval, void*) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = SDLK_RETURN;
     SDL_PushEvent(&event);
-    return 0;
+    return interval;
 }
 
 TEST_F(DoorTest, ALockedDoorNeedsItsKey) {
