@@ -420,9 +420,9 @@ namespace {
 
 class LockedDoors : public WorldPlayFixture {};
 
-// Presses and releases a key a little later from the timer thread, so that the wait for
-// an acknowledgement started meanwhile ends.
-uint32_t PressSpace(uint32_t, void*) {
+// Presses and releases a key every 100 ms from the timer thread while a wait
+// for acknowledgement runs (a key queued before the wait began is dropped by it).
+uint32_t PressSpace(uint32_t interval, void*) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.keysym.sym = SDLK_SPACE;
@@ -430,12 +430,7 @@ uint32_t PressSpace(uint32_t, void*) {
     SDL_PushEvent(&event);
     event.type = SDL_KEYUP;
     SDL_PushEvent(&event);
-    return 0;
-}
-
-void PressAKeySoon() {
-    SDL_InitSubSystem(SDL_INIT_TIMER);
-    SDL_AddTimer(200, PressSpace, nullptr);
+    return interval;
 }
 
 int PixelsOfColour(uint8_t colour, int left, int top, int width, int height) {
@@ -455,8 +450,11 @@ TEST_F(LockedDoors, DoorWithoutItsKeyOnlyShowsTheMessage) {
     Floor(20, 20, 92);  // north-south leaf, key 1
     Start();
     gameState.keys = 0x2;  // key 2 only
-    PressAKeySoon();
+    SDL_InitSubSystem(SDL_INIT_TIMER);
+    const SDL_TimerID presser = SDL_AddTimer(100, PressSpace, nullptr);
     UseDoor(0);
+    SDL_RemoveTimer(presser);
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
     EXPECT_EQ(doorList[0].motion, DOOR_CLOSED);
     EXPECT_GT(PixelsOfColour(110, 50, 50, 100, 20), 0);  // "You need a key!" in colour 110
     gameState.keys = 0x1;
