@@ -173,6 +173,61 @@ TEST_F(FmChipTest, AttackRateFifteenIsInstantOnlyWithEnoughKeyScale) {
     }
 }
 
+// Tremolo swings the level by up to 26 attenuation steps (deep) or 6 (the
+// quarter, shallow), 32 steps halving it, about 3.7 times a second.
+TEST_F(FmChipTest, TremoloDepthFollowsRegisterBD) {
+    struct Case { int bd, carChar; double ratio; };
+    const Case cases[] = {{0x80, 0xA1, std::pow(2.0, 26 / 32.0)}, {0x00, 0xA1, std::pow(2.0, 6 / 32.0)}, {0x80, 0x21, 1.0}};
+    for (const Case& c : cases) {
+        OPL_Shutdown();
+        ASSERT_EQ(OPL_Init(1, CLOCK, RATE), 0);
+        SetPlainVoice(0, c.carChar, 0xF0, 0x00);
+        Write(0xBD, c.bd);
+        KeyOn(0, 0x200, 4);
+        std::vector<int16_t> s = Render(RATE);
+        int loudest = 0, quietest = 1 << 20;
+        for (size_t at = 0; at + 441 <= s.size(); at += 441) {
+            int peak = PeakOf(s, at, at + 441);
+            loudest = std::max(loudest, peak);
+            quietest = std::min(quietest, peak);
+        }
+        EXPECT_NEAR(static_cast<double>(loudest) / quietest, c.ratio, 0.06 * c.ratio) << "register BD " << c.bd;
+    }
+}
+
+// Vibrato moves F-number 0x200 (row 4) by up to 4 (deep) or 2 (shallow)
+// steps in eight columns, each held for 2^24 / vibrato step frames.
+TEST_F(FmChipTest, VibratoDepthFollowsRegisterBD) {
+    struct Case { int bd, carChar; double swing; };
+    const Case cases[] = {{0x40, 0x61, 516.0 / 508}, {0x00, 0x61, 514.0 / 510}, {0x40, 0x21, 1.0}};
+    OplClockSteps steps;
+    ASSERT_TRUE(OPL_GetClockSteps(0, steps));
+    const size_t column = (1u << 24) / steps.vibratoStep;
+    for (const Case& c : cases) {
+        OPL_Shutdown();
+        ASSERT_EQ(OPL_Init(1, CLOCK, RATE), 0);
+        SetPlainVoice(0, c.carChar, 0xF0, 0x00);
+        Write(0xBD, c.bd);
+        KeyOn(0, 0x200, 4);
+        std::vector<int16_t> s = Render(RATE);
+        // Frequency over windows inside one column, from the first to the last upward crossing.
+        double highest = 0, lowest = 1e9;
+        for (size_t at = 0; at + column <= s.size(); at += column / 4) {
+            long first = -1, last = -1, periods = -1;
+            for (size_t i = at + 1; i < at + column * 3 / 4; ++i)
+                if (s[i - 1] < 0 && s[i] >= 0) {
+                    if (first < 0) first = static_cast<long>(i);
+                    last = static_cast<long>(i);
+                    ++periods;
+                }
+            double hz = periods * static_cast<double>(RATE) / static_cast<double>(last - first);
+            highest = std::max(highest, hz);
+            lowest = std::min(lowest, hz);
+        }
+        EXPECT_NEAR(highest / lowest, c.swing, 0.004) << "register BD " << c.bd;
+    }
+}
+
 TEST_F(FmChipTest, WaveformSelectNeedsTheEnableBit) {
     SetPlainVoice(0, 0x21, 0xF0, 0x00);
     Write(0xE3, 0x01);  // half sine, ignored while register 1 bit 5 is clear
