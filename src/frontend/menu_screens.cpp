@@ -899,9 +899,8 @@ static bool WriteSlot(int slot, int x, int y) {
     return FinishReplacement(file, path);
 }
 
+// The status bar shows the loaded game; the minimap is switched off.
 static void RedrawStatusAfterQuickLoad() {
-    ShowFace();
-    ShowHealth();
     DrawGameScreen();
     minimapOn = false;
     ShowScore();
