@@ -8,6 +8,7 @@
 #include "data/audio_archive.h"
 #include "data/graphics_archive.h"
 #include "frontend/menu_screens.h"
+#include "frontend/text_pages.h"
 #include "input/input.h"
 #include "shell/entry.h"
 #include "shell/options.h"
@@ -487,6 +488,7 @@ void LeaveControlPanel() {
 
 static void RunShortcut(int key) {
     switch (key) {
+        case SDLK_F1: ShowHelpText(); break;
         case SDLK_F2: SaveGameScreen(0); break;
         case SDLK_F3: LoadGameScreen(0); break;
         case SDLK_F4: SoundMenu(0); break;

@@ -10,6 +10,7 @@
 #include "data/audio_archive.h"
 #include "data/graphics_archive.h"
 #include "frontend/intermission.h"
+#include "frontend/text_pages.h"
 #include "input/input.h"
 #include "shell/options.h"
 #include "shell/record_bytes.h"
@@ -219,10 +220,11 @@ void MainMenuLoop() {
                 }
                 break;
             case MAIN_README:
-                // The help text pages are not part of this build: leaving
-                // the panel brings the player straight back to it.
                 panelDone = 1;
-                if (playInProgress) FadeToBlack(10);
+                if (playInProgress)
+                    FadeToBlack(10);
+                else
+                    ShowHelpText();
                 break;
             case MAIN_QUIT:
             case -1:
