@@ -212,6 +212,31 @@ TEST_F(SavedGameTest, SaveLoadSaveIsByteIdentical) {
     EXPECT_EQ(FirstDifference(BuildSavedGameImage(), first), -1);
 }
 
+// Every tile naming an actor, with that actor's position.
+std::vector<std::vector<int32_t>> OccupiedTiles() {
+    std::vector<std::vector<int32_t>> tiles;
+    for (int x = 0; x < GRIDSIZE; x++)
+        for (int y = 0; y < GRIDSIZE; y++)
+            if (OccupantIsActor(tileOccupant[x][y])) {
+                const Actor* actor = OccupantActor(tileOccupant[x][y]);
+                tiles.push_back({x, y, actor->x, actor->y, actor->kind});
+            }
+    return tiles;
+}
+
+TEST_F(SavedGameTest, TilesNameTheirActorsAfterRemovalsBeforeTheSave) {
+    LevelPlanes level;
+    level.AddEnemies();
+    Start(level);
+    Actor* removed = &objlist[2];
+    tileOccupant[removed->gridX][removed->gridY] = 0;
+    RemoveObj(removed);
+    const auto before = OccupiedTiles();
+    ASSERT_GE(before.size(), 4u);
+    ASSERT_TRUE(Load(BuildSavedGameImage()));
+    EXPECT_EQ(OccupiedTiles(), before);
+}
+
 TEST_F(SavedGameTest, FloorUnderAMovedPushWallIsRepaired) {
     LevelPlanes level;
     Start(level);

@@ -105,12 +105,20 @@ static void PutOccupants(ByteWriter& out, uint32_t& sum) {
 }
 
 // Actors whose state was cleared are on their way out of the list and are
-// not saved.
+// not saved; the record before one then links past it, because loading
+// follows the links to learn each record's objlist index.
 static void PutActors(ByteWriter& out) {
     uint8_t record[ACTOR_RECORD_SIZE];
+    size_t previous = 0;  // where the last record written starts
     for (const Actor* actor = playerActor; actor; actor = actor->nextActor) {
         if (!actor->currentState && actor != playerActor) continue;
+        if (actor != playerActor) {
+            uint32_t index = static_cast<uint32_t>(ActorIndex(actor));
+            for (int b = 0; b < 4; b++)
+                out.bytes[previous + ACTOR_RECORD_BODY_SIZE + b] = static_cast<char>(index >> (8 * b));
+        }
         WriteActorRecord(*actor, StateReferenceOf(*actor), record);
+        previous = out.bytes.size();
         PutBytes(out, record, sizeof record);
     }
     std::memset(record, 0, sizeof record);
