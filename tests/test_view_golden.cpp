@@ -63,7 +63,6 @@ protected:
     TestPlayWorld world{GoldenSet()};
 
     void SetUp() override {
-        PM_Open();
         BuildWallPageTables();
         BuildTrigTables();
         ApplyViewSizeSetting(20);
