@@ -9,6 +9,7 @@
 #include "data/map_archive.h"
 #include "debug/debug_keys.h"
 #include "frontend/control_panel.h"
+#include "frontend/intermission.h"
 #include "frontend/menu_screens.h"
 #include "input/input.h"
 #include "shell/entry.h"
@@ -147,12 +148,18 @@ void EndGameOver() {
     FadeToBlack();
     if (screenHeight % 200 != 0) VL_FillScreen(0);
     SD_StopEffect();
+    EnterHighScore(gameState.score, gameState.mapInEpisode + 1);
     ShowViewScoresEntry();
 }
 
 void EndVictory() {
     FadeToBlack();
     SD_StopEffect();
+    ShowVictory(gameState.levelTics / TICRATE - 7, LevelRatio(gameState.killsMade, gameState.killsTotal),
+                LevelRatio(gameState.secretsFound, gameState.secretsTotal),
+                LevelRatio(gameState.treasuresFound, gameState.treasuresTotal));
+    SD_StopEffect();
+    EnterHighScore(gameState.score, gameState.mapInEpisode + 1);
     ShowViewScoresEntry();
 }
 
@@ -167,6 +174,7 @@ GameStep AfterPlay(bool& died) {
             ShowKeys();
             FadeToBlack();
             SD_StopEffect();
+            ShowLevelCompleted();
             gameState.scoreAtLevelStart = gameState.score;
             gameState.mapInEpisode =
                 static_cast<int16_t>(NextMapAfter(gameState.mapInEpisode, exitReason == EXIT_SECRET));
@@ -201,6 +209,8 @@ void StartLevel(bool& died) {
     if (died) {
         died = false;
         fadeInPending = true;
+    } else {
+        ShowLevelStart();
     }
 }
 
