@@ -29,8 +29,8 @@ shot "$work/forward.png"
 [ "$(changed_pixels "$work/back.png" "$work/forward.png")" -gt 5000 ] || fail "walking forward did not change the view"
 
 # The debug keys (Backspace + left Shift + left Alt) warp to the third map
-# (Tab + W), whose start faces a door five tiles north; walking into the
-# closed door stops at it.
+# (Tab + W), whose start (4, 59) faces the door at (4, 54) five tiles north
+# (content/maps/map02.txt); walking into the closed door stops at it.
 xdotool keydown BackSpace keydown Shift_L keydown Alt_L
 sleep 0.6
 xdotool keyup Alt_L keyup Shift_L keyup BackSpace
