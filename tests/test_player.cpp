@@ -461,3 +461,39 @@ TEST_F(WeaponTest, TheMeleeStrikeReachesExactlyItsRange) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::vector<std::string> exitRows = {
+    "#######",
+    "#.>x..#",
+    "#.....#",
+    "#.....#",
+    "#######",
+};
+
+struct VictoryTest : PlayerTest {
+    VictoryTest() : PlayerTest(exitRows) {}
+    int Runners() {
+        int count = 0;
+        for (Actor* a = playerActor->nextActor; a; a = a->nextActor) count += a->kind == KIND_VICTOR;
+        return count;
+    }
+};
+
+TEST_F(VictoryTest, SteppingOnTheExitMarkerStartsOneVictoryRun) {
+    StepPlayer(0, 0x10000);  // onto the marker
+    EXPECT_EQ(gameState.victory, 1);
+    StepPlayer(0, 0x1000);  // a second step of the same frame, still on it
+    EXPECT_EQ(Runners(), 1);
+}
+
+TEST_F(VictoryTest, TheVictoryTurnFacesSouthWithoutOvershooting) {
+    StepPlayer(0, 0x10000);
+    playerActor->angle = 265;
+    frameTics = 4;
+    T_PlayerControl(playerActor);
+    EXPECT_EQ(playerActor->angle, 270);
+}
+
+}  // namespace

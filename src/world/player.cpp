@@ -286,7 +286,8 @@ void StepPlayer(int angle, int32_t length) {
     SetGridFromPosition(player);
     const int tx = ClampTile(player->gridX), ty = ClampTile(player->gridY);
     player->area = static_cast<uint8_t>(MapWord(0, tx, ty) - AREABASE);
-    if (MapWord(1, tx, ty) == EXIT_MARKER) EnterVictory();
+    // Several steps of one frame may end on the marker: one runner only.
+    if (MapWord(1, tx, ty) == EXIT_MARKER && !gameState.victory) EnterVictory();
 }
 
 void SlideMove(Actor* actor, int32_t dx, int32_t dy) {
