@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -246,6 +247,8 @@ TEST(WorldModelRecords, ActorRecordsWithUnusableValuesAreRefused) {
         {22, 9},   // heading
         {34, 64},  // gridX
         {36, 64},  // gridY
+        {21, 0x80},  // stepLeft far below -(DOOR_CAPACITY): a wait for a door beyond the pool
+        {58, 0x10},  // moveSpeed of 0x10000000
     };
     Actor valid{};
     valid.heading = MD_NONE;
@@ -254,8 +257,10 @@ TEST(WorldModelRecords, ActorRecordsWithUnusableValuesAreRefused) {
         WriteActorRecord(valid, 0, record.data());
         record[c.offset] = c.value;
         Actor back{};
+        back.life = 9;
         int32_t stateReference = 0;
         EXPECT_FALSE(ReadActorRecord(record.data(), back, stateReference)) << "offset " << c.offset;
+        EXPECT_EQ(back.life, 9) << "offset " << c.offset;  // untouched on refusal
     }
 }
 
@@ -282,8 +287,13 @@ TEST(WorldModelRecords, StaticRecordLayout) {
     EXPECT_EQ(back.seenCell, &visibleTiles[3][60]);
     EXPECT_EQ(back.sprite, -1);
     EXPECT_EQ(back.flags, 0xA02u);
-    out[5] = 0x10;  // cell index 4096 + ...
-    EXPECT_FALSE(ReadStaticRecord(out.data(), back));
+    for (const auto& bad : {std::pair<size_t, uint8_t>{5, 0x10},  // cell index 4096 and more
+                            {0, 64}, {1, 64},                  // tile off the map
+                            {12, ITEMKIND_COUNT}}) {           // unknown item kind
+        std::array<uint8_t, STATIC_RECORD_SIZE> record = out;
+        record[bad.first] = bad.second;
+        EXPECT_FALSE(ReadStaticRecord(record.data(), back)) << "offset " << bad.first;
+    }
 }
 
 TEST(WorldModelRecords, DoorRecordLayout) {

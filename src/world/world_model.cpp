@@ -139,6 +139,9 @@ struct RecordReader {
 
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
+// Far above any actor's speed, low enough that ten tics of it stay in range.
+constexpr int32_t MAX_ACTOR_SPEED = 0x100000;
+
 uint32_t ActorLink(const Actor* actor) {
     return actor ? static_cast<uint32_t>(ActorIndex(actor)) : NO_ACTOR_REFERENCE;
 }
@@ -175,42 +178,39 @@ void WriteActorRecord(const Actor& actor, int32_t stateReference, uint8_t* out) 
 
 bool ReadActorRecord(const uint8_t* in, Actor& actor, int32_t& stateReference) {
     RecordReader r{in};
+    Actor read = actor;  // keeps the state and the links
     const int32_t activity = r.S32();
-    const int16_t ticsLeft = r.S16();
+    read.ticsLeft = r.S16();
     const int32_t kind = r.S32();
-    stateReference = r.S32();
-    const uint32_t flags = r.U32();
-    const int32_t stepLeft = r.S32();
+    const int32_t reference = r.S32();
+    read.flags = r.U32();
+    read.stepLeft = r.S32();
     const int32_t heading = r.S32();
-    const Fixed16 x = r.S32();
-    const Fixed16 y = r.S32();
-    const uint16_t gridX = r.U16();
-    const uint16_t gridY = r.U16();
+    read.x = r.S32();
+    read.y = r.S32();
+    read.gridX = r.U16();
+    read.gridY = r.U16();
+    read.area = r.U8();
+    read.screenX = r.S16();
+    read.projHeight = r.U16();
+    read.viewDepth = r.S32();
+    read.viewSide = r.S32();
+    read.angle = r.S16();
+    read.life = r.S16();
+    read.moveSpeed = r.S32();
+    read.aux1 = r.S16();
+    read.reactTics = r.S16();
+    read.unsighted = r.S16();
     if (!InRange(activity, ACT_DORMANT, ACT_AWAKE) || !InRange(kind, 0, ACTORKIND_COUNT - 1) ||
-        !InRange(heading, MD_EAST, MD_NONE) || gridX >= GRIDSIZE || gridY >= GRIDSIZE) {
+        !InRange(heading, MD_EAST, MD_NONE) || read.gridX >= GRIDSIZE || read.gridY >= GRIDSIZE ||
+        read.stepLeft < -DOOR_CAPACITY || !InRange(read.moveSpeed, 0, MAX_ACTOR_SPEED)) {
         return false;
     }
-    actor.activity = static_cast<Activity>(activity);
-    actor.ticsLeft = ticsLeft;
-    actor.kind = static_cast<ActorKind>(kind);
-    actor.flags = flags;
-    actor.stepLeft = stepLeft;
-    actor.heading = static_cast<MoveDir>(heading);
-    actor.x = x;
-    actor.y = y;
-    actor.gridX = gridX;
-    actor.gridY = gridY;
-    actor.area = r.U8();
-    actor.screenX = r.S16();
-    actor.projHeight = r.U16();
-    actor.viewDepth = r.S32();
-    actor.viewSide = r.S32();
-    actor.angle = r.S16();
-    actor.life = r.S16();
-    actor.moveSpeed = r.S32();
-    actor.aux1 = r.S16();
-    actor.reactTics = r.S16();
-    actor.unsighted = r.S16();
+    read.activity = static_cast<Activity>(activity);
+    read.kind = static_cast<ActorKind>(kind);
+    read.heading = static_cast<MoveDir>(heading);
+    actor = read;
+    stateReference = reference;
     return true;
 }
 
@@ -230,15 +230,17 @@ bool ReadStaticRecord(const uint8_t* in, StaticObject& object) {
     const uint8_t gridY = r.U8();
     const int16_t sprite = r.S16();
     const uint32_t cell = r.U32();
-    if (cell >= static_cast<uint32_t>(GRIDCELLS)) {
+    const uint32_t flags = r.U32();
+    const uint8_t item = r.U8();
+    if (cell >= static_cast<uint32_t>(GRIDCELLS) || gridX >= GRIDSIZE || gridY >= GRIDSIZE || item >= ITEMKIND_COUNT) {
         return false;
     }
     object.gridX = gridX;
     object.gridY = gridY;
     object.sprite = sprite;
     object.seenCell = &visibleTiles[0][0] + cell;
-    object.flags = r.U32();
-    object.item = r.U8();
+    object.flags = flags;
+    object.item = item;
     return true;
 }
 

@@ -368,10 +368,12 @@ constexpr uint32_t NO_ACTOR_REFERENCE = 0xFFFFFFFF; // a link to no actor
 void WriteActorRecord(const Actor& actor, int32_t stateReference, uint8_t* out);
 // Reads the body of a record (currentState and the links left untouched) and
 // returns its state reference through stateReference. False when a field holds
-// a value the game cannot use (bad activity, kind or heading, tile off the map).
+// a value the game cannot use (bad activity, kind or heading, tile off the map,
+// a wait for a door beyond the pool, a speed far beyond any actor's).
 bool ReadActorRecord(const uint8_t* in, Actor& actor, int32_t& stateReference);
 
-// seenCell is written as its index in visibleTiles (x * 64 + y).
+// seenCell is written as its index in visibleTiles (x * 64 + y); reading
+// refuses a cell or tile off the map and an unknown item kind.
 void WriteStaticRecord(const StaticObject& object, uint8_t* out);
 bool ReadStaticRecord(const uint8_t* in, StaticObject& object);
 
