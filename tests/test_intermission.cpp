@@ -11,6 +11,7 @@
 #include "data/graphics_archive.h"
 #include "frontend/intermission.h"
 #include "panel_fixture.h"
+#include "shell/config_file.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
@@ -299,6 +300,15 @@ TEST_F(ScreenTest, AHighScoreIsPlacedAndNamedAndTheLowestDropsOut) {
         EXPECT_EQ(scoreTable[i].score, scores[i]) << i;
     }
     EXPECT_EQ(scoreTable[3].level, 3);
+
+    // The configuration file carries the new entry.
+    uint8_t image[CONFIG_FILE_SIZE];
+    EncodeConfiguration(CurrentConfiguration(), image);
+    ConfigRecord stored{};
+    ASSERT_TRUE(DecodeConfiguration(image, sizeof image, stored));
+    EXPECT_STREQ(stored.scores[3].name, "jo");
+    EXPECT_EQ(stored.scores[3].score, 5000);
+    EXPECT_STREQ(stored.scores[6].name, "Player 5");
 }
 
 TEST_F(ScreenTest, EscapeLeavesTheNewEntryWithoutAName) {
