@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "data/graphics_archive.h"
@@ -100,6 +101,48 @@ TEST_F(TextPagesTest, MalformedTextsEndTheProgramWithTheirMessage) {
     text = "^P\nno end marker\n";
     articleCursor = reinterpret_cast<const uint8_t*>(text.c_str());
     EXPECT_FATAL(CacheLayoutGraphics(), "CacheLayoutGraphics: No ^E to terminate file!");
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadSource(const std::string& name) {
+    std::string path = std::string(TVK_SOURCE_DIR) + "/content/text/" + name;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    std::string text;
+    if (!file) return text;
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+    std::fclose(file);
+    return text;
+}
+
+// Our help and ending texts laid out with the game's own layout and fonts:
+// no command is glued to a word (it would be printed as text) and no page
+// runs past its fifteen rows.
+TEST(OurTextPages, EveryPageFitsAndNoCommandIsPrinted) {
+    TestScreen screen{320, 200};
+    DataSet set;
+    std::string error;
+    ASSERT_TRUE(ReadDataSet(std::string(TVK_BINARY_DIR) + "/gamedata", set, error)) << error;
+    TestGraphicsArchive archive{set};
+    CA_LoadGraphicsChunk(FIRSTFONTCHUNK);
+    currentFont = 0;
+    for (const char* name : {"helpart.txt", "endart.txt"}) {
+        std::string text = ReadSource(name);
+        ASSERT_FALSE(text.empty()) << name;
+        for (size_t at = 1; at < text.size(); at++)
+            if (text[at] == '^' && static_cast<unsigned char>(text[at - 1]) >= '!')
+                ADD_FAILURE() << name << ": a command glued to the word before it at byte " << at;
+        articleCursor = reinterpret_cast<const uint8_t*>(text.c_str());
+        CacheLayoutGraphics();
+        for (int page = 1; page <= articlePages; page++) {
+            PageLayout(true);
+            EXPECT_LT(textRow, TEXTROWS) << name << ": page " << page << " runs past its last row";
+        }
+    }
 }
 
 }  // namespace
