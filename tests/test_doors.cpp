@@ -358,6 +358,23 @@ TEST_F(PushWalls, OnlyOneWallMovesAtATime) {
     EXPECT_EQ(tileGrid[WALL_X][ROW + 2], PUSHED_WALL);
 }
 
+TEST_F(PushWalls, RestoredWallStateOffTheMapStopsTheWall) {
+    Build();
+    const struct {
+        uint16_t x, y;
+        uint8_t dir;
+    } cases[] = {{200, 5, 1}, {5, 64, 2}, {5, 5, 7}, {63, 5, 1}};
+    for (const auto& c : cases) {
+        pushWallState = 100;
+        pushWallX = c.x;
+        pushWallY = c.y;
+        pushWallDir = c.dir;
+        frameTics = 40;
+        MovePushWall();
+        EXPECT_EQ(pushWallState, 0) << c.x << "," << c.y << " dir " << int(c.dir);
+    }
+}
+
 TEST_F(PushWalls, WallAtTheMapEdgeHasNoWayOut) {
     Build();
     StartPushWall(GRIDSIZE - 1, ROW, 1);

@@ -515,8 +515,10 @@ void KillEnemy(Actor* actor) {
     // The actor may still be entered in the tile it was walking into; a
     // corpse left there would keep that tile (say, a doorway) occupied.
     ClearOwnCell(actor);
-    actor->gridX = static_cast<uint16_t>(actor->x >> TILESHIFT);
-    actor->gridY = static_cast<uint16_t>(actor->y >> TILESHIFT);
+    if (TileOnMap(TileOf(actor->x), TileOf(actor->y))) {
+        actor->gridX = static_cast<uint16_t>(TileOf(actor->x));
+        actor->gridY = static_cast<uint16_t>(TileOf(actor->y));
+    }
     for (const DeathRule& rule : deathRules) {
         if (rule.kind != actor->kind) {
             continue;

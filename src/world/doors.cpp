@@ -236,6 +236,13 @@ void MovePushWall() {
     if (pushWallState == 0) {
         return;
     }
+    // A restored game may hand over any values: a wall off the map or with no
+    // direction simply stops.
+    if (pushWallDir > 3 || !TileOnMap(pushWallX, pushWallY) ||
+        !TileOnMap(pushWallX + pushWallStepX[pushWallDir], pushWallY + pushWallStepY[pushWallDir])) {
+        pushWallState = 0;
+        return;
+    }
     const int oldTile = pushWallState / PUSHWALL_TILETICS;
     pushWallState = static_cast<uint16_t>(pushWallState + frameTics);
     if (pushWallState / PUSHWALL_TILETICS != oldTile) {
