@@ -4,6 +4,7 @@
 #include "input/input.h"
 #include "shell/options.h"
 #include "video/pictures.h"
+#include "video/screen.h"
 #include "video_fixture.h"
 
 namespace {
@@ -100,10 +101,18 @@ TEST_F(InputTest, F12TogglesTheGrabAndIsNotRecorded) {
 }
 
 TEST_F(InputTest, AltEnterTogglesFullscreenWithoutRecordingTheKey) {
-    Press(SDLK_LALT);
-    Press(SDLK_RETURN);
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = SDLK_RETURN;
+    event.key.keysym.mod = KMOD_LALT;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    IN_PumpEvents();
     EXPECT_FALSE(keyDown.Held(SDLK_RETURN));
-    EXPECT_EQ(lastKey, SDLK_LALT);
+    EXPECT_EQ(lastKey, 0);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    IN_PumpEvents();
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u) << "and back to a window";
 }
 
 TEST_F(InputTest, PauseKeySetsThePauseRequest) {

@@ -64,14 +64,15 @@ void RecordCharacter(int key) {
     if (ch) lastChar = ch;
 }
 
-void HandleKeyDown(int key) {
+void HandleKeyDown(int key, uint16_t modifiers) {
     if (key == SDLK_SCROLLLOCK || key == SDLK_F12) {
         IN_SetGrab(!inputGrabbed);
         return;
     }
     // Beyond the original controls: Alt+Enter switches between fullscreen
-    // and a window; like the grab toggle it is not recorded as a key.
-    if (key == SDLK_RETURN && keyDown.Held(SDLK_LALT)) {
+    // and a window; like the grab toggle it is not recorded as a key. The
+    // event's own modifiers decide, since menus forget the held keys.
+    if (key == SDLK_RETURN && (modifiers & KMOD_ALT)) {
         ToggleFullScreen();
         return;
     }
@@ -200,7 +201,7 @@ void IN_HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT: QuitProgram(nullptr);
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
-        case SDL_KEYDOWN: HandleKeyDown(event.key.keysym.sym); break;
+        case SDL_KEYDOWN: HandleKeyDown(event.key.keysym.sym, event.key.keysym.mod); break;
         case SDL_KEYUP: keyDown[IN_MapKey(event.key.keysym.sym, NumLockOn())] = false; break;
         default: break;
     }
