@@ -303,7 +303,7 @@ TEST_F(SavedGameTest, ShortFilesAndOverfullActorListsAreRefused) {
     for (int i = 0; i <= ACTOR_CAPACITY; i++) crowded += player;
     crowded += image.substr(image.size() - SAVE_TAIL_BYTES - SAVE_ACTOR_RECORD);
     EXPECT_FALSE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(crowded.data()), crowded.size(), message));
-    EXPECT_NE(message.find("more actors"), std::string::npos) << message;
+    EXPECT_NE(message.find("actors than a level"), std::string::npos) << message;
 }
 
 TEST_F(SavedGameTest, ARefusedFileLeavesTheLevelAlone) {

@@ -23,6 +23,7 @@ constexpr size_t IMAGE_ACTORS = SAVE_ACTORS_OFFSET - SAVE_NAME_BYTES;
 constexpr size_t LEVEL_RESULT_BYTES = LEVEL_RESULT_COUNT * 16;
 constexpr int LAST_FLOOR_CODE = 166;
 
+static const char missingLevelMessage[] = "The saved game names a\nlevel the game doesn't have.";
 static const char corruptedMessage[] =
     "Your Save Game file is,\nshall we say, \"corrupted\".\nBut I'll let you go on and\nplay anyway....";
 
@@ -255,12 +256,12 @@ static bool TakeActors(ByteReader& in, SavedGame& game, std::string& message) {
     for (;;) {
         const uint8_t* record = SkipBytes(in, ACTOR_RECORD_SIZE);
         if (!record) {
-            message = "The saved game ends inside its actor list.";
+            message = "The saved game ends inside\nits actor list.";
             return false;
         }
         if (!game.actors.empty() && IsEndRecord(record)) return true;
         if (game.actors.size() == ACTOR_CAPACITY) {
-            message = "The saved game holds more actors than a level can.";
+            message = "The saved game holds more\nactors than a level can.";
             return false;
         }
         Actor actor{};
@@ -268,11 +269,11 @@ static bool TakeActors(ByteReader& in, SavedGame& game, std::string& message) {
         bool player = game.actors.empty();
         if (!ReadActorRecord(record, actor, reference) ||
             !(actor.currentState = StateFromReference(reference, player))) {
-            message = "The saved game holds an actor the game can't use.";
+            message = "The saved game holds an\nactor the game can't use.";
             return false;
         }
         if (!OnMap(actor.x >> TILESHIFT, actor.y >> TILESHIFT)) {
-            message = "The saved game holds an actor off the map.";
+            message = "The saved game holds an\nactor off the map.";
             return false;
         }
         game.actors.push_back(actor);
@@ -284,7 +285,7 @@ static bool TakeActors(ByteReader& in, SavedGame& game, std::string& message) {
 static bool TakeStatics(ByteReader& in, uint32_t& sum, SavedGame& game, std::string& message) {
     game.staticCount = TakeCheckedU16(in, sum);
     if (game.staticCount > STATIC_CAPACITY) {
-        message = "The saved game holds more static objects than a level can.";
+        message = "The saved game holds more\nstatic objects than a\nlevel can.";
         return false;
     }
     for (int i = 0; i < STATIC_CAPACITY; i++) {
@@ -292,7 +293,7 @@ static bool TakeStatics(ByteReader& in, uint32_t& sum, SavedGame& game, std::str
         const uint8_t* record = TakeChecked(in, sum, STATIC_RECORD_SIZE);
         bool inUse = i < game.staticCount;
         if (record && (!ReadStaticRecord(record, object) || (inUse && !OnMap(object.gridX, object.gridY)))) {
-            message = "The saved game holds a static object the game can't use.";
+            message = "The saved game holds a\nstatic object the game\ncan't use.";
             return false;
         }
     }
@@ -306,7 +307,7 @@ static bool TakeDoors(ByteReader& in, uint32_t& sum, SavedGame& game, std::strin
     for (int i = 0; i < DOOR_CAPACITY; i++) {
         game.openAmounts[i] = static_cast<uint16_t>(amounts[2 * i] | amounts[2 * i + 1] << 8);
         if (!ReadDoorRecord(records + i * DOOR_RECORD_SIZE, game.doors[i])) {
-            message = "The saved game holds a door the game can't use.";
+            message = "The saved game holds a\ndoor the game can't use.";
             return false;
         }
     }
@@ -321,11 +322,11 @@ static bool DecodeSavedGame(const uint8_t* data, size_t size, SavedGame& game, s
     const uint8_t* results = TakeChecked(in, sum, LEVEL_RESULT_BYTES);
     const uint8_t* tiles = TakeChecked(in, sum, GRIDCELLS);
     if (!progress || !results || !tiles || size < IMAGE_ACTORS) {
-        message = "The saved game ends before its level.";
+        message = "The saved game ends\nbefore its level.";
         return false;
     }
     if (!ReadGameProgressRecord(progress, game.progress)) {
-        message = "The saved game names a level the game doesn't have.";
+        message = missingLevelMessage;
         return false;
     }
     ShowDiskStep(disk);
@@ -360,7 +361,7 @@ static bool DecodeSavedGame(const uint8_t* data, size_t size, SavedGame& game, s
     game.storedChecksum = static_cast<int32_t>(GetU32(in));
     game.musicOffset = static_cast<int32_t>(GetU32(in));
     if (game.pushX >= GRIDSIZE || game.pushY >= GRIDSIZE || game.pushDir > 3 || game.pushPos >= 64) {
-        message = "The saved game holds a push-wall off the map.";
+        message = "The saved game holds a\npush-wall off the map.";
         return false;
     }
     return true;
@@ -498,7 +499,7 @@ bool LoadGameState(FILE* file, int x, int y) {
         return RefuseSavedGame(message.c_str());
     int map = game->progress.mapInEpisode + 10 * game->progress.episode;
     if (map < 0 || map >= MAPCOUNT || !mapHeaders[map])
-        return RefuseSavedGame("The saved game names a level the game doesn't have.");
+        return RefuseSavedGame(missingLevelMessage);
     RebuildLevel(*game);
     if (game->storedChecksum != game->computedChecksum) {
         ShowMessageBox(corruptedMessage);
