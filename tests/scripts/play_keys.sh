@@ -1,7 +1,7 @@
 #!/bin/sh
 # Play as a player would, in a real window: a new game on the first map,
 # turning left and back right, walking forward; then on the third map
-# walking up to the door ahead and opening it with use.
+# walking up to the door ahead and opening it with use; Alt+F4 quits.
 # The screenshots must change as the keys say.
 . "$(dirname "$0")/window_lib"
 window_test_begin "$@"
@@ -54,11 +54,11 @@ shot "$work/door_open.png"
 opened=$(changed_pixels "$work/at_door.png" "$work/door_open.png")
 [ "$opened" -gt 20000 ] || fail "using the door changed only $opened pixels"
 
-key Escape
-sleep 2
-key Escape
-sleep 2
-key y
-wait_game_exit 15 || fail "the game did not quit"
+# Alt+F4 during play is a normal quit.
+xdotool key alt+F4
+wait_game_exit 15
+code=$?
+[ $code -eq 0 ] || fail "Alt+F4 should quit with exit code 0, got $code"
+[ -f "$work/config/config.tvk" ] || fail "a normal quit writes the configuration"
 [ -n "${TVK_SHOTS:-}" ] && cp "$work"/*.png "$TVK_SHOTS"/
 window_test_end
