@@ -6,7 +6,6 @@
 
 #include "data/map_archive.h"
 #include "shell/entry.h"
-#include "shell/startup.h"
 #include "sound/sound_manager.h"
 
 int32_t* audioOffsets;
@@ -51,18 +50,14 @@ bool CA_CheckAudioOffsets(const int32_t* offsets, int count, int64_t dataSize, s
 }
 
 void CA_OpenAudioArchive() {
-    std::snprintf(audioHeadName, sizeof audioHeadName, "gamedata/audiohed.%s", dataExtension);
-    std::snprintf(audioFileName, sizeof audioFileName, "gamedata/audiot.%s", dataExtension);
+    CA_DataFileName(audioHeadName, sizeof audioHeadName, "audiohed");
+    CA_DataFileName(audioFileName, sizeof audioFileName, "audiot");
     uint8_t* bytes;
     size_t size;
     if (!CA_ReadWholeFile(audioHeadName, &bytes, &size)) CA_ReportMissingFile(audioHeadName);
     audioOffsetCount = static_cast<int>(size / 4);
     audioOffsets = static_cast<int32_t*>(CA_Allocate(audioOffsetCount * sizeof(int32_t), __FILE__, __LINE__));
-    for (int i = 0; i < audioOffsetCount; i++) {
-        const uint8_t* p = bytes + 4 * i;
-        audioOffsets[i] = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | p[1] << 8 | p[2] << 16 |
-                                               static_cast<uint32_t>(p[3]) << 24);
-    }
+    for (int i = 0; i < audioOffsetCount; i++) audioOffsets[i] = static_cast<int32_t>(CA_ReadLong(bytes + 4 * i));
     std::free(bytes);
     audioFile = std::fopen(audioFileName, "rb");
     if (!audioFile) CA_ReportMissingFile(audioFileName);

@@ -51,15 +51,6 @@ std::string Numbered(const char* what, int n) {
     return std::string(what) + " " + std::to_string(n);
 }
 
-int U16(const ByteVector& bytes, size_t at) {
-    return bytes[at] | bytes[at + 1] << 8;
-}
-
-int32_t S32(const ByteVector& bytes, size_t at) {
-    return static_cast<int32_t>(static_cast<uint32_t>(bytes[at]) | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                                static_cast<uint32_t>(bytes[at + 3]) << 24);
-}
-
 // ---- page file ----------------------------------------------------------
 
 void CheckWalls(const DataSet& set, Faults& faults) {
@@ -302,7 +293,7 @@ void CheckFont(const DataSet& set, int font, Faults& faults) {
         faults.Add("vgagraph.tvk", where, "%s", error.c_str());
         return;
     }
-    int height = static_cast<int16_t>(U16(bytes, 0));
+    int height = static_cast<int16_t>(CA_ReadWord(bytes.data()));
     int maxHeight = font == 0 ? 10 : 13;
     if (height <= 0 || height > maxHeight)
         faults.Add("vgagraph.tvk", where, "glyph height %i (the text rows allow 1 to %i)", height, maxHeight);
@@ -338,7 +329,7 @@ void CheckGraphics(const DataSet& set, Faults& faults) {
 void CheckEffects(const DataSet& set, Faults& faults) {
     for (int n = 0; n < EFFECTSETSIZE; n++) {
         const ByteVector& pc = set.audioChunks[FIRSTPCEFFECTCHUNK + n];
-        if (pc.size() < 6 || S32(pc, 0) < 1)
+        if (pc.size() < 6 || static_cast<int32_t>(CA_ReadLong(pc.data())) < 1)
             faults.Add("audiot.tvk", Numbered("chunk", FIRSTPCEFFECTCHUNK + n),
                        "speaker effect without a length and priority");
         const ByteVector& adlib = set.audioChunks[FIRSTADLIBEFFECTCHUNK + n];
@@ -347,7 +338,7 @@ void CheckEffects(const DataSet& set, Faults& faults) {
             faults.Add("audiot.tvk", where, "AdLib effect of %zu bytes has no notes", adlib.size());
             continue;
         }
-        int32_t length = S32(adlib, 0);
+        int32_t length = static_cast<int32_t>(CA_ReadLong(adlib.data()));
         if (length < 1 || static_cast<size_t>(length) + ADLIBCHUNKHEADER > adlib.size())
             faults.Add("audiot.tvk", where, "AdLib effect claims %i notes in %zu bytes", length, adlib.size());
         if (adlib[6 + 6] == 0 && adlib[6 + 7] == 0)
@@ -365,8 +356,8 @@ void CheckSongs(const DataSet& set, Faults& faults) {
             faults.Add("audiot.tvk", where, "empty music");
             continue;
         }
-        size_t events = U16(music, 0) ? U16(music, 0) : music.size();
-        if (events < 4 || events % 4 || (U16(music, 0) && events + 2 > music.size()))
+        size_t events = CA_ReadWord(music.data()) ? CA_ReadWord(music.data()) : music.size();
+        if (events < 4 || events % 4 || (CA_ReadWord(music.data()) && events + 2 > music.size()))
             faults.Add("audiot.tvk", where, "%zu bytes of events (a multiple of 4, at least one, inside the chunk)",
                        events);
     }

@@ -11,7 +11,6 @@
 #include "data/map_archive.h"
 #include "shell/entry.h"
 #include "shell/options.h"
-#include "shell/startup.h"
 
 HuffmanNode huffmanNodes[HUFFMANNODES];
 int32_t grstarts[GRAPHICSOFFSETS];
@@ -92,20 +91,11 @@ const ByteStep* StepsOf(HuffmanTable& table, int node) {
     return steps;
 }
 
-void GraphicsFileName(char* name, size_t size, const char* base) {
-    std::snprintf(name, size, "gamedata/%s.%s", base, dataExtension);
-}
-
 void ReadDictionary() {
     char name[32];
-    GraphicsFileName(name, sizeof name, "vgadict");
-    FILE* file = std::fopen(name, "rb");
-    if (!file) CA_ReportMissingFile(name);
+    CA_DataFileName(name, sizeof name, "vgadict");
     uint8_t bytes[HUFFMANDICTBYTES];
-    size_t got = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
-    if (got != sizeof bytes)
-        QuitProgram("%s is too short: %i bytes instead of %i!", name, static_cast<int>(got), HUFFMANDICTBYTES);
+    CA_ReadFileStart(name, bytes, sizeof bytes);
     CA_ParseHuffmanDictionary(bytes, huffmanNodes);
     std::string error;
     if (!CA_CheckHuffmanDictionary(huffmanNodes, error)) QuitProgram("%s is damaged: %s!", name, error.c_str());
@@ -113,7 +103,7 @@ void ReadDictionary() {
 
 void ReadOffsets() {
     char name[32];
-    GraphicsFileName(name, sizeof name, "vgahead");
+    CA_DataFileName(name, sizeof name, "vgahead");
     FILE* file = std::fopen(name, "rb");
     if (!file) CA_ReportMissingFile(name);
     int64_t size = CA_FileSize(file);
@@ -157,10 +147,7 @@ void ReadPictureSizes() {
     if (!CA_TryHuffmanExpand(compressed + 4, length - 4, bytes, PICTURESIZEBYTES, huffmanNodes, error))
         QuitProgram("%s is damaged: chunk 0: %s!", graphicsFileName, error.c_str());
     pictureSizes = static_cast<PictureSize*>(CA_Allocate(PICTURESIZEBYTES, __FILE__, __LINE__));
-    for (int i = 0; i < PICCOUNT; i++) {
-        pictureSizes[i].width = static_cast<int16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8);
-        pictureSizes[i].height = static_cast<int16_t>(bytes[4 * i + 2] | bytes[4 * i + 3] << 8);
-    }
+    CA_ParsePictureSizes(bytes, pictureSizes);
 }
 
 }  // namespace
@@ -211,8 +198,15 @@ void CA_HuffmanExpand(const uint8_t* source, size_t sourceLength, uint8_t* desti
 
 void CA_ParseHuffmanDictionary(const uint8_t* bytes, HuffmanNode* nodes) {
     for (int i = 0; i < HUFFMANNODES; i++) {
-        nodes[i].bit0 = static_cast<uint16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8);
-        nodes[i].bit1 = static_cast<uint16_t>(bytes[4 * i + 2] | bytes[4 * i + 3] << 8);
+        nodes[i].bit0 = CA_ReadWord(bytes + 4 * i);
+        nodes[i].bit1 = CA_ReadWord(bytes + 4 * i + 2);
+    }
+}
+
+void CA_ParsePictureSizes(const uint8_t* bytes, PictureSize* sizes) {
+    for (int i = 0; i < PICCOUNT; i++) {
+        sizes[i].width = static_cast<int16_t>(CA_ReadWord(bytes + 4 * i));
+        sizes[i].height = static_cast<int16_t>(CA_ReadWord(bytes + 4 * i + 2));
     }
 }
 
@@ -257,8 +251,7 @@ bool CA_ExpandGraphicsChunk(const char* fileName, int chunk, const uint8_t* comp
     int32_t length = TILE8BYTES;
     if (chunk != TILE8CHUNK) {
         if (size < 4) return CA_Fail(error, "Chunk %i of %s holds no length field!", chunk, fileName);
-        length = static_cast<int32_t>(static_cast<uint32_t>(compressed[0]) | compressed[1] << 8 |
-                                      compressed[2] << 16 | static_cast<uint32_t>(compressed[3]) << 24);
+        length = static_cast<int32_t>(CA_ReadLong(compressed));
         compressed += 4;
         size -= 4;
     }
@@ -281,7 +274,7 @@ bool CA_ExpandGraphicsChunk(const char* fileName, int chunk, const uint8_t* comp
 void CA_OpenGraphicsArchive() {
     ReadDictionary();
     ReadOffsets();
-    GraphicsFileName(graphicsFileName, sizeof graphicsFileName, "vgagraph");
+    CA_DataFileName(graphicsFileName, sizeof graphicsFileName, "vgagraph");
     graphicsFile = std::fopen(graphicsFileName, "rb");
     if (!graphicsFile) CA_ReportMissingFile(graphicsFileName);
     graphicsFileSize = CA_FileSize(graphicsFile);

@@ -54,6 +54,8 @@ bool CA_TryHuffmanExpand(const uint8_t* source, size_t sourceLength, uint8_t* de
 
 // Reads the 255 nodes from the dictionary file's bytes (at least 1020).
 void CA_ParseHuffmanDictionary(const uint8_t* bytes, HuffmanNode* nodes);
+// Reads the PICCOUNT width/height pairs of the expanded picture-size table.
+void CA_ParsePictureSizes(const uint8_t* bytes, PictureSize* sizes);
 // Reads the offset table from the offset file's bytes: 3-byte values,
 // 0xFFFFFF becoming ABSENTCHUNK; offsets the file is too short for are absent.
 void CA_ParseGraphicsOffsets(const uint8_t* bytes, size_t size, int32_t* offsets);

@@ -177,9 +177,7 @@ bool ReadGraphicsFiles(const std::string& dictFile, const std::string& headFile,
             if (length < 4) return CA_Fail(error, "chunk 0 holds no length field");
             if (!CA_TryHuffmanExpand(data + start + 4, length - 4, bytes, sizeof bytes, nodes, error))
                 return CA_Fail(error, "chunk 0: %s", std::string(error).c_str());
-            for (int i = 0; i < PICCOUNT; i++)
-                set.pictureSizes[i] = {static_cast<int16_t>(bytes[4 * i] | bytes[4 * i + 1] << 8),
-                                       static_cast<int16_t>(bytes[4 * i + 2] | bytes[4 * i + 3] << 8)};
+            CA_ParsePictureSizes(bytes, set.pictureSizes.data());
             continue;
         }
         uint8_t* expanded;

@@ -24,38 +24,20 @@ namespace {
 FILE* mapsFile;
 char mapsFileName[32];
 
-uint16_t Word(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-int32_t Long(const uint8_t* bytes) {
-    return static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-                                static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-void DataFileName(char* name, size_t size, const char* base) {
-    std::snprintf(name, size, "gamedata/%s.%s", base, dataExtension);
-}
-
 void OpenMapArchive() {
     char headName[32];
-    DataFileName(headName, sizeof headName, "maphead");
-    FILE* head = std::fopen(headName, "rb");
-    if (!head) CA_ReportMissingFile(headName);
+    CA_DataFileName(headName, sizeof headName, "maphead");
     uint8_t headBytes[MAPHEADBYTES];
-    size_t got = std::fread(headBytes, 1, sizeof headBytes, head);
-    std::fclose(head);
     // A short header file would leave map offsets undefined.
-    if (got != sizeof headBytes)
-        QuitProgram("%s is too short: %i bytes instead of %i!", headName, static_cast<int>(got), MAPHEADBYTES);
-    rlewMarker = Word(headBytes);
+    CA_ReadFileStart(headName, headBytes, sizeof headBytes);
+    rlewMarker = CA_ReadWord(headBytes);
 
-    DataFileName(mapsFileName, sizeof mapsFileName, "gamemaps");
+    CA_DataFileName(mapsFileName, sizeof mapsFileName, "gamemaps");
     mapsFile = std::fopen(mapsFileName, "rb");
     if (!mapsFile) CA_ReportMissingFile(mapsFileName);
     int64_t mapsSize = CA_FileSize(mapsFile);
     for (int map = 0; map < MAPCOUNT; map++) {
-        int32_t offset = Long(headBytes + 2 + 4 * map);
+        int32_t offset = static_cast<int32_t>(CA_ReadLong(headBytes + 2 + 4 * map));
         if (offset < 0) continue;
         uint8_t bytes[MAPHEADERBYTES];
         if (!CA_ReadAt(mapsFile, offset, bytes, sizeof bytes))
@@ -78,6 +60,28 @@ bool CopyRun(uint16_t* destination, int& position, int total, int from, int coun
 }
 
 }  // namespace
+
+uint16_t CA_ReadWord(const uint8_t* bytes) {
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+uint32_t CA_ReadLong(const uint8_t* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+void CA_DataFileName(char* name, size_t size, const char* base) {
+    std::snprintf(name, size, "gamedata/%s.%s", base, dataExtension);
+}
+
+void CA_ReadFileStart(const char* name, uint8_t* bytes, size_t size) {
+    FILE* file = std::fopen(name, "rb");
+    if (!file) CA_ReportMissingFile(name);
+    size_t got = std::fread(bytes, 1, size, file);
+    std::fclose(file);
+    if (got != size)
+        QuitProgram("%s is too short: %i bytes instead of %i!", name, static_cast<int>(got), static_cast<int>(size));
+}
 
 bool CA_Fail(std::string& error, const char* format, ...) {
     char text[256];
@@ -140,8 +144,8 @@ bool CA_WriteWholeFile(const char* path, const void* data, int length) {
 MapHeader CA_ParseMapHeader(const uint8_t* bytes) {
     MapHeader header;
     for (int plane = 0; plane < MAPPLANES; plane++) {
-        header.planeOffset[plane] = Long(bytes + 4 * plane);
-        header.planeSize[plane] = Word(bytes + 12 + 2 * plane);
+        header.planeOffset[plane] = static_cast<int32_t>(CA_ReadLong(bytes + 4 * plane));
+        header.planeSize[plane] = CA_ReadWord(bytes + 12 + 2 * plane);
     }
     std::memcpy(header.extra, bytes + 18, MAPHEADEREXTRA);
     return header;
@@ -163,7 +167,7 @@ bool CA_ExpandBackRefs(const uint8_t* source, size_t sourceLength, uint16_t* des
     size_t at = 0;
     while (remaining > 0) {
         if (at + 2 > sourceLength) return false;
-        uint16_t word = Word(source + at);
+        uint16_t word = CA_ReadWord(source + at);
         at += 2;
         uint8_t tag = word >> 8, count = word & 0xFF;
         if (tag != NEARBACKREF && tag != FARBACKREF) {
@@ -183,7 +187,7 @@ bool CA_ExpandBackRefs(const uint8_t* source, size_t sourceLength, uint16_t* des
             from = position - source[at++];
         } else {
             if (at + 2 > sourceLength) return false;
-            from = Word(source + at);
+            from = CA_ReadWord(source + at);
             at += 2;
         }
         remaining -= count;
@@ -216,7 +220,7 @@ bool CA_ExpandRlew(const uint16_t* source, size_t sourceWords, uint16_t* destina
 
 bool CA_ExpandMapPlane(const uint8_t* compressed, size_t size, uint16_t tag, uint16_t* plane, std::string& error) {
     if (size < 2) return CA_Fail(error, "the plane holds no length word");
-    int length = Word(compressed);
+    int length = CA_ReadWord(compressed);
     if (length < 2) return CA_Fail(error, "the plane's run-length data is empty");
     std::vector<uint16_t> runs((length + 1) / 2, 0);
     if (!CA_ExpandBackRefs(compressed + 2, size - 2, runs.data(), length))

@@ -62,6 +62,14 @@ MapHeader CA_ParseMapHeader(const uint8_t* bytes);
 // Checks that every plane of a header lies inside a maps file of fileSize bytes.
 bool CA_CheckMapHeader(const MapHeader& header, int64_t fileSize, std::string& error);
 
+// Little-endian fields of a file image.
+uint16_t CA_ReadWord(const uint8_t* bytes);
+uint32_t CA_ReadLong(const uint8_t* bytes);
+// "gamedata/<base>.<data extension>", the path of one of the game's data files.
+void CA_DataFileName(char* name, size_t size, const char* base);
+// Reads the first size bytes of a file; a missing or shorter file is fatal.
+void CA_ReadFileStart(const char* name, uint8_t* bytes, size_t size);
+
 // File access shared by the archive readers: the size of an open file, and a
 // read of exactly size bytes at offset (false when the file is shorter).
 int64_t CA_FileSize(FILE* file);

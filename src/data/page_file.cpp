@@ -6,7 +6,6 @@
 
 #include "data/map_archive.h"
 #include "shell/entry.h"
-#include "shell/startup.h"
 
 int pageCount;
 int PMSpriteStart;
@@ -19,15 +18,6 @@ namespace {
 
 constexpr size_t PAGEHEADERBYTES = 6;
 
-uint16_t Word(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-uint32_t Long(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
 // Sprite pages and the last page start at even positions of the block.
 bool AlignedPage(const PageFileLayout& layout, int page) {
     return (page >= layout.spriteStart && page < layout.digiStart) || page == layout.pageCount - 1;
@@ -35,9 +25,9 @@ bool AlignedPage(const PageFileLayout& layout, int page) {
 
 bool ReadHeader(const uint8_t* image, size_t size, PageFileLayout& layout, std::string& error) {
     if (size < PAGEHEADERBYTES) return CA_Fail(error, "the file is too short for its header (%zu bytes)", size);
-    layout.pageCount = Word(image);
-    layout.spriteStart = Word(image + 2);
-    layout.digiStart = Word(image + 4);
+    layout.pageCount = CA_ReadWord(image);
+    layout.spriteStart = CA_ReadWord(image + 2);
+    layout.digiStart = CA_ReadWord(image + 4);
     if (layout.pageCount == 0) return CA_Fail(error, "the file holds no pages");
     size_t tableEnd = PAGEHEADERBYTES + 6 * static_cast<size_t>(layout.pageCount);
     if (tableEnd > size)
@@ -49,8 +39,8 @@ bool ReadHeader(const uint8_t* image, size_t size, PageFileLayout& layout, std::
     layout.offsets.resize(layout.pageCount);
     layout.lengths.resize(layout.pageCount);
     for (int i = 0; i < layout.pageCount; i++) {
-        layout.offsets[i] = Long(image + PAGEHEADERBYTES + 4 * i);
-        layout.lengths[i] = Word(image + PAGEHEADERBYTES + 4 * layout.pageCount + 2 * i);
+        layout.offsets[i] = CA_ReadLong(image + PAGEHEADERBYTES + 4 * i);
+        layout.lengths[i] = CA_ReadWord(image + PAGEHEADERBYTES + 4 * layout.pageCount + 2 * i);
     }
     layout.dataStart = layout.offsets[0];
     if (layout.dataStart == 0) return CA_Fail(error, "page 0 is absent, so the page data has no start");
@@ -126,7 +116,7 @@ bool PM_FillBlock(const uint8_t* image, const PageFileLayout& layout, uint8_t* b
 
 void PM_Open() {
     char name[32];
-    std::snprintf(name, sizeof name, "gamedata/vswap.%s", dataExtension);
+    CA_DataFileName(name, sizeof name, "vswap");
     uint8_t* image;
     size_t size;
     if (!CA_ReadWholeFile(name, &image, &size)) CA_ReportMissingFile(name);

@@ -24,10 +24,6 @@ std::vector<Post> ColumnPosts(const bool* opaque, int column) {
     return posts;
 }
 
-uint16_t U16(const ByteVector& page, size_t at) {
-    return static_cast<uint16_t>(page[at] | page[at + 1] << 8);
-}
-
 }  // namespace
 
 // The pixel bytes go right after the column table and the post lists after
@@ -79,20 +75,20 @@ bool DecompileSpritePage(const ByteVector& page, uint8_t* texels, bool* opaque, 
         opaque[i] = false;
     }
     if (page.size() < 4) return CA_Fail(error, "the sprite page is shorter than its header");
-    int first = U16(page, 0), last = U16(page, 2);
+    int first = CA_ReadWord(page.data()), last = CA_ReadWord(page.data() + 2);
     if (first > last || last >= CELL)
         return CA_Fail(error, "the sprite's columns %i to %i are not inside the cell", first, last);
     if (4 + 2 * static_cast<size_t>(last - first + 1) > page.size())
         return CA_Fail(error, "the sprite's column table runs past the page");
     for (int column = first; column <= last; column++) {
-        size_t at = U16(page, 4 + 2 * (column - first));
+        size_t at = CA_ReadWord(page.data() + 4 + 2 * (column - first));
         for (;;) {
             if (at + 2 > page.size()) return CA_Fail(error, "the posts of column %i run past the page", column);
-            int end = U16(page, at);
+            int end = CA_ReadWord(page.data() + at);
             if (end == 0) break;
             if (at + 6 > page.size()) return CA_Fail(error, "the posts of column %i run past the page", column);
-            int base = static_cast<int16_t>(U16(page, at + 2));
-            int start = U16(page, at + 4);
+            int base = static_cast<int16_t>(CA_ReadWord(page.data() + at + 2));
+            int start = CA_ReadWord(page.data() + at + 4);
             if (end % 2 || start % 2 || start >= end || end > 2 * CELL)
                 return CA_Fail(error, "column %i has a post with rows %i to %i", column, start / 2, end / 2);
             for (int row = start / 2; row < end / 2; row++) {

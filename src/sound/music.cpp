@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "data/audio_archive.h"
+#include "data/map_archive.h"
 #include "shell/entry.h"
 #include "sound/opl.h"
 #include "sound/sound_manager.h"
@@ -61,7 +62,7 @@ void EffectStep() {
     }
 }
 
-uint16_t EventDelay(const uint8_t* event) { return static_cast<uint16_t>(event[2] | (event[3] << 8)); }
+uint16_t EventDelay(const uint8_t* event) { return CA_ReadWord(event + 2); }
 
 void RestartStream() {
     musicPos = musicStart;
@@ -107,9 +108,8 @@ void WriteWithoutKeys(int reg, int value) {
 
 bool SD_ReadAdLibEffect(const uint8_t* chunk, int32_t size, AdLibEffect& effect) {
     if (!chunk || size < ADLIBCHUNKHEADER) return false;
-    effect.length = static_cast<uint32_t>(chunk[0]) | (static_cast<uint32_t>(chunk[1]) << 8) |
-                    (static_cast<uint32_t>(chunk[2]) << 16) | (static_cast<uint32_t>(chunk[3]) << 24);
-    effect.priority = static_cast<uint16_t>(chunk[4] | (chunk[5] << 8));
+    effect.length = CA_ReadLong(chunk);
+    effect.priority = CA_ReadWord(chunk + 4);
     const uint8_t* i = chunk + 6;
     effect.instrument = EffectInstrument{i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9],
                                          {i[10], i[11], i[12], i[13], i[14], i[15]}};
@@ -221,7 +221,7 @@ void SD_StartMusic(int chunk, int startOffset) {
 }
 
 void SD_StartMusicData(const uint8_t* data, int size, int startOffset) {
-    int wordLength = size >= 2 ? data[0] | (data[1] << 8) : 0;
+    int wordLength = size >= 2 ? CA_ReadWord(data) : 0;
     const uint8_t* start = data;
     int length = size;
     if (wordLength != 0) {

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "data/audio_archive.h"
+#include "data/map_archive.h"
 #include "data/page_file.h"
 #include "shell/entry.h"
 #include "shell/options.h"
@@ -93,13 +94,6 @@ const uint8_t panLeftTable[15][30] = {
     {8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8},
 };
 
-uint16_t ReadWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t ReadLong(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
-}
-
 void WriteWord(uint8_t*& p, uint16_t v) {
     *p++ = static_cast<uint8_t>(v);
     *p++ = static_cast<uint8_t>(v >> 8);
@@ -154,8 +148,8 @@ const uint8_t* EffectRecord(int sound, int32_t& size) {
 void StartEffect(int sound, const uint8_t* record, int32_t size) {
     // Every effect record starts with its length and priority.
     if (size < 6) QuitProgram("SD_PlaySound(%i): effect chunk of %i bytes is too short", sound, size);
-    uint32_t length = ReadLong(record);
-    uint16_t priority = ReadWord(record + 4);
+    uint32_t length = CA_ReadLong(record);
+    uint16_t priority = CA_ReadWord(record + 4);
     if (length == 0) QuitProgram("SD_PlaySound() - Zero length sound");
     SD_LockAudio();
     bool accepted = priority >= effectPriority;
@@ -229,21 +223,21 @@ void SD_BuildDigiList() {
     if (!DigiList) QuitProgram("Out of memory at %s:%i", __FILE__, __LINE__);
     digiCount = static_cast<uint16_t>(listEntries);
     for (int i = 0; i < listEntries; ++i) {
-        uint32_t start = ReadWord(list + 4 * i);
+        uint32_t start = CA_ReadWord(list + 4 * i);
         if (start >= static_cast<uint32_t>(pages - 1)) {
             digiCount = static_cast<uint16_t>(i);
             break;
         }
         int endPage = pages - 1;
         if (i + 1 < listEntries) {
-            int next = ReadWord(list + 4 * (i + 1));
+            int next = CA_ReadWord(list + 4 * (i + 1));
             if (next != 0 && next + PMDigiStart <= pages - 1) endPage = next + PMDigiStart;
         }
         int64_t size = 0;
         for (int page = PMDigiStart + static_cast<int>(start); page < endPage; ++page) size += PM_GetPageSize(page);
         if (endPage == pages - 1 && digiListPagePadded && size > 0) size -= 1;
         // The page sizes include padding that the stored 16-bit length does not.
-        uint16_t lengthWord = ReadWord(list + 4 * i + 2);
+        uint16_t lengthWord = CA_ReadWord(list + 4 * i + 2);
         if ((size >> 16) != 0 && (size & 0xFFFF) < lengthWord) size -= 0x10000;
         DigiList[i].startPage = start;
         DigiList[i].length = static_cast<uint32_t>((size & ~int64_t{0xFFFF}) | lengthWord);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "data/graphics_archive.h"
+#include "data/map_archive.h"
 #include "shell/entry.h"
 #include "shell/options.h"
 #include "video/game_palette.h"
@@ -55,13 +56,11 @@ struct Font {
     int height;
 };
 
-int FontHeight(const uint8_t* chunk) { return static_cast<int16_t>(chunk[0] | chunk[1] << 8); }
+int FontHeight(const uint8_t* chunk) { return static_cast<int16_t>(CA_ReadWord(chunk)); }
 
 int GlyphWidth(const uint8_t* chunk, uint8_t c) { return chunk[FONTWIDTHS + c]; }
 
-int GlyphOffset(const uint8_t* chunk, uint8_t c) {
-    return chunk[FONTOFFSETS + 2 * c] | chunk[FONTOFFSETS + 2 * c + 1] << 8;
-}
+int GlyphOffset(const uint8_t* chunk, uint8_t c) { return CA_ReadWord(chunk + FONTOFFSETS + 2 * c); }
 
 bool Refuse(std::string& error, const std::string& message) {
     error = message;

@@ -1,6 +1,7 @@
 // Texture pages and the posts of sprite columns; every read is checked against its page.
 #include "view/view_pages.h"
 
+#include "data/map_archive.h"
 #include "data/page_file.h"
 #include "shell/entry.h"
 #include "view/projection.h"
@@ -8,8 +9,6 @@
 namespace {
 
 constexpr int SPRITECOLUMNS = 128;
-
-int Word(const uint8_t* bytes, int offset) { return bytes[offset] | (bytes[offset + 1] << 8); }
 
 }  // namespace
 
@@ -31,8 +30,8 @@ bool ReadSpritePage(const uint8_t* bytes, int size, SpritePage* page) {
   page->bytes = bytes;
   page->size = size;
   if (page->size < 4) return false;
-  page->first = Word(page->bytes, 0);
-  page->last = Word(page->bytes, 2);
+  page->first = CA_ReadWord(page->bytes);
+  page->last = CA_ReadWord(page->bytes + 2);
   if (page->first > page->last || page->last >= SPRITECOLUMNS) return false;
   return 4 + 2 * (page->last - page->first + 1) <= page->size;
 }
@@ -40,13 +39,13 @@ bool ReadSpritePage(const uint8_t* bytes, int size, SpritePage* page) {
 void DrawSpritePosts(const SpritePage& page, int column, uint8_t* columnTop, int32_t pitch, int32_t s,
                      int32_t top, const uint8_t* shadeRow) {
   const uint8_t* bytes = page.bytes;
-  int post = Word(bytes, 4 + 2 * (column - page.first));
+  int post = CA_ReadWord(bytes + 4 + 2 * (column - page.first));
   for (;;) {
     if (post + 6 > page.size) return;
-    const int endRow = Word(bytes, post) >> 1;
+    const int endRow = CA_ReadWord(bytes + post) >> 1;
     if (endRow == 0) return;
-    const int base = static_cast<int16_t>(Word(bytes, post + 2));
-    const int startRow = Word(bytes, post + 4) >> 1;
+    const int base = static_cast<int16_t>(CA_ReadWord(bytes + post + 2));
+    const int startRow = CA_ReadWord(bytes + post + 4) >> 1;
     post += 6;
     if (startRow > endRow || base + startRow < 0 || base + endRow > page.size) return;
     const uint8_t* texels = bytes + base;
