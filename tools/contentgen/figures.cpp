@@ -63,6 +63,16 @@ void AddBloodPool(Model& model, float size, float x) {
     AddSolid(model, Shape::Ellipsoid, V(x, 0.2f, 0), V(size, 0.6f, size * 0.6f), BLOOD);
 }
 
+Look SentryLook() {
+    Look l;
+    l.shirt = MakeRgb(0x8A7048);
+    l.pants = MakeRgb(0x6A5838);
+    l.hat = MakeRgb(0x5A5A3A);
+    l.headgear = Headgear::Helmet;
+    l.gun = Gun::Pistol;
+    return l;
+}
+
 Model HumanFigure(const Look& look, const Pose& pose) {
     Model m;
     const float b = look.bulk;

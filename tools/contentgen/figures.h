@@ -28,6 +28,8 @@ struct Pose {
     float jump = 0;      // lifts the whole figure and bends the legs
 };
 
+// The sentry's uniform, shared by its sprites and the help-page illustration.
+Look SentryLook();
 Model HumanFigure(const Look& look, const Pose& pose);
 Model HoundFigure(float walk, float leap, bool bite, float fall, bool blood);
 Model GhostFigure(Rgb body, float wobble, bool spitting);

@@ -320,13 +320,7 @@ Canvas LevelBanner() {
 }
 
 Canvas Illustration(int kind) {
-    Look l;
-    l.shirt = MakeRgb(0x8A7048);
-    l.pants = MakeRgb(0x6A5838);
-    l.hat = MakeRgb(0x5A5A3A);
-    l.headgear = Headgear::Helmet;
-    l.gun = Gun::Pistol;
-    if (kind == 0) return ModelPicture(64, 72, HumanFigure(l, Pose{}), 0.62f, P(2), -30);
+    if (kind == 0) return ModelPicture(64, 72, HumanFigure(SentryLook(), Pose{}), 0.62f, P(2), -30);
     if (kind == 1) return ModelPicture(64, 72, HoundFigure(0.2f, 0, false, 0, false), 1.1f, P(2), -70);
     Canvas c = Plain(64, 72, P(2));
     DrawSigil(c, 32, 36, 27, MakeRgb(0x8A6A30));

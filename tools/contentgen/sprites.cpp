@@ -47,15 +47,7 @@ struct Soldier {
     Look look;
 };
 
-Soldier Sentry() {
-    Look l;
-    l.shirt = MakeRgb(0x8A7048);
-    l.pants = MakeRgb(0x6A5838);
-    l.hat = MakeRgb(0x5A5A3A);
-    l.headgear = Headgear::Helmet;
-    l.gun = Gun::Pistol;
-    return {"sentry", l};
-}
+Soldier Sentry() { return {"sentry", SentryLook()}; }
 
 Soldier Elite() {
     Look l;
