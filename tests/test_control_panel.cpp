@@ -20,6 +20,7 @@
 #include "shell/options.h"
 #include "shell/saved_games.h"
 #include "shell/startup.h"
+#include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
 #include "video_fixture.h"
@@ -201,6 +202,53 @@ TEST_F(ControlPanelTest, EndGameFromTheMainMenuRestoresViewScores) {
     EXPECT_EQ(gameState.lives, 0);
     EXPECT_STREQ(mainMenuItems[MAIN_VIEW_SCORES].text, "View Scores");
     EXPECT_EQ(mainMenuItems[MAIN_SAVE_GAME].active, ITEM_DISABLED);
+}
+
+int32_t SavedScore(const char* path) {
+    FILE* file = std::fopen(path, "rb");
+    uint8_t bytes[SAVE_NAME_BYTES + 12] = {};
+    size_t n = file ? std::fread(bytes, 1, sizeof bytes, file) : 0;
+    if (file) std::fclose(file);
+    if (n < sizeof bytes) return -1;
+    const uint8_t* score = bytes + SAVE_NAME_BYTES + 8;
+    return static_cast<int32_t>(score[0] | score[1] << 8 | score[2] << 16 | static_cast<uint32_t>(score[3]) << 24);
+}
+
+TEST_F(ControlPanelTest, HotKeysSaveQuicklyLoadQuicklyAndEndTheGame) {
+    CA_LoadGraphicsChunk(STATUSBARCHUNK);  // the play screen is redrawn after a hot key
+    VL_LoadLatches();
+    StartLevel();
+    EXPECT_EQ(HandleGameHotkey(SDLK_F1), 0) << "only F7 to F10 are hot keys";
+    gameState.score = 100;
+    {
+        // No save yet in this game: F8 opens the save screen; Esc leaves it.
+        KeyFeeder feeder({{SDLK_ESCAPE, 3 * GAP}});
+        EXPECT_EQ(HandleGameHotkey(SDLK_F8), 1);
+    }
+    EXPECT_EQ(slotUsed[0], 0);
+    {
+        KeyFeeder feeder({{SDLK_RETURN, 3 * GAP}, {SDLK_q, GAP}, {SDLK_RETURN, GAP}});
+        EXPECT_EQ(HandleGameHotkey(SDLK_F8), 1);
+    }
+    EXPECT_EQ(SavedScore("config/savegam0.tvk"), 100);
+    EXPECT_EQ(quickSlotReady, 1);
+    gameState.score = 200;
+    EXPECT_EQ(HandleGameHotkey(SDLK_F8), 1) << "a quick save asks nothing";
+    EXPECT_EQ(SavedScore("config/savegam0.tvk"), 200);
+    gameState.score = 300;
+    {
+        KeyFeeder feeder({{SDLK_y, 2 * GAP}});
+        EXPECT_EQ(HandleGameHotkey(SDLK_F9), 1);
+    }
+    EXPECT_EQ(gameState.score, 200);
+    EXPECT_FALSE(gameWasLoaded) << "a quick load goes on playing at once";
+    exitReason = EXIT_NONE;
+    {
+        KeyFeeder feeder({{SDLK_y, 2 * GAP}});
+        EXPECT_EQ(HandleGameHotkey(SDLK_F7), 1);
+    }
+    EXPECT_EQ(exitReason, EXIT_DIED);
+    EXPECT_EQ(quickSlotReady, 0);
 }
 
 TEST_F(ControlPanelTest, MainEntrySevenFollowsTheGame) {
