@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "content/font_source.h"
 #include "content/png_image.h"
 #include "video/game_palette.h"
 
@@ -42,16 +43,14 @@ void Box(Sheet& sheet, int x, int y, int w, int h, uint8_t index) {
 // Text in the set's own font 0, when it is present and well formed.
 void Label(Sheet& sheet, const DataSet& set, int x, int y, const std::string& text, uint8_t color) {
     const GraphicsChunk& font = set.graphics[FIRSTFONTCHUNK];
-    if (!font.present || font.bytes.size() < 770) return;
-    int height = font.bytes[0] | (font.bytes[1] << 8);
+    if (!font.present || font.bytes.size() < FONT_HEADER_BYTES) return;
     for (unsigned char c : text) {
-        size_t offset = font.bytes[2 + 2 * c] | (font.bytes[3 + 2 * c] << 8);
-        int width = font.bytes[514 + c];
-        if (offset + static_cast<size_t>(width) * height > font.bytes.size()) return;
-        for (int row = 0; row < height; ++row)
-            for (int col = 0; col < width; ++col)
-                if (font.bytes[offset + row * width + col]) PutIndex(sheet, x + col, y + row, color);
-        x += width;
+        FontGlyph glyph;
+        if (!FindFontGlyph(font.bytes, c, glyph)) return;
+        for (int row = 0; row < glyph.height; ++row)
+            for (int col = 0; col < glyph.width; ++col)
+                if (font.bytes[glyph.offset + row * glyph.width + col]) PutIndex(sheet, x + col, y + row, color);
+        x += glyph.width;
     }
 }
 
@@ -142,17 +141,16 @@ bool WriteFonts(const DataSet& set, const std::string& dir, std::string& error) 
     Sheet sheet = MakeSheet(16 * 14 * zoom, 2 * 8 * 14 * zoom, 2);
     for (int font = 0; font < FONTCOUNT; ++font) {
         const GraphicsChunk& chunk = set.graphics[FIRSTFONTCHUNK + font];
-        if (!chunk.present || chunk.bytes.size() < 770) continue;
-        int height = chunk.bytes[0] | (chunk.bytes[1] << 8);
+        if (!chunk.present || chunk.bytes.size() < FONT_HEADER_BYTES) continue;
         for (int c = 32; c < 160; ++c) {
             int ox = ((c - 32) % 16) * 14 * zoom, oy = (font * 8 + (c - 32) / 16) * 14 * zoom;
-            size_t offset = chunk.bytes[2 + 2 * c] | (chunk.bytes[3 + 2 * c] << 8);
-            int width = chunk.bytes[514 + c];
-            if (offset + static_cast<size_t>(width) * height > chunk.bytes.size()) continue;
-            Box(sheet, ox, oy, std::max(1, width) * zoom, height * zoom, 4);
-            for (int row = 0; row < height; ++row)
-                for (int col = 0; col < width; ++col)
-                    if (chunk.bytes[offset + row * width + col]) Box(sheet, ox + col * zoom, oy + row * zoom, zoom, zoom, 0);
+            FontGlyph glyph;
+            if (!FindFontGlyph(chunk.bytes, c, glyph)) continue;
+            Box(sheet, ox, oy, std::max(1, glyph.width) * zoom, glyph.height * zoom, 4);
+            for (int row = 0; row < glyph.height; ++row)
+                for (int col = 0; col < glyph.width; ++col)
+                    if (chunk.bytes[glyph.offset + row * glyph.width + col])
+                        Box(sheet, ox + col * zoom, oy + row * zoom, zoom, zoom, 0);
         }
     }
     return Save(sheet, dir + "/fonts.png", error);

@@ -82,14 +82,19 @@ bool CheckFontChunk(const ByteVector& chunk, std::string& error) {
         error = "font chunk is shorter than its header";
         return false;
     }
-    int height = chunk[0] | (chunk[1] << 8);
+    FontGlyph glyph;
     for (int c = 0; c < 256; ++c) {
-        size_t offset = chunk[2 + 2 * c] | (chunk[3 + 2 * c] << 8);
-        size_t width = chunk[2 + 2 * 256 + c];
-        if (offset + width * height > chunk.size()) {
+        if (!FindFontGlyph(chunk, c, glyph)) {
             error = "glyph " + std::to_string(c) + " reaches past the font chunk";
             return false;
         }
     }
     return true;
+}
+
+bool FindFontGlyph(const ByteVector& chunk, int c, FontGlyph& glyph) {
+    glyph.height = chunk[0] | (chunk[1] << 8);
+    glyph.offset = chunk[2 + 2 * c] | (chunk[3 + 2 * c] << 8);
+    glyph.width = chunk[2 + 2 * 256 + c];
+    return glyph.offset + static_cast<size_t>(glyph.width) * glyph.height <= chunk.size();
 }

@@ -7,6 +7,15 @@
 
 constexpr int FONT_HEADER_BYTES = 2 + 2 * 256 + 256;
 
+// Where glyph c of a font chunk (at least FONT_HEADER_BYTES long) lies: height rows of width bytes from offset.
+struct FontGlyph {
+    size_t offset;
+    int width;
+    int height;
+};
+// False when the glyph reaches past the chunk.
+bool FindFontGlyph(const ByteVector& chunk, int c, FontGlyph& glyph);
+
 bool CompileFontSource(const std::string& text, ByteVector& chunk, std::string& error);
 // Checks a compiled font chunk: its header is complete and every glyph lies inside it.
 bool CheckFontChunk(const ByteVector& chunk, std::string& error);

@@ -123,15 +123,16 @@ bool WritePictures(const DataSet& set, const std::string& dir, std::string& erro
 
 bool FontText(const ByteVector& chunk, std::string& text, std::string& error) {
     if (!CheckFontChunk(chunk, error)) return false;
-    int height = chunk[0] | (chunk[1] << 8);
-    text = "height " + std::to_string(height) + "\n";
+    FontGlyph glyph;
+    FindFontGlyph(chunk, 0, glyph);
+    text = "height " + std::to_string(glyph.height) + "\n";
     for (int c = 0; c < 256; ++c) {
-        size_t offset = chunk[2 + 2 * c] | (chunk[3 + 2 * c] << 8);
-        int width = chunk[2 + 2 * 256 + c];
-        if (width == 0) continue;
-        text += "char " + std::to_string(c) + " " + std::to_string(width) + "\n";
-        for (int row = 0; row < height; ++row) {
-            for (int col = 0; col < width; ++col) text += chunk[offset + row * width + col] ? '#' : '.';
+        FindFontGlyph(chunk, c, glyph);
+        if (glyph.width == 0) continue;
+        text += "char " + std::to_string(c) + " " + std::to_string(glyph.width) + "\n";
+        for (int row = 0; row < glyph.height; ++row) {
+            for (int col = 0; col < glyph.width; ++col)
+                text += chunk[glyph.offset + row * glyph.width + col] ? '#' : '.';
             text += '\n';
         }
     }
