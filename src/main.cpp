@@ -1,7 +1,3 @@
-#include "platform/platform.h"
 #include "shell/entry.h"
 
-int main(int argc, char** argv) {
-    PlatformSetArguments(argc, argv);
-    RunProcess();
-}
+int main(int argc, char** argv) { RunProcess(argc, argv); }

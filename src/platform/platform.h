@@ -3,13 +3,6 @@
 #pragma once
 #include <cstddef>
 
-// Remembers the process arguments; the command line is rebuilt from them,
-// with arguments holding blanks put in double quotes.
-void PlatformSetArguments(int argc, char** argv);
-
-// The full command line of the process, program path first.
-const char* PlatformCommandLine();
-
 // Copies the full path of the running executable into buffer (cut to fit,
 // always terminated). Returns false, with an empty buffer, when it is unknown.
 bool PlatformExecutablePath(char* buffer, size_t size);
@@ -21,8 +14,9 @@ constexpr char PLATFORM_PATH_SEPARATOR = '/';
 // the player after standard output and error were redirected into files.
 void PlatformKeepConsole();
 
-// Shows text to the player with the given title and waits for acknowledgement
-// where the system has a way to ask. Here it writes the titled text to the
-// console kept by PlatformKeepConsole: a blocking dialog would hang unattended
-// runs, and the capture files keep the full text anyway.
+// Shows text to the player under a title: on the console kept by
+// PlatformKeepConsole, for a player who started the game from a terminal, and
+// in a message box when a display is available. Setting the environment
+// variable TARVOSK_NO_MESSAGE_BOX keeps the box away, so unattended runs never
+// wait for a click.
 void PlatformShowMessage(const char* title, const char* text);

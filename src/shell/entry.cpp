@@ -114,21 +114,11 @@ int SplitCommandLine(char* line, char** argv) {
     return count;
 }
 
-void RunProcess() {
+void RunProcess(int argc, char** argv) {
     // Loading the old display library once is a courtesy step of one system
-    // only; nothing here needs it.
+    // only; nothing here needs it. This system hands over the arguments
+    // already split, so they are used as they come.
     CaptureOutput();
-
-    const char* commandLine = PlatformCommandLine();
-    size_t length = std::strlen(commandLine);
-    char* lineCopy = static_cast<char*>(std::malloc(length + 1));
-    if (!lineCopy) FatalBeforeStart("Fatal Error", "Out of memory - aborting");
-    std::memcpy(lineCopy, commandLine, length + 1);
-    int argc = SplitCommandLine(lineCopy, nullptr);
-    char** argv = static_cast<char**>(std::malloc(sizeof(char*) * (argc + 1)));
-    if (!argv) FatalBeforeStart("Fatal Error", "Out of memory - aborting");
-    SplitCommandLine(lineCopy, argv);
-
     if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) FatalBeforeStart("WinMain() error", SDL_GetError());
     std::atexit(ShowCapturedOutput);
     std::atexit(SDL_Quit);

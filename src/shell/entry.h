@@ -6,11 +6,12 @@
 extern char stdoutCapturePath[260];
 extern char stderrCapturePath[260];
 
-// Runs the program for the process: captures the output, splits the command
-// line, starts the SDL core and calls GameMain. Does not return.
-[[noreturn]] void RunProcess();
+// Runs the program for the process: captures the output, starts the SDL core
+// and calls GameMain with the process arguments. Does not return.
+[[noreturn]] void RunProcess(int argc, char** argv);
 
-// Splits a command line in place into arguments: blanks separate words, a word
+// Builds the argument vector from a raw command line, for systems that hand
+// the process one line instead of arguments: blanks separate words, a word
 // starting with a double quote runs to the next quote. With a null argv it
 // only counts and leaves the line untouched; otherwise it terminates each word
 // and stores the pointers followed by a null entry. Returns the count.
