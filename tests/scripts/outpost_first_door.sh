@@ -1,0 +1,72 @@
+#!/bin/sh
+# A new player's first minute on the outpost: from the start, one step to the
+# right and straight north up to the gate in the palisade. The closed gate
+# stops the walk, the use key opens it, and walking on goes through it.
+# Invulnerability without the red flash (debug keys, then Tab+G twice) keeps
+# the guards' shots from tinting the screenshots.
+. "$(dirname "$0")/window_lib"
+window_test_begin "$@"
+
+# The middle of the 3D view, where the gate fills the picture at close range.
+view_middle() { convert "$1" -crop 200x100+220+80 +repage "$2"; }
+# Mean of one colour channel (0..255) over a picture.
+channel_mean() { convert "$1" -channel "$2" -separate -format '%[fx:int(255*mean)]' info:; }
+
+start_game
+key Return
+sleep 1
+key Up Return
+sleep 3
+xdotool keydown BackSpace keydown Shift_L keydown Alt_L
+sleep 0.6
+xdotool keyup Alt_L keyup Shift_L keyup BackSpace
+sleep 1
+key Return
+for _ in 1 2; do
+    xdotool keydown Tab
+    sleep 0.3
+    key g
+    xdotool keyup Tab
+    sleep 0.8
+    key Return
+done
+shot "$work/start.png"
+
+# The gate is thirteen tiles north and one east of the start; running gets
+# there before the outpost's dog does.
+hold_key d 0.19
+xdotool keydown Shift_L keydown w
+sleep 2.4
+xdotool keyup Shift_L
+sleep 0.3
+shot "$work/at_gate.png"
+sleep 0.8
+shot "$work/pushing.png"
+xdotool keyup w
+sleep 0.3
+view_middle "$work/at_gate.png" "$work/at_gate_mid.png"
+view_middle "$work/pushing.png" "$work/pushing_mid.png"
+red=$(channel_mean "$work/at_gate_mid.png" R)
+blue=$(channel_mean "$work/at_gate_mid.png" B)
+[ "$red" -gt $((blue + 25)) ] || fail "up at the gate the view should be its brown planks (red $red, blue $blue)"
+blocked=$(changed_pixels "$work/at_gate_mid.png" "$work/pushing_mid.png")
+[ "$blocked" -lt 2000 ] || fail "the closed gate should stop the walk, the view still changed by $blocked pixels"
+
+key space
+sleep 1.5
+shot "$work/opened.png"
+view_middle "$work/opened.png" "$work/opened_mid.png"
+opened=$(changed_pixels "$work/pushing_mid.png" "$work/opened_mid.png")
+[ "$opened" -gt 8000 ] || fail "opening the gate changed only $opened pixels of the view's middle"
+
+hold_key w 0.8
+sleep 0.3
+shot "$work/through.png"
+view_middle "$work/through.png" "$work/through_mid.png"
+walked=$(changed_pixels "$work/opened_mid.png" "$work/through_mid.png")
+[ "$walked" -gt "$blocked" ] && [ "$walked" -gt 4000 ] ||
+    fail "walking through the open gate should move the view ($walked pixels changed, $blocked when blocked)"
+
+stop_game
+[ -n "${TVK_SHOTS:-}" ] && cp "$work"/*.png "$TVK_SHOTS"/
+window_test_end
