@@ -144,12 +144,19 @@ void BeginGameScreen() {
     DrawGameScreen();
 }
 
+// The ended game leaves the main menu as it was before the game: the scores
+// entry with its viewer, and nothing to save.
+void ResetMainMenuAfterGame() {
+    ShowViewScoresEntry();
+    EnableSaveGameEntry(false);
+}
+
 void EndGameOver() {
     FadeToBlack();
     if (screenHeight % 200 != 0) VL_FillScreen(0);
     SD_StopEffect();
     EnterHighScore(gameState.score, gameState.mapInEpisode + 1);
-    ShowViewScoresEntry();
+    ResetMainMenuAfterGame();
 }
 
 void EndVictory() {
@@ -160,7 +167,7 @@ void EndVictory() {
                 LevelRatio(gameState.treasuresFound, gameState.treasuresTotal));
     SD_StopEffect();
     EnterHighScore(gameState.score, gameState.mapInEpisode + 1);
-    ShowViewScoresEntry();
+    ResetMainMenuAfterGame();
 }
 
 enum class GameStep { NEXTLEVEL, RESTART, ENDED };
