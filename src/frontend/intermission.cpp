@@ -1,11 +1,10 @@
 #include "frontend/intermission.h"
 
-#include <cstdio>
-#include <cstring>
-
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "data/graphics_archive.h"
 #include "frontend/control_panel.h"
@@ -201,7 +200,7 @@ constexpr int AVERAGERIGHTCELL = 30;
 constexpr int KILLROW = 14;
 constexpr int SECRETROW = 16;
 constexpr int TREASUREROW = 18;
-constexpr int RATIOFULLDELAYMS = 240;
+constexpr int RATIOENDDELAYMS = 240;
 
 static void FadeToBlack() { VL_FadeToColor(0, 255, 0, 0, 0, FADESTEPS); }
 static void FadeIn() { VL_FadeToPalette(0, 255, gamePalette, FADESTEPS); }
@@ -352,12 +351,6 @@ static bool CountTimeBonus(int bonusSeconds) {
     return true;
 }
 
-static void EndRatioWithoutCount(int sound) {
-    SDL_Delay(RATIOFULLDELAYMS);
-    SD_StopEffect();
-    SD_PlaySound(sound);
-}
-
 static bool CountRatio(int row, int ratio, int32_t& shownBonus) {
     for (int i = 0; i <= ratio; i++) {
         WriteRightAligned(RATIORIGHTCELL, row, i);
@@ -366,18 +359,18 @@ static bool CountRatio(int row, int ratio, int32_t& shownBonus) {
         BreatheWhileSounding();
         if (IN_PollAcknowledge()) return false;
     }
-    if (ratio >= 100) {
-        SDL_Delay(RATIOFULLDELAYMS);
+    const bool full = ratio >= 100;
+    if (full || ratio == 0) {
+        // The last count tick is cut off for the sound of a full or empty ratio.
+        SDL_Delay(RATIOENDDELAYMS);
         SD_StopEffect();
+    }
+    if (full) {
         shownBonus += PERFECTBONUS;
         WriteRightAligned(BONUSRIGHTCELL, BONUSROW, shownBonus);
         VL_UpdateDisplay();
-        SD_PlaySound(SOUND_RATIOFULL);
-    } else if (ratio == 0) {
-        EndRatioWithoutCount(SOUND_RATIOZERO);
-    } else {
-        SD_PlaySound(SOUND_COUNTDONE);
     }
+    SD_PlaySound(full ? SOUND_RATIOFULL : ratio == 0 ? SOUND_RATIOZERO : SOUND_COUNTDONE);
     VL_UpdateDisplay();
     BreatheWhileSounding();
     return true;
