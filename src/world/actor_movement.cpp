@@ -234,24 +234,11 @@ void EnterPain(Actor* actor) {
 void SpawnSplash(const Actor* victim) {
     // The splash is only decoration: with the pool full the hit goes unmarked
     // rather than ending the game.
-    if (!ActorPoolHasFreeRecord()) {
-        return;
-    }
-    GetNewActor();
-    Actor* splash = newActor;
-    splash->currentState = EnemyState(ST_SPLASH);
-    splash->ticsLeft = 1;
-    splash->gridX = victim->gridX;
-    splash->gridY = victim->gridY;
-    splash->x = victim->x;
-    splash->y = victim->y;
+    Actor* splash = SpawnActorAt(victim, EnemyState(ST_SPLASH), 1, KIND_SPLASH, OCCUPYIFFREE);
+    if (!splash) return;
     splash->area = victim->area;
-    splash->kind = KIND_SPLASH;
     splash->heading = MD_NONE;
     splash->angle = SPLASH_ANGLE;
-    splash->moveSpeed = 0;
-    splash->flags = OCCUPYIFFREE;
-    splash->activity = ACT_AWAKE;
 }
 
 void ClearOwnCell(const Actor* actor) {

@@ -32,6 +32,22 @@ void GetNewActor() {
 
 bool ActorPoolHasFreeRecord() { return freeActors != nullptr; }
 
+Actor* SpawnActorAt(const Actor* origin, const ActorState* state, int16_t tics, ActorKind kind, uint32_t flags) {
+    if (!ActorPoolHasFreeRecord()) return nullptr;
+    GetNewActor();
+    Actor* actor = newActor;
+    actor->currentState = state;
+    actor->ticsLeft = tics;
+    actor->gridX = origin->gridX;
+    actor->gridY = origin->gridY;
+    actor->x = origin->x;
+    actor->y = origin->y;
+    actor->kind = kind;
+    actor->flags = flags;
+    actor->activity = ACT_AWAKE;
+    return actor;
+}
+
 void RemoveObj(Actor* actor) {
     if (actor == playerActor) {
         QuitProgram("RemoveObj: Tried to remove the player!");

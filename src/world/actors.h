@@ -15,6 +15,11 @@ void GetNewActor();
 // True while GetNewActor can still take a record.
 bool ActorPoolHasFreeRecord();
 
+// An awake actor of kind in state for tics ticks, on origin's tile and at its
+// position, for effects and missiles; nullptr when the pool is full (the
+// effect then simply does not appear).
+Actor* SpawnActorAt(const Actor* origin, const ActorState* state, int16_t tics, ActorKind kind, uint32_t flags);
+
 // Returns an actor to the pool; its nextActor stays valid so that a pass over
 // the active list standing on it can go on. Fatal for the player.
 void RemoveObj(Actor* actor);

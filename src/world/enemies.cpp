@@ -460,23 +460,11 @@ int DegreesToward(Fixed16 fromX, Fixed16 fromY, Fixed16 toX, Fixed16 toY) {
 void Launch(Actor* thrower, int state, ActorKind kind, int32_t speed, int sound) {
     // A thrower that began its throw may find the pool filled since; the
     // throw then comes to nothing.
-    if (!ActorPoolHasFreeRecord()) {
-        return;
-    }
-    GetNewActor();
-    Actor* missile = newActor;
-    missile->currentState = EnemyState(state);
-    missile->ticsLeft = 1;
-    missile->gridX = thrower->gridX;
-    missile->gridY = thrower->gridY;
-    missile->x = thrower->x;
-    missile->y = thrower->y;
-    missile->kind = kind;
+    Actor* missile = SpawnActorAt(thrower, EnemyState(state), 1, kind, NEVEROCCUPY);
+    if (!missile) return;
     missile->heading = MD_NONE;
     missile->angle = static_cast<int16_t>(DegreesToward(thrower->x, thrower->y, playerActor->x, playerActor->y));
     missile->moveSpeed = speed;
-    missile->flags = NEVEROCCUPY;
-    missile->activity = ACT_AWAKE;
     PlaySoundAt(sound, missile->x, missile->y);
 }
 
@@ -671,20 +659,7 @@ void A_SpitFlame(Actor* actor) {
 
 void A_Puff(Actor* actor) {
     // Smoke is decoration only: none when the pool is full.
-    if (!ActorPoolHasFreeRecord()) {
-        return;
-    }
-    GetNewActor();
-    Actor* smoke = newActor;
-    smoke->currentState = EnemyState(ST_SMOKE);
-    smoke->ticsLeft = 6;
-    smoke->gridX = actor->gridX;
-    smoke->gridY = actor->gridY;
-    smoke->x = actor->x;
-    smoke->y = actor->y;
-    smoke->kind = KIND_INERT;
-    smoke->activity = ACT_AWAKE;
-    smoke->flags = NEVEROCCUPY;
+    SpawnActorAt(actor, EnemyState(ST_SMOKE), 6, KIND_INERT, NEVEROCCUPY);
 }
 
 void A_DeathCry(Actor* actor) {
