@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/graphics_archive.h"
@@ -323,6 +324,49 @@ TEST_F(ControlPanelTest, CustomisingTheUseKeyOfTheKeyboardRow) {
     EXPECT_EQ(buttonKeys[BUTTON_USE], SDLK_q);
     EXPECT_STREQ(KeyName(buttonKeys[BUTTON_USE]), "Q");
     LeaveControlPanel();
+}
+
+TEST_F(ControlPanelTest, AJoystickButtonTakesTheFireFunctionFromTheButtonThatHadIt) {
+    // The headless window never has the focus, without which SDL drops joystick input.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    const bool hadMouse = mouseAvailable;
+    IN_Close();
+    joystickIndex = device;
+    joystickHat = -1;
+    IN_Init();
+    ASSERT_TRUE(IN_HasJoystick());
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    EnterControlPanel();
+    SetDefaultControlTables();
+    useMouse = 0;
+    useJoystick = 1;
+    customizeMenu.current = -1;
+    {
+        // The joystick row is the first active one; its third column is "Fire".
+        KeyFeeder feeder({{SDLK_RETURN, 2 * GAP}, {SDLK_RIGHT, GAP}, {SDLK_RIGHT, GAP}, {SDLK_ESCAPE, 5 * GAP},
+                          {SDLK_ESCAPE, 2 * GAP}});
+        std::thread presser([stick] {
+            SDL_Delay(6 * GAP);
+            SDL_JoystickSetVirtualButton(stick, 2, SDL_PRESSED);
+            SDL_Delay(GAP);
+            SDL_JoystickSetVirtualButton(stick, 2, SDL_RELEASED);
+        });
+        CustomizeScreen(0);
+        presser.join();
+    }
+    EXPECT_EQ(joystickButtonMap[0], -1) << "button 0 fired before";
+    EXPECT_EQ(joystickButtonMap[2], BUTTON_ATTACK);
+    EXPECT_EQ(joystickButtonMap[1], BUTTON_STRAFE);
+    LeaveControlPanel();
+    SDL_JoystickClose(stick);
+    IN_Close();
+    joystickIndex = 0;
+    mouseAvailable = hadMouse;
+    SDL_JoystickDetachVirtual(device);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
 TEST_F(ControlPanelTest, ViewSizeChangesOnlyWhenAccepted) {
