@@ -15,15 +15,12 @@ namespace {
 
 constexpr int HALF = 320;
 
-class FlatSprites : public ::testing::Test {
+class FlatSprites : public ViewTest {
 protected:
-    TestScreen screen{1280, 800};
-    TestPageFile pages{TestViewPageSet()};
     TestScene scene;
 
     void SetUp() override {
-        BuildTrigTables();
-        ApplyViewSizeSetting(20);
+        ViewTest::SetUp();
         gameState.mapInEpisode = 1;
         SetupLevelShading();
         ResetTestWorld(1, 10, 10, 0);

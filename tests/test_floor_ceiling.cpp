@@ -15,15 +15,12 @@ namespace {
 
 constexpr int HALF = 320;
 
-class FloorCeiling : public ::testing::Test {
+class FloorCeiling : public ViewTest {
 protected:
-    TestScreen screen{1280, 800};
-    TestPageFile pages{TestViewPageSet()};
     TestScene scene;
 
     void SetUp() override {
-        BuildTrigTables();
-        ApplyViewSizeSetting(20);
+        ViewTest::SetUp();
         gameState = GameProgress{};
         gameState.mapInEpisode = 3;
         gameState.episode = 1;

@@ -103,14 +103,11 @@ TEST(Minimap, StaysOnScreensOfTheTwoHundredLineLayout) {
     EXPECT_EQ(VL_GetPixel((248 + 13) * 6, (165 + 8) * 6), 191);  // window from tile (-3, 2)
 }
 
-class Frame : public ::testing::Test {
+class Frame : public ViewTest {
 protected:
-    TestScreen screen{1280, 800};
-    TestPageFile pages{TestViewPageSet()};
 
     void SetUp() override {
-        BuildTrigTables();
-        ApplyViewSizeSetting(20);
+        ViewTest::SetUp();
         gameState = GameProgress{};
         gameState.weapon = WEAPON_NONE;
         gameState.mapInEpisode = 1;

@@ -19,14 +19,11 @@ constexpr int HALF = 320;        // middle row of the 1280 x 640 scene
 constexpr int UPPER = HALF - 4;  // a row in the upper half of a near slice: the page code
 constexpr int LOWER = HALF + 4;  // a row in the lower half: the texture column code
 
-class Raycaster : public ::testing::Test {
+class Raycaster : public ViewTest {
 protected:
-    TestScreen screen{1280, 800};
-    TestPageFile pages{TestViewPageSet()};
 
     void SetUp() override {
-        BuildTrigTables();
-        ApplyViewSizeSetting(20);
+        ViewTest::SetUp();
         gameState.mapInEpisode = 1;
         SetupLevelShading();
     }

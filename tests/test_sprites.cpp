@@ -16,15 +16,12 @@ namespace {
 
 constexpr int HALF = 320;
 
-class Sprites : public ::testing::Test {
+class Sprites : public ViewTest {
 protected:
-    TestScreen screen{1280, 800};
-    TestPageFile pages{TestViewPageSet()};
     TestScene scene;
 
     void SetUp() override {
-        BuildTrigTables();
-        ApplyViewSizeSetting(20);
+        ViewTest::SetUp();
         gameState.mapInEpisode = 1;
         SetupLevelShading();
         ResetTestWorld(1, 10, 10, 0);

@@ -142,3 +142,8 @@ Actor* AddTestActor(int32_t x, int32_t y, int sprite) {
     newActor->heading = MD_NONE;
     return newActor;
 }
+
+void ViewTest::SetUp() {
+    BuildTrigTables();
+    ApplyViewSizeSetting(20);
+}

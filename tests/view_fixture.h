@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "data/data_set.h"
+#include "video_fixture.h"
 #include "world/world_model.h"
 
 // Wall pages of the test page file: 128, so the sky (104..119) and the eight
@@ -53,4 +56,14 @@ struct TestScene {
     TestScene();
     std::vector<uint8_t> pixels;
     uint8_t At(int column, int row) const;
+};
+
+// Where the 3D view tests start: a 1280 x 800 screen, the test page file, the
+// trig tables and view size 20 (a 1280 x 640 scene).
+class ViewTest : public ::testing::Test {
+protected:
+    TestScreen screen{1280, 800};
+    TestPageFile pages{TestViewPageSet()};
+
+    void SetUp() override;
 };
