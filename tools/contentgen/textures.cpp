@@ -81,28 +81,22 @@ Canvas Planks(uint32_t seed, Rgb base, int plankWidth) {
     return c;
 }
 
-Canvas Logs(uint32_t seed) {
-    Canvas c = Blank(MakeRgb(0x6A4A30));
+// Round timbers 16 texels thick, lying (a log wall) or standing (a palisade).
+Canvas Timbers(uint32_t seed, Rgb dark, Rgb light, bool standing) {
+    Canvas c = Blank(dark);
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
-            float inLog = (y % 16) / 16.0f;
-            float round = std::sin(inLog * PI);
+            float across = ((standing ? x : y) % 16) / 16.0f;
             float bark = FractalNoise(x, y, 8, S, seed, 3);
-            Rgb p = Scale(Mix(MakeRgb(0x4A3220), MakeRgb(0x9A7048), bark), 0.45f + 0.6f * round);
-            c.color[y * S + x] = p;
+            c.color[y * S + x] = Scale(Mix(dark, light, bark), 0.45f + 0.6f * std::sin(across * PI));
         }
     return c;
 }
 
+Canvas Logs(uint32_t seed) { return Timbers(seed, MakeRgb(0x4A3220), MakeRgb(0x9A7048), false); }
+
 Canvas Palisade(uint32_t seed) {
-    Canvas c = Blank(MakeRgb(0x5A4028));
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            float inPost = (x % 16) / 16.0f;
-            float bark = FractalNoise(x, y, 8, S, seed, 3);
-            Rgb p = Scale(Mix(MakeRgb(0x50382A), MakeRgb(0xA07A50), bark), 0.45f + 0.6f * std::sin(inPost * PI));
-            c.color[y * S + x] = p;
-        }
+    Canvas c = Timbers(seed, MakeRgb(0x50382A), MakeRgb(0xA07A50), true);
     FillRect(c, 0, 30, S, 6, MakeRgb(0x3A2A1A));
     FillRect(c, 0, 94, S, 6, MakeRgb(0x3A2A1A));
     return c;
