@@ -12,6 +12,7 @@
 #include "frontend/intermission.h"
 #include "panel_fixture.h"
 #include "shell/config_file.h"
+#include "shell/options.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
@@ -257,6 +258,32 @@ TEST_F(ScreenTest, LevelCompletedScoresTheBonusInFullAndKeepsTheResults) {
         EXPECT_EQ(levelResults[slot].treasurePercent, expected.treasurePercent) << c.what;
         EXPECT_EQ(levelResults[slot].seconds, expected.seconds) << c.what;
     }
+}
+
+TEST_F(ScreenTest, TheLevelCompletedScreenShowsTimeParBonusAndRatiosInTheirCells) {
+    gameState.mapInEpisode = 0;
+    gameState.levelTics = 100 * TICRATE + 30;  // 01:40, 230 seconds under par
+    gameState.killsMade = gameState.killsTotal = 4;
+    gameState.secretsFound = 1;
+    gameState.secretsTotal = 3;
+    // A view without border keeps the screen as the intermission left it.
+    sceneHeight = static_cast<int32_t>(screenHeight);
+    {
+        KeyFeeder feeder({{SDLK_RETURN, GAP}}, SDLK_RETURN);
+        ShowLevelCompleted();
+    }
+    const Glyph glyphs[] = {
+        {112, 16, 67}, {208, 16, 46},                                               // "Level" ... "1"
+        {192, 56, 46}, {208, 56, 47}, {224, 56, 50}, {240, 56, 45}, {272, 56, 45},  // bonus 125000
+        {208, 80, 45}, {224, 80, 46}, {240, 80, 44}, {248, 80, 49}, {264, 80, 45},  // time 01:40
+        {208, 96, 45}, {224, 96, 50}, {248, 96, 48}, {264, 96, 45},                 // par 05:30
+        {248, 112, 46}, {264, 112, 45}, {280, 112, 45}, {296, 112, 55},             // kill 100%
+        {264, 128, 48}, {280, 128, 48},                                             // secret 33%
+        {280, 144, 45}, {264, 144, 23 /* the fill */},                                  // treasure 0%
+    };
+    for (const Glyph& g : glyphs) EXPECT_EQ(VL_GetPixel(g.x, g.y), g.chunk) << "at " << g.x << ", " << g.y;
+    const int figure = VL_GetPixel(0, 16);
+    EXPECT_TRUE(figure == 43 || figure == 84) << figure;
 }
 
 TEST_F(ScreenTest, TheLevelStartBarFillsItsShareOfTheBannerWindow) {
