@@ -5,6 +5,7 @@
 # Invulnerability without the red flash (debug keys, then Tab+G twice) keeps
 # the guards' shots from tinting the screenshots.
 . "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 
 # The middle of the 3D view, where the gate fills the picture at close range.
@@ -13,23 +14,8 @@ view_middle() { convert "$1" -crop 200x100+220+80 +repage "$2"; }
 channel_mean() { convert "$1" -channel "$2" -separate -format '%[fx:int(255*mean)]' info:; }
 
 start_game
-key Return
-sleep 1
-key Up Return
-sleep 3
-xdotool keydown BackSpace keydown Shift_L keydown Alt_L
-sleep 0.6
-xdotool keyup Alt_L keyup Shift_L keyup BackSpace
-sleep 1
-key Return
-for _ in 1 2; do
-    xdotool keydown Tab
-    sleep 0.3
-    key g
-    xdotool keyup Tab
-    sleep 0.8
-    key Return
-done
+new_game
+invulnerable
 shot "$work/start.png"
 
 # The gate is thirteen tiles north and one east of the start; running gets

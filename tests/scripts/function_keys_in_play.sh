@@ -1,0 +1,82 @@
+#!/bin/sh
+# The function keys during play, as a player uses them: F2 saves into slot 0
+# under a typed name, F8 then saves there again at once, F9 asks and loads that
+# slot back (the view returns to where the game was saved), F7 ends the game
+# and leaves "Save Game" disabled in the menu; in a second game F10 quits.
+. "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/play_lib"
+window_test_begin "$@"
+save="$work/config/savegam0.tvk"
+
+# The 3D view without the status bar (640 x 400 window, bar 80 rows high).
+view_part() { convert "$1" -crop 640x320+0+0 +repage "$2"; }
+# Pixels in the text colour of a normal menu entry in the row of entry $2 of
+# the main menu (entries 13 units apart from y 55, drawn twice as large).
+normal_text_pixels() {
+    convert "$1" -crop 220x22+190+$(((55 + 13 * $2) * 2)) +repage -fill black +opaque 'srgb(157,157,157)' \
+        -fill white -opaque 'srgb(157,157,157)' -format '%[fx:int(w*h*mean)]' info:
+}
+
+start_game
+new_game
+invulnerable
+shot "$work/play.png"
+
+key F2
+sleep 2
+shot "$work/save_screen.png"
+[ "$(changed_pixels "$work/play.png" "$work/save_screen.png")" -gt 100000 ] || fail "F2 did not open the save screen"
+key Return
+key f k e y s Return
+sleep 2
+[ -f "$save" ] || fail "F2 and a name saved nothing in slot 0"
+name=$(head -c 32 "$save" 2>/dev/null | tr -d '\000')
+[ "$name" = "fkeys" ] || fail "slot 0 should be named fkeys, is '$name'"
+cp "$save" "$work/first_save"
+
+sleep 1
+key F8
+sleep 1.5
+shot "$work/quick_saved.png"
+cmp -s "$save" "$work/first_save" && fail "F8 after a save should save the game again into slot 0"
+name=$(head -c 32 "$save" 2>/dev/null | tr -d '\000')
+[ "$name" = "fkeys" ] || fail "the quick save should keep the slot's name, it is '$name'"
+
+hold_key Left 0.6
+sleep 0.5
+shot "$work/turned.png"
+key F9
+sleep 1
+shot "$work/question.png"
+[ "$(changed_pixels "$work/turned.png" "$work/question.png")" -gt 1000 ] || fail "F9 did not ask before loading"
+key y
+sleep 2
+shot "$work/quick_loaded.png"
+view_part "$work/quick_saved.png" "$work/saved_view.png"
+view_part "$work/turned.png" "$work/turned_view.png"
+view_part "$work/quick_loaded.png" "$work/loaded_view.png"
+back=$(changed_pixels "$work/saved_view.png" "$work/loaded_view.png")
+away=$(changed_pixels "$work/turned_view.png" "$work/loaded_view.png")
+[ "$back" -lt "$away" ] || fail "after F9 the view ($back pixels off the saved one) should be closer to it than to the turned one ($away)"
+
+key F7
+sleep 1
+key y
+sleep 12
+shot "$work/menu_after_end.png"
+[ "$(normal_text_pixels "$work/menu_after_end.png" 3)" -gt 100 ] || fail "after F7 the main menu did not come back"
+[ "$(normal_text_pixels "$work/menu_after_end.png" 4)" -eq 0 ] || fail "after F7 ended the game \"Save Game\" should be disabled"
+
+key n Return
+sleep 1
+key Return
+sleep 3
+key F10
+sleep 1
+key y
+wait_game_exit 15
+code=$?
+[ $code -eq 0 ] || fail "F10 and Y during play should quit with exit code 0, got $code"
+
+[ -n "${TVK_SHOTS:-}" ] && cp "$work"/*.png "$TVK_SHOTS"/
+window_test_end
