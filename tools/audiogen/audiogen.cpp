@@ -7,11 +7,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "content/audio_content.h"
+#include "content/source_files.h"
 
 namespace {
 
@@ -30,12 +30,6 @@ struct Random {
     double Signed() { return Unit() * 2.0 - 1.0; }                 // -1..1
     int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
 };
-
-bool WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
-}
 
 // ---- instruments ---------------------------------------------------------------
 
@@ -540,16 +534,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "audiogen: cannot create %s\n", dir.c_str());
         return 1;
     }
-    bool ok = WriteText(dir + "/instruments.txt", instrumentLines) && WriteText(dir + "/effects.txt", EffectsText());
+    std::string error;  // the message below covers every file
+    bool ok = WriteSourceFile(dir + "/instruments.txt", instrumentLines, error) &&
+              WriteSourceFile(dir + "/effects.txt", EffectsText(), error);
     for (const Mood& m : moods) {
         char name[64];
         std::snprintf(name, sizeof name, "/songs/song%02d.txt", m.song);
-        ok = ok && WriteText(dir + name, SongText(m));
+        ok = ok && WriteSourceFile(dir + name, SongText(m), error);
     }
     for (int i = 0; i < DIGISOUNDCOUNT; ++i) {
         char name[64];
         std::snprintf(name, sizeof name, "/digitized/%02d.wav", i);
-        ok = ok && WriteText(dir + name, WriteDigitizedWave(ToBytes(DigitizedSound(i), 0.9)));
+        ok = ok && WriteSourceFile(dir + name, WriteDigitizedWave(ToBytes(DigitizedSound(i), 0.9)), error);
     }
     if (!ok) {
         std::fprintf(stderr, "audiogen: cannot write the sources under %s\n", dir.c_str());

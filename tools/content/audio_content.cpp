@@ -5,9 +5,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
+#include "content/source_files.h"
 #include "data/audio_archive.h"
 #include "sound/music.h"
 #include "sound/sound_manager.h"
@@ -22,21 +22,6 @@ const int referencedSongs[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17
 
 const int operatorSlot[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};
 const int instrumentRegisters[10] = {0x20, 0x23, 0x40, 0x43, 0x60, 0x63, 0x80, 0x83, 0xE0, 0xE3};
-
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
-}
-
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    return static_cast<bool>(out);
-}
 
 bool FileExists(const std::string& path) {
     struct stat st;
@@ -440,20 +425,21 @@ std::string WriteDigitizedWave(const ByteVector& samples) {
 bool CompileAudioContent(const std::string& contentDir, DataSet& set, std::string& error) {
     const std::string dir = contentDir + "/audio";
     std::string text;
+    std::string unread;  // the messages below name the file themselves
     std::vector<FmInstrument> instruments;
-    if (!ReadFile(dir + "/instruments.txt", text) || !ParseInstruments(text, instruments, error)) {
+    if (!ReadSourceFile(dir + "/instruments.txt", text, unread) || !ParseInstruments(text, instruments, error)) {
         error = dir + "/instruments.txt: " + (error.empty() ? "cannot be read" : error);
         return false;
     }
     std::vector<ByteVector> chunks(AUDIOCHUNKCOUNT);
-    if (!ReadFile(dir + "/effects.txt", text) || !CompileEffects(text, instruments, chunks, error)) {
+    if (!ReadSourceFile(dir + "/effects.txt", text, unread) || !CompileEffects(text, instruments, chunks, error)) {
         error = dir + "/effects.txt: " + (error.empty() ? "cannot be read" : error);
         return false;
     }
     for (int song = 0; song < SONGCOUNT; ++song) {
         std::string path = SongPath(dir, song);
         ByteVector& chunk = chunks[FIRSTMUSICCHUNK + song];
-        if (!ReadFile(path, text)) {
+        if (!ReadSourceFile(path, text, unread)) {
             if (IsReferencedSong(song)) {
                 error = path + ": cannot be read";
                 return false;
@@ -470,7 +456,7 @@ bool CompileAudioContent(const std::string& contentDir, DataSet& set, std::strin
     for (int n = 0; n < DIGISOUNDCOUNT; ++n) {
         std::string path = WavePath(dir, n);
         ByteVector samples;
-        if (!ReadFile(path, text) || !ReadDigitizedWave(text, samples, error)) {
+        if (!ReadSourceFile(path, text, unread) || !ReadDigitizedWave(text, samples, error)) {
             error = path + ": " + (error.empty() ? "cannot be read" : error);
             return false;
         }
@@ -503,8 +489,8 @@ bool WriteAudioSources(const DataSet& set, const std::string& contentDir, std::s
         for (uint32_t i = 0; i < GetLong(c, 0); ++i) effects += " " + (c[23 + i] ? Hex(c[23 + i]) : std::string("--"));
         effects += "\n";
     }
-    bool ok = WriteFile(dir + "/instruments.txt", "# name and 11 hex bytes: 20 23 40 43 60 63 80 83 E0 E3 C0\n") &&
-              WriteFile(dir + "/effects.txt", effects);
+    bool ok = WriteSourceFile(dir + "/instruments.txt", "# name and 11 hex bytes: 20 23 40 43 60 63 80 83 E0 E3 C0\n", error) &&
+              WriteSourceFile(dir + "/effects.txt", effects, error);
     for (int song = 0; ok && song < SONGCOUNT && FIRSTMUSICCHUNK + song < static_cast<int>(set.audioChunks.size()); ++song) {
         const ByteVector& c = set.audioChunks[FIRSTMUSICCHUNK + song];
         if (c.size() < 2) continue;
@@ -518,10 +504,10 @@ bool WriteAudioSources(const DataSet& set, const std::string& contentDir, std::s
         std::string text = "raw  # register value delay\n";
         for (size_t at = start; at + 4 <= start + length; at += 4)
             text += Hex(c[at]) + " " + Hex(c[at + 1]) + " " + std::to_string(c[at + 2] | (c[at + 3] << 8)) + "\n";
-        ok = WriteFile(SongPath(dir, song), text);
+        ok = WriteSourceFile(SongPath(dir, song), text, error);
     }
     for (int n = 0; ok && n < static_cast<int>(set.digiList.size()); ++n)
-        ok = WriteFile(WavePath(dir, n), WriteDigitizedWave(DigitizedSoundSamples(set, n)));
+        ok = WriteSourceFile(WavePath(dir, n), WriteDigitizedWave(DigitizedSoundSamples(set, n)), error);
     if (!ok) error = "cannot write the sources under " + dir;
     return ok;
 }

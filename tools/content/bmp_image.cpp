@@ -1,8 +1,7 @@
 #include "content/bmp_image.h"
 
-#include <fstream>
-#include <iterator>
 
+#include "content/source_files.h"
 #include "video/game_palette.h"
 
 namespace {
@@ -151,13 +150,9 @@ bool DecodeBmpImage(const uint8_t* data, size_t size, IndexedImage& image, std::
 }
 
 bool ReadBmpFile(const std::string& path, IndexedImage& image, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open";
-        return false;
-    }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!DecodeBmpImage(bytes.data(), bytes.size(), image, error)) {
+    std::string bytes;
+    if (!ReadSourceFile(path, bytes, error)) return false;
+    if (!DecodeBmpImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image, error)) {
         error = path + ": " + error;
         return false;
     }
@@ -234,10 +229,5 @@ std::vector<uint8_t> EncodeBmpImage(const IndexedImage& image) {
 
 bool WriteBmpFile(const std::string& path, const IndexedImage& image, std::string& error) {
     std::vector<uint8_t> bytes = EncodeBmpImage(image);
-    std::ofstream out(path, std::ios::binary);
-    if (!out || !out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = path + ": cannot write";
-        return false;
-    }
-    return true;
+    return WriteSourceFile(path, std::string(bytes.begin(), bytes.end()), error);
 }

@@ -1,7 +1,8 @@
 #include "content/png_image.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include "content/source_files.h"
 
 namespace {
 
@@ -73,10 +74,5 @@ std::vector<uint8_t> EncodePngRgb(int width, int height, const std::vector<uint8
 
 bool WritePngFile(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb, std::string& error) {
     std::vector<uint8_t> bytes = EncodePngRgb(width, height, rgb);
-    std::ofstream out(path, std::ios::binary);
-    if (!out || !out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-        error = path + ": cannot write";
-        return false;
-    }
-    return true;
+    return WriteSourceFile(path, std::string(bytes.begin(), bytes.end()), error);
 }

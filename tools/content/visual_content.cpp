@@ -2,11 +2,10 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "content/font_source.h"
 #include "content/map_source.h"
+#include "content/source_files.h"
 
 namespace {
 
@@ -16,16 +15,6 @@ constexpr int SCREEN_W = 320, SCREEN_H = 200;
 constexpr int LAST_PICTURE_CHUNK = FIRSTPICCHUNK + PICCOUNT - 1;
 constexpr size_t TEXT_END_WINDOW = 30000;
 constexpr int TEXT_WORD_LIMIT = 80;
-
-bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open";
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
 
 // Column-major texels of a 128x128 image, as the renderer reads them.
 void ToColumns(const IndexedImage& image, uint8_t* texels, bool* opaque) {
@@ -138,7 +127,7 @@ bool CompileFonts(const std::string& dir, DataSet& set, std::string& error) {
     for (int font = 0; font < FONTCOUNT; ++font) {
         std::string path = dir + "/font" + std::to_string(font) + ".txt", text;
         ByteVector chunk;
-        if (!ReadTextFile(path, text, error)) return false;
+        if (!ReadSourceFile(path, text, error)) return false;
         if (!CompileFontSource(text, chunk, error)) {
             error = path + ": " + error;
             return false;
@@ -151,7 +140,7 @@ bool CompileFonts(const std::string& dir, DataSet& set, std::string& error) {
 bool CompileMaps(const std::string& dir, DataSet& set, std::string& error) {
     std::string listPath = dir + "/maps.txt", list;
     std::string slotFiles[MAPCOUNT];
-    if (!ReadTextFile(listPath, list, error)) return false;
+    if (!ReadSourceFile(listPath, list, error)) return false;
     if (!ParseMapList(list, slotFiles, error)) {
         error = listPath + ": " + error;
         return false;
@@ -160,7 +149,7 @@ bool CompileMaps(const std::string& dir, DataSet& set, std::string& error) {
         set.maps[slot] = MapData{};
         if (slotFiles[slot].empty()) continue;
         std::string path = dir + "/" + slotFiles[slot], text;
-        if (!ReadTextFile(path, text, error)) return false;
+        if (!ReadSourceFile(path, text, error)) return false;
         if (!ParseMapSource(text, set.maps[slot], error) ||
             !CheckMapRules(set.maps[slot], static_cast<int>(set.wallPages.size()), error)) {
             error = path + ": " + error;
@@ -171,7 +160,7 @@ bool CompileMaps(const std::string& dir, DataSet& set, std::string& error) {
 }
 
 bool CompileText(const std::string& path, const DataSet& set, std::string& text, std::string& error) {
-    if (!ReadTextFile(path, text, error)) return false;
+    if (!ReadSourceFile(path, text, error)) return false;
     if (!CheckTextPages(text, set, error)) {
         error = path + ": " + error;
         return false;

@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <utility>
 
 #include "content/font_source.h"
 #include "content/map_source.h"
+#include "content/source_files.h"
 #include "content/visual_content.h"
 
 namespace {
@@ -22,15 +22,6 @@ bool MakeDirectory(const std::string& dir, std::string& error) {
     }
     if (!existing.empty()) {
         error = dir + ": already holds numbered sources; write into a new directory";
-        return false;
-    }
-    return true;
-}
-
-bool WriteFile(const std::string& path, const std::string& bytes, std::string& error) {
-    std::ofstream out(path, std::ios::binary);
-    if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-        error = path + ": cannot write";
         return false;
     }
     return true;
@@ -150,7 +141,7 @@ bool WriteFonts(const DataSet& set, const std::string& dir, std::string& error) 
             error = "font " + std::to_string(font) + ": " + error;
             return false;
         }
-        if (!WriteFile(path, text, error)) return false;
+        if (!WriteSourceFile(path, text, error)) return false;
     }
     return true;
 }
@@ -231,7 +222,7 @@ bool WriteMaps(const DataSet& set, const std::string& dir, std::string& error) {
         std::string text;
         char name[32];
         std::snprintf(name, sizeof name, "map%02d.txt", slot);
-        if (!MapText(set.maps[slot], text, error) || !WriteFile(dir + "/" + name, text, error)) {
+        if (!MapText(set.maps[slot], text, error) || !WriteSourceFile(dir + "/" + name, text, error)) {
             error = "map " + std::to_string(slot) + ": " + error;
             return false;
         }
@@ -248,14 +239,14 @@ bool WriteMaps(const DataSet& set, const std::string& dir, std::string& error) {
         list += line;
         slot = last;
     }
-    return WriteFile(dir + "/maps.txt", list, error);
+    return WriteSourceFile(dir + "/maps.txt", list, error);
 }
 
 bool WriteTexts(const DataSet& set, const std::string& dir, std::string& error) {
     std::error_code failure;
     std::filesystem::create_directories(dir, failure);
-    return (set.helpText.empty() || WriteFile(dir + "/helpart.txt", set.helpText, error)) &&
-           (set.endText.empty() || WriteFile(dir + "/endart.txt", set.endText, error));
+    return (set.helpText.empty() || WriteSourceFile(dir + "/helpart.txt", set.helpText, error)) &&
+           (set.endText.empty() || WriteSourceFile(dir + "/endart.txt", set.endText, error));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
+#include "content/source_files.h"
 #include "contentgen/figures.h"
 #include "contentgen/glyphs.h"
 #include "contentgen/raster.h"
@@ -472,15 +472,6 @@ std::string FontSource(bool bold) {
     return out;
 }
 
-bool WriteText(const std::string& path, const std::string& text, std::string& error) {
-    std::ofstream out(path, std::ios::binary);
-    if (!out || !(out << text)) {
-        error = path + ": cannot write";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool GeneratePictures(const std::string& contentDir, const std::vector<Canvas>& spriteCells, std::string& error) {
@@ -526,6 +517,6 @@ bool GenerateSignOn(const std::string& contentDir, std::string& error) {
 bool GenerateFonts(const std::string& contentDir, std::string& error) {
     std::error_code ignored;
     std::filesystem::create_directories(contentDir + "/fonts", ignored);
-    return WriteText(contentDir + "/fonts/font0.txt", FontSource(false), error) &&
-           WriteText(contentDir + "/fonts/font1.txt", FontSource(true), error);
+    return WriteSourceFile(contentDir + "/fonts/font0.txt", FontSource(false), error) &&
+           WriteSourceFile(contentDir + "/fonts/font1.txt", FontSource(true), error);
 }
