@@ -9,6 +9,7 @@
 
 #include "content/source_files.h"
 #include "data/audio_archive.h"
+#include "data/map_archive.h"
 #include "sound/music.h"
 #include "sound/sound_manager.h"
 
@@ -92,18 +93,9 @@ void PutLong(ByteVector& out, uint32_t v) {
     PutWord(out, static_cast<uint16_t>(v >> 16));
 }
 
-uint32_t GetLong(const ByteVector& b, size_t at) {
-    return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-           (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
+uint16_t GetWord(const std::string& b, size_t at) { return CA_ReadWord(reinterpret_cast<const uint8_t*>(b.data()) + at); }
 
-uint16_t GetWord(const std::string& b, size_t at) {
-    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | (static_cast<uint8_t>(b[at + 1]) << 8));
-}
-
-uint32_t GetLong(const std::string& b, size_t at) {
-    return GetWord(b, at) | (static_cast<uint32_t>(GetWord(b, at + 2)) << 16);
-}
+uint32_t GetLong(const std::string& b, size_t at) { return CA_ReadLong(reinterpret_cast<const uint8_t*>(b.data()) + at); }
 
 const FmInstrument* FindInstrument(const std::vector<FmInstrument>& instruments, const std::string& name) {
     for (const FmInstrument& i : instruments)
@@ -479,14 +471,14 @@ bool WriteAudioSources(const DataSet& set, const std::string& contentDir, std::s
     std::string effects = "# sound priority instrument block notes (hex F-number low bytes, -- rest, xx*n repeats)\n";
     for (int n = 0; n < EFFECTSETSIZE; ++n) {
         const ByteVector& c = set.audioChunks[FIRSTADLIBEFFECTCHUNK + n];
-        if (c.size() < 23 || GetLong(c, 0) > c.size() - 23) {
+        if (c.size() < 23 || CA_ReadLong(c.data()) > c.size() - 23) {
             error = "AdLib effect " + std::to_string(n) + " is shorter than its header and notes";
             return false;
         }
-        effects += std::to_string(n) + " " + std::to_string(c[4] | (c[5] << 8)) + " hex:";
+        effects += std::to_string(n) + " " + std::to_string(CA_ReadWord(c.data() + 4)) + " hex:";
         for (int i = 6; i < 22; ++i) effects += Hex(c[i]);
         effects += " " + std::to_string(c[22] & 7);
-        for (uint32_t i = 0; i < GetLong(c, 0); ++i) effects += " " + (c[23 + i] ? Hex(c[23 + i]) : std::string("--"));
+        for (uint32_t i = 0; i < CA_ReadLong(c.data()); ++i) effects += " " + (c[23 + i] ? Hex(c[23 + i]) : std::string("--"));
         effects += "\n";
     }
     bool ok = WriteSourceFile(dir + "/instruments.txt", "# name and 11 hex bytes: 20 23 40 43 60 63 80 83 E0 E3 C0\n", error) &&
@@ -494,7 +486,7 @@ bool WriteAudioSources(const DataSet& set, const std::string& contentDir, std::s
     for (int song = 0; ok && song < SONGCOUNT && FIRSTMUSICCHUNK + song < static_cast<int>(set.audioChunks.size()); ++song) {
         const ByteVector& c = set.audioChunks[FIRSTMUSICCHUNK + song];
         if (c.size() < 2) continue;
-        size_t length = c[0] | (c[1] << 8);
+        size_t length = CA_ReadWord(c.data());
         size_t start = 2;
         if (length == 0) {
             length = c.size();
@@ -503,7 +495,7 @@ bool WriteAudioSources(const DataSet& set, const std::string& contentDir, std::s
         if (length > c.size() - start) length = c.size() - start;
         std::string text = "raw  # register value delay\n";
         for (size_t at = start; at + 4 <= start + length; at += 4)
-            text += Hex(c[at]) + " " + Hex(c[at + 1]) + " " + std::to_string(c[at + 2] | (c[at + 3] << 8)) + "\n";
+            text += Hex(c[at]) + " " + Hex(c[at + 1]) + " " + std::to_string(CA_ReadWord(c.data() + at + 2)) + "\n";
         ok = WriteSourceFile(SongPath(dir, song), text, error);
     }
     for (int n = 0; ok && n < static_cast<int>(set.digiList.size()); ++n)
