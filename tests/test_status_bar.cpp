@@ -32,18 +32,24 @@ std::vector<int> PicturesAt(int firstColumn, int count, int row) {
     return pictures;
 }
 
+// The latches, the status bar picture and the view size 15 with its border
+// that every status-bar test draws on.
+void PrepareStatusBar() {
+    VL_LoadLatches();
+    CA_LoadGraphicsChunk(STATUSBARCHUNK);
+    BuildTrigTables();
+    ApplyViewSizeSetting(15);
+    playBorderColor = 23;
+    minimapOn = false;
+    recentAttacker = nullptr;
+}
+
 struct StatusBarTest : testing::Test {
     TestScreen screen{640, 400};
     TestGraphicsArchive archive{TestGraphicsSet()};
     void SetUp() override {
-        VL_LoadLatches();
-        CA_LoadGraphicsChunk(STATUSBARCHUNK);
-        BuildTrigTables();
-        ApplyViewSizeSetting(15);
-        playBorderColor = 23;
-        minimapOn = false;
+        PrepareStatusBar();
         recordingDemo = false;
-        recentAttacker = nullptr;
         gameState = GameProgress{};
         gameState.health = 100;
         VL_FillScreen(0);
@@ -294,13 +300,7 @@ TEST(StatusBarOnOurData, PiecesShowTheirPictures) {
     ASSERT_TRUE(ReadDataSet(std::string(TVK_BINARY_DIR) + "/gamedata", set, error)) << error;
     TestScreen screen(640, 400);
     TestGraphicsArchive archive(set);
-    VL_LoadLatches();
-    CA_LoadGraphicsChunk(STATUSBARCHUNK);
-    BuildTrigTables();
-    ApplyViewSizeSetting(15);
-    playBorderColor = 23;
-    minimapOn = false;
-    recentAttacker = nullptr;
+    PrepareStatusBar();
     // The check means something only where the pictures differ.
     for (int a = 98; a <= 108; a++)
         for (int b = a + 1; b <= 108; b++) ASSERT_FALSE(SamePicture(a, b)) << "digit pictures " << a << " and " << b;
