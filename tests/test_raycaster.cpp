@@ -49,6 +49,13 @@ protected:
         EXPECT_EQ(scene.At(MIDDLE, LOWER), Shaded(MIDDLE, TestColumnCode(textureColumn))) << what << ": column";
     }
 
+    // Door 0, opened by openAmount, as the only door of the map, on tile (x, y).
+    static void PlaceDoor(int x, int y, uint16_t openAmount) {
+        doorOpenAmount[0] = openAmount;
+        doorCount = 1;
+        SetTestWall(x, y, DoorCode(0));
+    }
+
     TestScene scene;
 };
 
@@ -121,9 +128,7 @@ TEST_F(Raycaster, DoorPagesByLockAndLine) {
             const int angle = xLine ? 0 : 270;
             ResetTestWorld(2, 10, 10, angle);
             doorList[0].lockKind = static_cast<uint8_t>(c.lockKind);
-            doorOpenAmount[0] = 0;
-            doorCount = 1;
-            SetTestWall(xLine ? 12 : 10, xLine ? 10 : 12, DoorCode(0));
+            PlaceDoor(xLine ? 12 : 10, xLine ? 10 : 12, 0);
             PlaceTestPlayer((10 << 16) + 0x4100, (10 << 16) + 0x4100, angle);
             Trace();
             const int page = PMSpriteStart - (xLine ? c.xLinePage : c.yLinePage);
@@ -138,9 +143,7 @@ TEST_F(Raycaster, DoorPagesByLockAndLine) {
 TEST_F(Raycaster, HalfOpenDoorIsSeenThroughItsOpenedPartAndSlides) {
     ResetTestWorld(2, 10, 10, 0);
     doorList[0].lockKind = 0;
-    doorOpenAmount[0] = 0x8000;
-    doorCount = 1;
-    SetTestWall(12, 10, DoorCode(0));
+    PlaceDoor(12, 10, 0x8000);
     SetTestWall(14, 10, 1);
     // Through the opened part: the wall behind.
     PlaceTestPlayer(TileCenter(10), (10 << 16) + 0x4100, 0);
@@ -158,9 +161,7 @@ TEST_F(Raycaster, NoSliceCarriesOverFromThePreviousFrame) {
     // The door ends one frame in the rightmost column and starts the next in
     // the leftmost one; the next frame's rightmost column looks far away.
     ResetTestWorld(2, 10, 10, 36);
-    doorOpenAmount[0] = 0;
-    doorCount = 1;
-    SetTestWall(12, 10, DoorCode(0));
+    PlaceDoor(12, 10, 0);
     Trace();
     const int last = sceneWidth - 1;
     ASSERT_EQ(scene.At(last, UPPER), Shaded(last, TestPageCode(PMSpriteStart - 7)));  // the door
@@ -175,9 +176,7 @@ TEST_F(Raycaster, NoSliceCarriesOverFromThePreviousFrame) {
 
 TEST_F(Raycaster, FullyOpenDoorIsNearlyInvisible) {
     ResetTestWorld(2, 10, 10, 0);
-    doorOpenAmount[0] = 0xFFFF;
-    doorCount = 1;
-    SetTestWall(12, 10, DoorCode(0));
+    PlaceDoor(12, 10, 0xFFFF);
     Trace();
     EXPECT_EQ(columnHeight[MIDDLE], HeightAtDepth((63 << 16) - eyeX));
 }
@@ -185,9 +184,7 @@ TEST_F(Raycaster, FullyOpenDoorIsNearlyInvisible) {
 TEST_F(Raycaster, JambTextureOnlyOnTheFaceTowardTheDoor) {
     // A door with a north-south leaf at (12, 10) and its jambs north and south of it.
     ResetTestWorld(2, 12, 10, 270);
-    doorOpenAmount[0] = 0xFFFF;
-    doorCount = 1;
-    SetTestWall(12, 10, DoorCode(0));
+    PlaceDoor(12, 10, 0xFFFF);
     SetTestWall(12, 9, 3 | TILE_JAMB);
     SetTestWall(12, 11, 3 | TILE_JAMB);
     PlaceTestPlayer((12 << 16) + 0x4100, (10 << 16) + 0xA000, 270);
