@@ -126,9 +126,11 @@ Pose Pain(float side) {
     return p;
 }
 
+// Named single frames of a figure, in the order its kind lists them.
+using Frames = std::vector<std::pair<std::string, Model>>;
+
 // Stand, four walk cycles (8 views each), then the single frames in the order the kind lists them.
-void AddSoldier(std::vector<SpriteOut>& out, int first, const Soldier& s, bool hasStand,
-                const std::vector<std::pair<std::string, Model>>& singles) {
+void AddSoldier(std::vector<SpriteOut>& out, int first, const Soldier& s, bool hasStand, const Frames& singles) {
     int n = first;
     if (hasStand) {
         AddEightViews(out, n, std::string(s.name) + "_stand", HumanFigure(s.look, Pose{}));
@@ -139,31 +141,38 @@ void AddSoldier(std::vector<SpriteOut>& out, int first, const Soldier& s, bool h
     for (const auto& [name, model] : singles) out.push_back({n++, std::string(s.name) + "_" + name, Single(model)});
 }
 
+// Pain, dying and corpse frames: three dying frames, or four slower ones for the heavy kinds.
+Frames HurtFrames(const Look& l, bool heavy) {
+    auto pose = [&l](Pose p) { return HumanFigure(l, p); };
+    if (!heavy)
+        return {{"pain0", pose(Pain(1))},         {"die0", pose(Falling(0.25f))}, {"die1", pose(Falling(0.55f))},
+                {"die2", pose(Falling(0.85f))}, {"pain1", pose(Pain(-1))},      {"corpse", Corpse(l)}};
+    return {{"pain0", pose(Pain(1))},        {"die0", pose(Falling(0.2f))}, {"die1", pose(Falling(0.45f))},
+            {"die2", pose(Falling(0.7f))}, {"pain1", pose(Pain(-1))},     {"die3", pose(Falling(0.9f))},
+            {"corpse", Corpse(l)}};
+}
+
+// Hurt frames, then aim, fire and the recovery with the gun part raised.
+Frames ShooterFrames(const Look& l, bool heavy, float recover) {
+    Frames frames = HurtFrames(l, heavy);
+    frames.push_back({"aim", HumanFigure(l, Aiming(1, false))});
+    frames.push_back({"fire", HumanFigure(l, Aiming(1, true))});
+    frames.push_back({"recover", HumanFigure(l, Aiming(recover, false))});
+    return frames;
+}
+
 void AddRegularEnemies(std::vector<SpriteOut>& out) {
-    auto pose = [](const Look& l, Pose p) { return HumanFigure(l, p); };
     Soldier sentry = Sentry(), elite = Elite(), brute = Brute(), captain = Captain();
-    const Look& a = sentry.look;
-    AddSoldier(out, 50, sentry, true,
-               {{"pain0", pose(a, Pain(1))}, {"die0", pose(a, Falling(0.25f))}, {"die1", pose(a, Falling(0.55f))},
-                {"die2", pose(a, Falling(0.85f))}, {"pain1", pose(a, Pain(-1))}, {"corpse", Corpse(a)},
-                {"aim", pose(a, Aiming(1, false))}, {"fire", pose(a, Aiming(1, true))}, {"recover", pose(a, Aiming(0.6f, false))}});
-    const Look& e = elite.look;
-    AddSoldier(out, 138, elite, true,
-               {{"pain0", pose(e, Pain(1))}, {"die0", pose(e, Falling(0.25f))}, {"die1", pose(e, Falling(0.55f))},
-                {"die2", pose(e, Falling(0.85f))}, {"pain1", pose(e, Pain(-1))}, {"corpse", Corpse(e)},
-                {"aim", pose(e, Aiming(1, false))}, {"fire", pose(e, Aiming(1, true))}, {"recover", pose(e, Aiming(0.7f, false))}});
-    const Look& b = brute.look;
-    AddSoldier(out, 187, brute, true,
-               {{"pain0", pose(b, Pain(1))}, {"die0", pose(b, Falling(0.2f))}, {"die1", pose(b, Falling(0.45f))},
-                {"die2", pose(b, Falling(0.7f))}, {"pain1", pose(b, Pain(-1))}, {"die3", pose(b, Falling(0.9f))},
-                {"corpse", Corpse(b)}, {"fire0", pose(b, Aiming(1, true))}, {"aim", pose(b, Aiming(1, false))},
-                {"fire1", pose(b, Aiming(0.95f, true))}, {"recover", pose(b, Aiming(0.7f, false))}});
-    const Look& c = captain.look;
-    AddSoldier(out, 238, captain, true,
-               {{"pain0", pose(c, Pain(1))}, {"die0", pose(c, Falling(0.2f))}, {"die1", pose(c, Falling(0.45f))},
-                {"die2", pose(c, Falling(0.7f))}, {"pain1", pose(c, Pain(-1))}, {"die3", pose(c, Falling(0.9f))},
-                {"corpse", Corpse(c)}, {"aim", pose(c, Aiming(1, false))}, {"fire", pose(c, Aiming(1, true))},
-                {"recover", pose(c, Aiming(0.6f, false))}});
+    AddSoldier(out, 50, sentry, true, ShooterFrames(sentry.look, false, 0.6f));
+    AddSoldier(out, 138, elite, true, ShooterFrames(elite.look, false, 0.7f));
+    // The brute fires two alternating bursts around its aim.
+    Frames bruteFrames = HurtFrames(brute.look, true);
+    bruteFrames.push_back({"fire0", HumanFigure(brute.look, Aiming(1, true))});
+    bruteFrames.push_back({"aim", HumanFigure(brute.look, Aiming(1, false))});
+    bruteFrames.push_back({"fire1", HumanFigure(brute.look, Aiming(0.95f, true))});
+    bruteFrames.push_back({"recover", HumanFigure(brute.look, Aiming(0.7f, false))});
+    AddSoldier(out, 187, brute, true, bruteFrames);
+    AddSoldier(out, 238, captain, true, ShooterFrames(captain.look, true, 0.6f));
     int n = 99;
     for (int frame = 0; frame < 4; ++frame, n += 8)
         for (int view = 0; view < 8; ++view)
