@@ -130,12 +130,10 @@ Pose Pain(float side) {
 using Frames = std::vector<std::pair<std::string, Model>>;
 
 // Stand, four walk cycles (8 views each), then the single frames in the order the kind lists them.
-void AddSoldier(std::vector<SpriteOut>& out, int first, const Soldier& s, bool hasStand, const Frames& singles) {
+void AddSoldier(std::vector<SpriteOut>& out, int first, const Soldier& s, const Frames& singles) {
     int n = first;
-    if (hasStand) {
-        AddEightViews(out, n, std::string(s.name) + "_stand", HumanFigure(s.look, Pose{}));
-        n += 8;
-    }
+    AddEightViews(out, n, std::string(s.name) + "_stand", HumanFigure(s.look, Pose{}));
+    n += 8;
     for (int frame = 0; frame < 4; ++frame, n += 8)
         AddEightViews(out, n, std::string(s.name) + "_walk" + std::to_string(frame), HumanFigure(s.look, Walking(frame)));
     for (const auto& [name, model] : singles) out.push_back({n++, std::string(s.name) + "_" + name, Single(model)});
@@ -163,16 +161,16 @@ Frames ShooterFrames(const Look& l, bool heavy, float recover) {
 
 void AddRegularEnemies(std::vector<SpriteOut>& out) {
     Soldier sentry = Sentry(), elite = Elite(), brute = Brute(), captain = Captain();
-    AddSoldier(out, 50, sentry, true, ShooterFrames(sentry.look, false, 0.6f));
-    AddSoldier(out, 138, elite, true, ShooterFrames(elite.look, false, 0.7f));
+    AddSoldier(out, 50, sentry, ShooterFrames(sentry.look, false, 0.6f));
+    AddSoldier(out, 138, elite, ShooterFrames(elite.look, false, 0.7f));
     // The brute fires two alternating bursts around its aim.
     Frames bruteFrames = HurtFrames(brute.look, true);
     bruteFrames.push_back({"fire0", HumanFigure(brute.look, Aiming(1, true))});
     bruteFrames.push_back({"aim", HumanFigure(brute.look, Aiming(1, false))});
     bruteFrames.push_back({"fire1", HumanFigure(brute.look, Aiming(0.95f, true))});
     bruteFrames.push_back({"recover", HumanFigure(brute.look, Aiming(0.7f, false))});
-    AddSoldier(out, 187, brute, true, bruteFrames);
-    AddSoldier(out, 238, captain, true, ShooterFrames(captain.look, true, 0.6f));
+    AddSoldier(out, 187, brute, bruteFrames);
+    AddSoldier(out, 238, captain, ShooterFrames(captain.look, true, 0.6f));
     int n = 99;
     for (int frame = 0; frame < 4; ++frame, n += 8)
         for (int view = 0; view < 8; ++view)
