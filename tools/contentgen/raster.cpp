@@ -42,12 +42,6 @@ void Plot(Canvas& canvas, int x, int y, Rgb color) {
     canvas.coverage[at] = 1;
 }
 
-Rgb PixelAt(const Canvas& canvas, int x, int y) {
-    x = std::clamp(x, 0, canvas.width - 1);
-    y = std::clamp(y, 0, canvas.height - 1);
-    return canvas.color[static_cast<size_t>(y) * canvas.width + x];
-}
-
 void FillRect(Canvas& canvas, int x, int y, int w, int h, Rgb color) {
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i) Plot(canvas, i, j, color);

@@ -25,7 +25,6 @@ struct Canvas {
 
 Canvas MakeCanvas(int width, int height, Rgb fill, bool opaque = true);
 void Plot(Canvas& canvas, int x, int y, Rgb color);
-Rgb PixelAt(const Canvas& canvas, int x, int y);  // clamped
 void FillRect(Canvas& canvas, int x, int y, int w, int h, Rgb color);
 void FrameRect(Canvas& canvas, int x, int y, int w, int h, Rgb color);
 void FillEllipse(Canvas& canvas, float cx, float cy, float rx, float ry, Rgb color);
