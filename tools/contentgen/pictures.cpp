@@ -370,8 +370,8 @@ std::vector<PictureOut> AllPictures(const std::vector<Canvas>& sprites) {
     out.push_back({29, "title_save", BandedTitle(264, 48, "SAVE GAME", 104)});
     out.push_back({37, "victory_spare", Plain(8, 8, P(23))});
     out.push_back({38, "scores_spare", Plain(8, 8, P(11))});
-    out.push_back({39, "score_heading_name", TextStrip(96, 8, "NAME", MakeRgb(0xF0D870), P(11))});
-    out.push_back({40, "score_heading_score", TextStrip(192, 8, "SCORE", MakeRgb(0xF0D870), P(11))});
+    out.push_back({39, "score_heading_name", TextStrip(32, 8, "NAME", MakeRgb(0xF0D870), P(11))});
+    out.push_back({40, "score_heading_score", TextStrip(40, 8, "SCORE", MakeRgb(0xF0D870), P(11))});
     out.push_back({43, "player_a", PlayerFigure(false)});
     out.push_back({84, "player_b", PlayerFigure(true)});
     out.push_back({44, "big_colon", BigGlyph(':', 8)});
