@@ -266,9 +266,10 @@ Canvas Disk(bool spinning) {
     return c;
 }
 
-Canvas TextStrip(int w, int h, const std::string& text, Rgb color, Rgb background) {
+// Text centred across the strip; at row `top`, or centred vertically when negative.
+Canvas TextStrip(int w, int h, const std::string& text, Rgb color, Rgb background, int top = -1) {
     Canvas c = Plain(w, h, background);
-    DrawTextCentered(c, w / 2, (h - 7) / 2, text, 1, color, P(0));
+    DrawTextCentered(c, w / 2, top < 0 ? (h - 7) / 2 : top, text, 1, color, P(0));
     return c;
 }
 
@@ -362,7 +363,8 @@ std::vector<PictureOut> AllPictures(const std::vector<Canvas>& sprites) {
     out.push_back({15, "heading_effects", TitlePicture(224, 17, "SOUND EFFECTS", 2, P(11), std::max(69, TextWidth("SOUND EFFECTS", 2) / 2 + 1))});
     out.push_back({16, "heading_digitized", TitlePicture(224, 17, "DIGITIZED SOUND", 2, P(11), std::max(69, TextWidth("DIGITIZED SOUND", 2) / 2 + 1))});
     out.push_back({17, "heading_music", TitlePicture(224, 17, "MUSIC", 2, P(11), 69)});
-    out.push_back({18, "key_help", TextStrip(208, 16, "Arrows move  Enter selects  Esc backs out", MakeRgb(0xE0D8A0), P(11))});
+    // In the lower rows: the load and save windows reach over the strip's top half.
+    out.push_back({18, "key_help", TextStrip(208, 16, "Arrows move  Enter selects  Esc backs out", MakeRgb(0xE0D8A0), P(11), 8)});
     out.push_back({24, "disk0", Disk(false)});
     out.push_back({25, "disk1", Disk(true)});
     out.push_back({27, "title_options", BandedTitle(248, 52, "OPTIONS", 88)});
