@@ -30,6 +30,7 @@
 #include "world/play_loop.h"
 #include "world/game_loop.h"
 #include "world/level_setup.h"
+#include "world/status_bar.h"
 #include "world/world_model.h"
 
 namespace {
@@ -119,7 +120,9 @@ TEST_F(ControlPanelTest, CursorSkipsGapsAndDisabledEntriesWrapsAndJumpsByLetter)
             chosen = RunMenu(menu, testItems, nullptr);
         }
         EXPECT_EQ(chosen, c.chosen) << "from entry " << c.start;
-        if (chosen >= 0) EXPECT_EQ(menu.current, chosen);
+        if (chosen >= 0) {
+            EXPECT_EQ(menu.current, chosen);
+        }
     }
     LeaveControlPanel();
 }
@@ -250,6 +253,51 @@ TEST_F(ControlPanelTest, HotKeysSaveQuicklyLoadQuicklyAndEndTheGame) {
     }
     EXPECT_EQ(exitReason, EXIT_DIED);
     EXPECT_EQ(quickSlotReady, 0);
+}
+
+TEST_F(ControlPanelTest, QuickLoadSwitchesTheMinimapOffAndShowsTheWeapon) {
+    CA_LoadGraphicsChunk(STATUSBARCHUNK);
+    VL_LoadLatches();
+    StartLevel();
+    {
+        KeyFeeder feeder({{SDLK_RETURN, 3 * GAP}, {SDLK_q, GAP}, {SDLK_RETURN, GAP}});
+        ASSERT_EQ(HandleGameHotkey(SDLK_F8), 1);
+    }
+    ASSERT_EQ(quickSlotReady, 1);
+    minimapOn = true;
+    {
+        KeyFeeder feeder({{SDLK_y, 2 * GAP}});
+        EXPECT_EQ(HandleGameHotkey(SDLK_F9), 1);
+    }
+    EXPECT_FALSE(minimapOn);
+    // The weapon box of the 320 x 200 bar: column 32, row 8 below the bar's top at 160.
+    int afterLoad = VL_GetPixel(8 * 32, 168);
+    ShowWeapon();
+    EXPECT_EQ(afterLoad, VL_GetPixel(8 * 32, 168)) << "the bar shows the weapon once the minimap is off";
+}
+
+TEST_F(ControlPanelTest, OptionsScreenDrawsItsCursorEntrySelectedWithoutAReprint) {
+    // The cursor comes to the options screen with no entry of its own, and the
+    // last menu left on the same entry number, so RunMenu reprints nothing.
+    optionsMenu.current = -1;
+    menuLastItem = 0;
+    menuRedrawItem = 0;
+    EnterControlPanel();
+    {
+        KeyFeeder feeder({{SDLK_ESCAPE, 2 * GAP}});
+        OptionsMenu(0);
+    }
+    ASSERT_EQ(optionsMenu.current, 0);
+    int selected = 0, normal = 0;
+    for (int y = optionsMenu.y; y < optionsMenu.y + MENU_ITEM_SPACING - 2; y++)
+        for (int x = optionsMenu.x + optionsMenu.indent; x < 320; x++) {
+            int pixel = VL_GetPixel(x, y);
+            selected += pixel == menuColorSelected[ITEM_NORMAL];
+            normal += pixel == menuColorNormal[ITEM_NORMAL];
+        }
+    EXPECT_GT(selected, 0);
+    EXPECT_EQ(normal, 0) << "the first entry is drawn in the selected colour only";
+    LeaveControlPanel();
 }
 
 TEST_F(ControlPanelTest, MainEntrySevenFollowsTheGame) {

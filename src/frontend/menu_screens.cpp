@@ -405,6 +405,9 @@ static void DrawOptionsMenu() {
     FullTextWindow();
     SetTextColors(MENU_TEXT, MENU_BACKGROUND);
     EnableOptionEntries();
+    // Chosen before the entries are drawn so that the cursor's entry is drawn
+    // selected even when RunMenu does not reprint it.
+    SelectFirstActiveEntry(optionsMenu, optionsItems);
     DrawMenuItems(optionsMenu, optionsItems);
     int x = optionsMenu.indent;
     DrawMark(x, 63, minimapOn);
@@ -414,7 +417,6 @@ static void DrawOptionsMenu() {
     DrawMark(x, 115, useMouse);
     if (useMouse) DrawMark(x, 141, mouseYAxis);
     DrawMark(x, 154, useJoystick);
-    SelectFirstActiveEntry(optionsMenu, optionsItems);
     DrawMenuCursor(optionsMenu);
     VL_UpdateDisplay();
 }
@@ -902,10 +904,12 @@ static bool WriteSlot(int slot, int x, int y) {
 }
 
 // The status bar shows the loaded game; the minimap is switched off.
+// The minimap goes off first so that the redrawn bar shows the loaded weapon
+// in the place the minimap covered; the whole bar is redrawn because ammunition,
+// keys and weapon come from the loaded game too.
 static void RedrawStatusAfterQuickLoad() {
-    DrawGameScreen();
     minimapOn = false;
-    ShowScore();
+    DrawGameScreen();
 }
 
 int LoadGameScreen(int quick) {
