@@ -9,6 +9,7 @@
 #include "data_fixture.h"
 #include "sound/music.h"
 #include "sound/opl.h"
+#include "sound/sound_manager.h"
 
 namespace {
 
@@ -168,6 +169,19 @@ TEST_F(FourNotes, StopReturnsThePositionOfTheNextEvent) {
     EXPECT_NEAR(Frequency(s, 210 * TICK, 250 * TICK), Hz(notes[2]), 3);
     EXPECT_EQ(SD_StopMusic(), 18 * 2);
     EXPECT_EQ(SD_StopMusic(), 18 * 2);  // the stored stream keeps its position
+}
+
+TEST_F(FourNotes, ContinuedMusicPlaysOnAfterItsChunkWasFreed) {
+    musicOutput = MUSIC_ADLIB;
+    ByteVector* cached = new ByteVector(chunk);
+    SD_StartMusicData(cached->data(), static_cast<int>(cached->size()), 0);
+    Pull(50 * TICK);
+    SD_StopMusic();
+    std::fill(cached->begin(), cached->end(), 0xFF);  // what a reused block could hold
+    delete cached;                                   // the chunk's owner frees it
+    SD_ContinueMusic();
+    std::vector<int16_t> s = Pull(250 * TICK);
+    EXPECT_NEAR(Frequency(s, 160 * TICK, 200 * TICK), Hz(notes[2]), 3) << "the stream went on from its own copy";
 }
 
 TEST_F(FourNotes, ResumeRestoresTheVoiceButNoHeldNote) {

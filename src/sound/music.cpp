@@ -5,6 +5,7 @@
 #include "sound/music.h"
 
 #include <cstring>
+#include <vector>
 
 #include "data/audio_archive.h"
 #include "data/map_archive.h"
@@ -30,6 +31,9 @@ const uint8_t* adlibEffectPos;
 uint32_t adlibEffectLeft;
 
 bool musicActive;
+// The stream plays from a copy of its chunk: the chunk's owners free it while
+// the player may still resume from the stopped position.
+std::vector<uint8_t> musicData;
 const uint8_t* musicStart;
 const uint8_t* musicPos;
 int musicLength;
@@ -231,7 +235,8 @@ void SD_StartMusicData(const uint8_t* data, int size, int startOffset) {
     }
     if (startOffset < 0 || startOffset >= length / 2) QuitProgram("SD_StartMusic: Illegal startoffs provided!");
     SD_LockAudio();
-    musicStart = start;
+    musicData.assign(start, start + length);
+    musicStart = musicData.data();
     musicLength = length;
     RestartStream();
     for (int i = 0; i < startOffset && musicBytesLeft >= MUSICEVENTBYTES; i += 2) {
