@@ -1,8 +1,9 @@
 #!/bin/sh
 # The function keys during play, as a player uses them: F2 saves into slot 0
 # under a typed name, F8 then saves there again at once, F9 asks and loads that
-# slot back (the view returns to where the game was saved), F7 ends the game
-# and leaves "Save Game" disabled in the menu; in a second game F10 quits.
+# slot back (the view returns to where the game was saved, the status bar
+# shows the weapon), F7 ends the game and leaves "Save Game" disabled in the
+# menu; in a second game F10 quits.
 . "$(dirname "$0")/window_lib"
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
@@ -58,6 +59,9 @@ view_part "$work/quick_loaded.png" "$work/loaded_view.png"
 back=$(changed_pixels "$work/saved_view.png" "$work/loaded_view.png")
 away=$(changed_pixels "$work/turned_view.png" "$work/loaded_view.png")
 [ "$back" -lt "$away" ] || fail "after F9 the view ($back pixels off the saved one) should be closer to it than to the turned one ($away)"
+# The quick load switches the minimap off; its box in the status bar shows the weapon again.
+weapon=$(convert "$work/quick_loaded.png" -crop 88x40+512+336 +repage -colorspace Gray -format '%[fx:int(255*maxima)]' info:)
+[ "$weapon" -gt 100 ] || fail "after F9 the status bar's weapon box is empty (brightest pixel $weapon)"
 
 key F7
 sleep 1
