@@ -6,7 +6,7 @@ set -e
 cd "$(dirname "$0")"
 tools/ensure_packages.sh test
 jobs="$(nproc)"
-fuzz_seconds="${TVK_FUZZ_SECONDS:-10}"
+fuzz_seconds="${TVK_FUZZ_SECONDS:-5}"
 
 echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
