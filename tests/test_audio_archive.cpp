@@ -72,6 +72,9 @@ TEST_F(AudioArchive, SoundSetFollowsTheEffectMode) {
     EXPECT_EQ(audioChunks[FIRSTADLIBEFFECTCHUNK], adlibChunk);
     EXPECT_TRUE(SetFree(FIRSTPCEFFECTCHUNK));
 
+    CA_LoadSoundSet();  // every new level: the set an effect may be sounding from stays in place
+    EXPECT_EQ(audioChunks[FIRSTADLIBEFFECTCHUNK], adlibChunk);
+
     effectMode = EFFECT_PCSPEAKER;  // AdLib to speaker: swap the sets
     CA_LoadSoundSet();
     EXPECT_TRUE(SetFree(FIRSTADLIBEFFECTCHUNK));

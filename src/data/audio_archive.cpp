@@ -107,11 +107,11 @@ void CA_FreeAudioChunk(int chunk) {
 }
 
 void CA_LoadSoundSet() {
-    if (loadedEffectMode == EFFECT_PCSPEAKER) FreeEffectSet(FIRSTPCEFFECTCHUNK);
-    if (loadedEffectMode == EFFECT_ADLIB) FreeEffectSet(FIRSTADLIBEFFECTCHUNK);
-    // With effects off the AdLib set is loaded too; keeping it while the
-    // speaker set is in use would leave it allocated until exit.
-    if (loadedEffectMode == EFFECT_OFF && effectMode == EFFECT_PCSPEAKER) FreeEffectSet(FIRSTADLIBEFFECTCHUNK);
+    // With effects off the AdLib set is the one in memory. The set in use is
+    // kept as it is: an effect may be sounding from it on the audio thread
+    // (a change of mode stops the effect before the other set is loaded).
+    auto firstChunkOf = [](int mode) { return mode == EFFECT_PCSPEAKER ? FIRSTPCEFFECTCHUNK : FIRSTADLIBEFFECTCHUNK; };
+    if (firstChunkOf(loadedEffectMode) != firstChunkOf(effectMode)) FreeEffectSet(firstChunkOf(loadedEffectMode));
     loadedEffectMode = effectMode;
     if (effectMode == EFFECT_PCSPEAKER) {
         for (int n = 0; n < EFFECTSETSIZE; n++) CA_LoadAudioChunk(FIRSTPCEFFECTCHUNK + n);
