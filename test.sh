@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs the whole test suite: unit and end-to-end tests (headless and in a real
-# window under Xvfb), the same again built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and a short run of every fuzz target.
+# window under Xvfb), the library's tests again built with AddressSanitizer
+# and UndefinedBehaviorSanitizer, and a short run of every fuzz target.
 set -e
 cd "$(dirname "$0")"
 tools/ensure_packages.sh test
@@ -16,8 +16,10 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 echo "== build and test with sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTVK_SANITIZE=ON -DTVK_BENCH=OFF > /dev/null
 cmake --build build-sanitize -j"$jobs"
+# The real-executable scripts ran on the build above; here every unit and
+# headless end-to-end test of the library runs under the sanitizers.
 ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+    ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -E '^script\.'
 
 echo "== fuzz targets, ${fuzz_seconds}s each"
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVK_FUZZ=ON > /dev/null
