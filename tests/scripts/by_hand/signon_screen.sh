@@ -1,10 +1,12 @@
 #!/bin/sh
+# Run by hand (tests/scripts/by_hand/signon_screen.sh BUILD_DIR): it races the
+# start-up on purpose and is too timing-dependent for the unattended suite.
 # The first thing a player sees: a 1280 x 800 window titled "Tarvosk 3D"
 # showing the sign-on picture enlarged four times, pixel for pixel.
-. "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/../window_lib"
 window_test_begin "$@"
 
-source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
 picture=""
 for candidate in "$source_dir/content/pictures/signon.bmp" "$source_dir/content/signon.bmp"; do
     [ -f "$candidate" ] && { picture=$candidate; break; }

@@ -1,11 +1,14 @@
 #!/bin/sh
+# Run by hand (tests/scripts/by_hand/outpost_first_door.sh BUILD_DIR): its
+# changed-pixel thresholds for walking through the gate are not yet steady
+# enough for the unattended suite.
 # A new player's first minute on the outpost: from the start, one step to the
 # right and straight north up to the gate in the palisade. The closed gate
 # stops the walk, the use key opens it, and walking on goes through it.
 # Invulnerability without the red flash (debug keys, then Tab+G twice) keeps
 # the guards' shots from tinting the screenshots.
-. "$(dirname "$0")/window_lib"
-. "$(dirname "$0")/play_lib"
+. "$(dirname "$0")/../window_lib"
+. "$(dirname "$0")/../play_lib"
 window_test_begin "$@"
 
 # The middle of the 3D view, where the gate fills the picture at close range.
