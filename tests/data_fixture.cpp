@@ -9,7 +9,7 @@
 #include "data/graphics_archive.h"
 #include "data/page_file.h"
 #include "shell/options.h"
-#include "shell/record_bytes.h"
+#include "base/record_bytes.h"
 #include "shell/startup.h"
 
 namespace {

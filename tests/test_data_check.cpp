@@ -15,7 +15,7 @@
 #include "data/data_set.h"
 #include "data/page_file.h"
 #include "data_fixture.h"
-#include "shell/record_bytes.h"
+#include "base/record_bytes.h"
 #include "sound/sound_manager.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "data/data_set.h"
 #include "data_fixture.h"
-#include "shell/record_bytes.h"
+#include "base/record_bytes.h"
 
 namespace {
 

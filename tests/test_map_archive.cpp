@@ -8,7 +8,7 @@
 
 #include "data/map_archive.h"
 #include "data_fixture.h"
-#include "shell/record_bytes.h"
+#include "base/record_bytes.h"
 
 namespace {
 

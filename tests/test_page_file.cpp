@@ -7,7 +7,7 @@
 
 #include "data/page_file.h"
 #include "data_fixture.h"
-#include "shell/record_bytes.h"
+#include "base/record_bytes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "data/map_archive.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "sound/sound_manager.h"
 
 int32_t* audioOffsets;
@@ -28,12 +28,12 @@ void FreeEffectSet(int first) {
 // A chunk number outside the offset table would read past audioOffsets.
 void CheckChunkNumber(int chunk) {
     if (chunk < 0 || chunk >= audioChunkCount)
-        QuitProgram("Audio chunk %i is not in %s, which holds %i chunks!", chunk, audioHeadName, audioChunkCount);
+        EndProgram("Audio chunk %i is not in %s, which holds %i chunks!", chunk, audioHeadName, audioChunkCount);
 }
 
 void ReadChunkBytes(int chunk, int64_t offset, uint8_t* buffer, size_t size) {
     if (!CA_ReadAt(audioFile, offset, buffer, size))
-        QuitProgram("Audio chunk %i could not be read from %s!", chunk, audioFileName);
+        EndProgram("Audio chunk %i could not be read from %s!", chunk, audioFileName);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ void CA_OpenAudioArchive() {
     if (!audioFile) CA_ReportMissingFile(audioFileName);
     std::string error;
     if (!CA_CheckAudioOffsets(audioOffsets, audioOffsetCount, CA_FileSize(audioFile), error))
-        QuitProgram("%s is damaged: %s!", audioHeadName, error.c_str());
+        EndProgram("%s is damaged: %s!", audioHeadName, error.c_str());
     audioChunkCount = audioOffsetCount > 0 ? audioOffsetCount - 1 : 0;
     audioChunks = static_cast<uint8_t**>(CA_Allocate(audioChunkCount * sizeof(uint8_t*), __FILE__, __LINE__));
     loadedEffectMode = EFFECT_OFF;
@@ -90,7 +90,7 @@ void CA_LoadAdLibEffectChunk(int chunk) {
     if (audioChunks[chunk]) return;
     // Copying the header into a shorter block would write past it.
     if (size < ADLIBCHUNKHEADER)
-        QuitProgram("AdLib effect chunk %i of %s is %i bytes, shorter than its %i-byte header!", chunk,
+        EndProgram("AdLib effect chunk %i of %s is %i bytes, shorter than its %i-byte header!", chunk,
                     audioFileName, size, ADLIBCHUNKHEADER);
     ReadChunkBytes(chunk, audioOffsets[chunk], readBuffer, ADLIBCHUNKHEADER);
     uint8_t* block = static_cast<uint8_t*>(CA_Allocate(size, __FILE__, __LINE__));

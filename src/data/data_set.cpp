@@ -6,7 +6,7 @@
 
 #include "data/audio_archive.h"
 #include "data/page_file.h"
-#include "shell/record_bytes.h"
+#include "base/record_bytes.h"
 
 namespace {
 

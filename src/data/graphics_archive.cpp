@@ -9,7 +9,7 @@
 
 #include "data/audio_archive.h"
 #include "data/map_archive.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "shell/options.h"
 
 HuffmanNode huffmanNodes[HUFFMANNODES];
@@ -98,7 +98,7 @@ void ReadDictionary() {
     CA_ReadFileStart(name, bytes, sizeof bytes);
     CA_ParseHuffmanDictionary(bytes, huffmanNodes);
     std::string error;
-    if (!CA_CheckHuffmanDictionary(huffmanNodes, error)) QuitProgram("%s is damaged: %s!", name, error.c_str());
+    if (!CA_CheckHuffmanDictionary(huffmanNodes, error)) EndProgram("%s is damaged: %s!", name, error.c_str());
 }
 
 void ReadOffsets() {
@@ -110,7 +110,7 @@ void ReadOffsets() {
     int count = static_cast<int>(size / 3);
     if (!ignoreNumChunks && count != GRAPHICSOFFSETS) {
         std::fclose(file);
-        QuitProgram("Brannoc was not compiled for these data files:\n%s contains a wrong number of offsets (%i "
+        EndProgram("Brannoc was not compiled for these data files:\n%s contains a wrong number of offsets (%i "
                     "instead of %i)!\n\nPlease check whether you are using the right executable!\n(For mod "
                     "developers: perhaps you forgot to update NUMCHUNKS?)",
                     name, count, GRAPHICSOFFSETS);
@@ -119,7 +119,7 @@ void ReadOffsets() {
     size_t wanted = size < static_cast<int64_t>(sizeof bytes) ? static_cast<size_t>(size) : sizeof bytes;
     bool read = CA_ReadAt(file, 0, bytes, wanted);
     std::fclose(file);
-    if (!read) QuitProgram("%s could not be read!", name);
+    if (!read) EndProgram("%s could not be read!", name);
     CA_ParseGraphicsOffsets(bytes, wanted, grstarts);
 }
 
@@ -130,7 +130,7 @@ uint8_t* ReadCompressed(int32_t start, int32_t length, std::vector<uint8_t>& lar
         compressed = large.data();
     }
     if (!CA_ReadAt(graphicsFile, start, compressed, length))
-        QuitProgram("%s could not be read at offset %i!", graphicsFileName, start);
+        EndProgram("%s could not be read at offset %i!", graphicsFileName, start);
     return compressed;
 }
 
@@ -139,13 +139,13 @@ void ReadPictureSizes() {
     std::string error = "chunk 0 (the picture sizes) is absent";
     if (grstarts[PICTURESIZECHUNK] == ABSENTCHUNK ||
         !CA_GraphicsChunkExtent(grstarts, PICTURESIZECHUNK, graphicsFileSize, start, length, error))
-        QuitProgram("%s is damaged: %s!", graphicsFileName, error.c_str());
-    if (length < 4) QuitProgram("%s is damaged: chunk 0 holds no length field!", graphicsFileName);
+        EndProgram("%s is damaged: %s!", graphicsFileName, error.c_str());
+    if (length < 4) EndProgram("%s is damaged: chunk 0 holds no length field!", graphicsFileName);
     std::vector<uint8_t> large;
     const uint8_t* compressed = ReadCompressed(start, length, large);
     uint8_t bytes[PICTURESIZEBYTES];
     if (!CA_TryHuffmanExpand(compressed + 4, length - 4, bytes, PICTURESIZEBYTES, huffmanNodes, error))
-        QuitProgram("%s is damaged: chunk 0: %s!", graphicsFileName, error.c_str());
+        EndProgram("%s is damaged: chunk 0: %s!", graphicsFileName, error.c_str());
     pictureSizes = static_cast<PictureSize*>(CA_Allocate(PICTURESIZEBYTES, __FILE__, __LINE__));
     CA_ParsePictureSizes(bytes, pictureSizes);
 }
@@ -193,7 +193,7 @@ void CA_HuffmanExpand(const uint8_t* source, size_t sourceLength, uint8_t* desti
                       const HuffmanNode* nodes) {
     std::string error;
     if (!CA_TryHuffmanExpand(source, sourceLength, destination, length, nodes, error))
-        QuitProgram("%s", error.c_str());
+        EndProgram("%s", error.c_str());
 }
 
 void CA_ParseHuffmanDictionary(const uint8_t* bytes, HuffmanNode* nodes) {
@@ -282,21 +282,21 @@ void CA_OpenGraphicsArchive() {
 }
 
 void CA_LoadGraphicsChunk(int chunk) {
-    if (chunk < 0 || chunk >= NUMCHUNKS) QuitProgram("CA_LoadGraphicsChunk: illegal chunk number %i!", chunk);
+    if (chunk < 0 || chunk >= NUMCHUNKS) EndProgram("CA_LoadGraphicsChunk: illegal chunk number %i!", chunk);
     if (graphicsChunks[chunk] || grstarts[chunk] == ABSENTCHUNK) return;
     int32_t start = 0, length = 0;
     std::string error;
     if (!CA_GraphicsChunkExtent(grstarts, chunk, graphicsFileSize, start, length, error))
-        QuitProgram("%s is damaged: %s!", graphicsFileName, error.c_str());
+        EndProgram("%s is damaged: %s!", graphicsFileName, error.c_str());
     std::vector<uint8_t> large;
     const uint8_t* compressed = ReadCompressed(start, length, large);
     if (!CA_ExpandGraphicsChunk(graphicsFileName, chunk, compressed, length, huffmanNodes, &graphicsChunks[chunk],
                                 graphicsChunkSizes[chunk], error))
-        QuitProgram("%s", error.c_str());
+        EndProgram("%s", error.c_str());
 }
 
 void CA_FreeGraphicsChunk(int chunk) {
-    if (chunk < 0 || chunk >= NUMCHUNKS) QuitProgram("CA_FreeGraphicsChunk: illegal chunk number %i!", chunk);
+    if (chunk < 0 || chunk >= NUMCHUNKS) EndProgram("CA_FreeGraphicsChunk: illegal chunk number %i!", chunk);
     std::free(graphicsChunks[chunk]);
     graphicsChunks[chunk] = nullptr;
     graphicsChunkSizes[chunk] = 0;

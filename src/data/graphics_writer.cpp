@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "data/data_set.h"
-#include "shell/record_bytes.h"
+#include "base/record_bytes.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "data/audio_archive.h"
 #include "data/graphics_archive.h"
-#include "shell/entry.h"
-#include "shell/startup.h"
+#include "base/program_end.h"
+#include "base/data_files.h"
 
 MapHeader* mapHeaders[MAPCOUNT];
 uint16_t* mapPlanes[MAPPLANES];
@@ -41,11 +41,11 @@ void OpenMapArchive() {
         if (offset < 0) continue;
         uint8_t bytes[MAPHEADERBYTES];
         if (!CA_ReadAt(mapsFile, offset, bytes, sizeof bytes))
-            QuitProgram("The header of map %i lies outside %s (offset %i)!", map, mapsFileName, offset);
+            EndProgram("The header of map %i lies outside %s (offset %i)!", map, mapsFileName, offset);
         MapHeader header = CA_ParseMapHeader(bytes);
         std::string error;
         if (!CA_CheckMapHeader(header, mapsSize, error))
-            QuitProgram("Map %i of %s is damaged: %s!", map, mapsFileName, error.c_str());
+            EndProgram("Map %i of %s is damaged: %s!", map, mapsFileName, error.c_str());
         mapHeaders[map] = static_cast<MapHeader*>(CA_Allocate(sizeof(MapHeader), __FILE__, __LINE__));
         *mapHeaders[map] = header;
     }
@@ -80,7 +80,7 @@ void CA_ReadFileStart(const char* name, uint8_t* bytes, size_t size) {
     size_t got = std::fread(bytes, 1, size, file);
     std::fclose(file);
     if (got != size)
-        QuitProgram("%s is too short: %i bytes instead of %i!", name, static_cast<int>(got), static_cast<int>(size));
+        EndProgram("%s is too short: %i bytes instead of %i!", name, static_cast<int>(got), static_cast<int>(size));
 }
 
 bool CA_Fail(std::string& error, const char* format, ...) {
@@ -95,7 +95,7 @@ bool CA_Fail(std::string& error, const char* format, ...) {
 
 void* CA_Allocate(size_t size, const char* file, int line) {
     void* block = std::calloc(size ? size : 1, 1);
-    if (!block) QuitProgram("Out of memory at %s:%i", file, line);
+    if (!block) EndProgram("Out of memory at %s:%i", file, line);
     return block;
 }
 
@@ -111,7 +111,7 @@ bool CA_ReadAt(FILE* file, int64_t offset, void* buffer, size_t size) {
 }
 
 void CA_ReportMissingFile(const char* name) {
-    QuitProgram("Can't open %s!\n", name);
+    EndProgram("Can't open %s!\n", name);
 }
 
 bool CA_ReadWholeFile(const char* path, uint8_t** buffer, size_t* size) {
@@ -241,7 +241,7 @@ void CA_OpenArchives() {
 void CA_LoadMapPlanes(int map) {
     // An empty slot has nothing to load; the game can't start a level there.
     if (map < 0 || map >= MAPCOUNT || !mapHeaders[map])
-        QuitProgram("Map %i is not in %s!", map, mapsFileName);
+        EndProgram("Map %i is not in %s!", map, mapsFileName);
     currentMap = map;
     const MapHeader& header = *mapHeaders[map];
     for (int plane = 0; plane < MAPPLANES; plane++) {
@@ -255,7 +255,7 @@ void CA_LoadMapPlanes(int map) {
         std::string error = "its data lies outside the file";
         if (!CA_ReadAt(mapsFile, header.planeOffset[plane], compressed, size) ||
             !CA_ExpandMapPlane(compressed, size, rlewMarker, mapPlanes[plane], error))
-            QuitProgram("Plane %i of map %i in %s is damaged: %s!", plane, map, mapsFileName, error.c_str());
+            EndProgram("Plane %i of map %i in %s is damaged: %s!", plane, map, mapsFileName, error.c_str());
     }
 }
 

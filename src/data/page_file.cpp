@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "data/map_archive.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 
 int pageCount;
 int PMSpriteStart;
@@ -125,8 +125,8 @@ void PM_Open() {
     if (!PM_ReadLayout(image, size, layout, error)) {
         std::free(image);
         // The offset message is the format's own; others name the file.
-        if (error.compare(0, 19, "Illegal page offset") == 0) QuitProgram("%s", error.c_str());
-        QuitProgram("%s is damaged: %s!", name, error.c_str());
+        if (error.compare(0, 19, "Illegal page offset") == 0) EndProgram("%s", error.c_str());
+        EndProgram("%s is damaged: %s!", name, error.c_str());
     }
     pageData = static_cast<uint8_t*>(CA_Allocate(PM_BlockSize(layout), __FILE__, __LINE__));
     pagePointers = static_cast<uint8_t**>(CA_Allocate((layout.pageCount + 1) * sizeof(uint8_t*), __FILE__, __LINE__));
@@ -146,12 +146,12 @@ void PM_Close() {
 }
 
 uint8_t* PM_GetPage(int page) {
-    if (page < 0 || page >= pageCount) QuitProgram("PM_GetPage: Tried to access illegal page: %i", page);
+    if (page < 0 || page >= pageCount) EndProgram("PM_GetPage: Tried to access illegal page: %i", page);
     return pagePointers[page];
 }
 
 int PM_GetPageSize(int page) {
-    if (page < 0 || page >= pageCount) QuitProgram("PM_GetPageSize: Tried to access illegal page: %i", page);
+    if (page < 0 || page >= pageCount) EndProgram("PM_GetPageSize: Tried to access illegal page: %i", page);
     return static_cast<int>(pagePointers[page + 1] - pagePointers[page]);
 }
 

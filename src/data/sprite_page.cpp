@@ -1,6 +1,6 @@
 #include "data/data_set.h"
 
-#include "shell/record_bytes.h"
+#include "base/record_bytes.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "frontend/menu_screens.h"
 #include "frontend/text_pages.h"
 #include "input/input.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "shell/options.h"
 #include "sound/music.h"
 #include "sound/sound_manager.h"
@@ -595,7 +595,7 @@ static void QuickLoadHotkey() {
     SD_StopMusic();
     SD_StopEffect();
     MenuFadeOut();
-    QuitProgram(nullptr);
+    EndProgram(nullptr);
 }
 
 static void QuitHotkey() {

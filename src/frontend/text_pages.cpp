@@ -10,9 +10,9 @@
 #include "data/map_archive.h"
 #include "frontend/control_panel.h"
 #include "input/input.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "shell/options.h"
-#include "shell/startup.h"
+#include "base/data_files.h"
 #include "sound/sound_manager.h"
 #include "video/game_palette.h"
 #include "video/pictures.h"
@@ -273,7 +273,7 @@ bool TryCacheLayoutGraphics(const char** error) {
 
 void CacheLayoutGraphics() {
     const char* error;
-    if (!TryCacheLayoutGraphics(&error)) QuitProgram("%s", error);
+    if (!TryCacheLayoutGraphics(&error)) EndProgram("%s", error);
 }
 
 namespace {
@@ -334,7 +334,7 @@ bool TryPageLayout(bool showNumber, const char** error) {
 
 void PageLayout(bool showNumber) {
     const char* error;
-    if (!TryPageLayout(showNumber, &error)) QuitProgram("%s", error);
+    if (!TryPageLayout(showNumber, &error)) EndProgram("%s", error);
 }
 
 void ShowTextPages(const uint8_t* text) {

@@ -1,6 +1,6 @@
 #include "input/input.h"
 
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "shell/options.h"
 #include "video/pictures.h"
 #include "video/screen.h"
@@ -77,7 +77,7 @@ void HandleKeyDown(int key, uint16_t modifiers) {
         return;
     }
     lastKey = key;
-    if (key == SDLK_F4 && keyDown.Held(SDLK_LALT)) QuitProgram(nullptr);
+    if (key == SDLK_F4 && keyDown.Held(SDLK_LALT)) EndProgram(nullptr);
     lastKey = IN_MapKey(key, NumLockOn());
     RecordCharacter(lastKey);
     keyDown[lastKey] = true;
@@ -174,7 +174,7 @@ void IN_Init() {
             if (joystickButtons < 0) joystickButtons = 0;
             joystickHats = SDL_JoystickNumHats(joystick);
             if (joystickHat < -1 || joystickHat >= joystickHats)
-                QuitProgram("The joystickhat param must be between 0 and %i!", joystickHats - 1);
+                EndProgram("The joystickhat param must be between 0 and %i!", joystickHats - 1);
         }
     }
     SDL_EventState(SDL_MOUSEMOTION, SDL_IGNORE);
@@ -199,7 +199,7 @@ void IN_ForgetKeys() {
 
 void IN_HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: QuitProgram(nullptr);
+        case SDL_QUIT: EndProgram(nullptr);
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
         case SDL_KEYDOWN: HandleKeyDown(event.key.keysym.sym, event.key.keysym.mod); break;
         case SDL_KEYUP: keyDown[IN_MapKey(event.key.keysym.sym, NumLockOn())] = false; break;

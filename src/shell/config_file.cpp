@@ -7,7 +7,7 @@
 #include "frontend/menu_screens.h"
 #include "input/input.h"
 #include "shell/options.h"
-#include "shell/record_bytes.h"
+#include "base/record_bytes.h"
 #include "shell/startup.h"
 #include "sound/sound_manager.h"
 #include "view/frame.h"

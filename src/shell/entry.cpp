@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/program_end.h"
 #include "data/graphics_archive.h"
 #include "data/page_file.h"
 #include "input/input.h"
@@ -118,6 +119,7 @@ void RunProcess(int argc, char** argv) {
     // Loading the old display library once is a courtesy step of one system
     // only; nothing here needs it. This system hands over the arguments
     // already split, so they are used as they come.
+    InstallQuitRoutine(QuitProgram);
     CaptureOutput();
     if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) FatalBeforeStart("WinMain() error", SDL_GetError());
     std::atexit(ShowCapturedOutput);

@@ -8,7 +8,7 @@
 #include "frontend/control_panel.h"
 #include "frontend/intermission.h"
 #include "input/input.h"
-#include "shell/record_bytes.h"
+#include "base/record_bytes.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "world/actors.h"

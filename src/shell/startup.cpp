@@ -24,12 +24,6 @@
 #include "world/game_loop.h"
 #include "world/play_loop.h"
 
-char dataExtension[4];
-char configFileName[16];
-char saveFilePattern[16];
-char demoFilePattern[16];
-char helpArtFileName[32];
-char endArtFileName[32];
 uint16_t horizWallPage[2048];
 uint16_t vertWallPage[2048];
 bool skipIntro = true;
@@ -40,10 +34,6 @@ namespace {
 bool PathExists(const char* path) {
     struct stat info;
     return stat(path, &info) == 0;
-}
-
-void BuildDerivedName(char* name, size_t size, const char* prefix) {
-    std::snprintf(name, size, "%s%s", prefix, dataExtension);
 }
 
 void StartSdlSubsystems() {
@@ -72,12 +62,7 @@ void FindDataFiles() {
         QuitProgram("The configuration directory \"%s\" could not be created.", configDirectory);
     if (!PathExists("gamedata/vswap.tvk"))
         QuitProgram("NO TARVOSK DATA FILES TO BE FOUND! Is the gamedata directory present at the executable location?");
-    std::strcpy(dataExtension, "tvk");
-    BuildDerivedName(configFileName, sizeof configFileName, "config.");
-    BuildDerivedName(saveFilePattern, sizeof saveFilePattern, "savegam?.");
-    BuildDerivedName(demoFilePattern, sizeof demoFilePattern, "DEMO?.");
-    BuildDerivedName(helpArtFileName, sizeof helpArtFileName, "gamedata/helpart.");
-    BuildDerivedName(endArtFileName, sizeof endArtFileName, "gamedata/endart.");
+    SetDataExtension("tvk");
 }
 
 void BuildWallPageTables() {

@@ -2,17 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "base/data_files.h"
+
 constexpr int STATUSBARCHUNK = 86;  // graphics chunk of the status-bar picture
-
-extern char dataExtension[4];  // "tvk" once the data files were found
-
-// File names built from the extension; the save and demo patterns hold a '?'
-// that is replaced by the slot digit.
-extern char configFileName[16];    // "config.tvk"
-extern char saveFilePattern[16];   // "savegam?.tvk"
-extern char demoFilePattern[16];   // "DEMO?.tvk"
-extern char helpArtFileName[32];   // "gamedata/helpart.tvk"
-extern char endArtFileName[32];    // "gamedata/endart.tvk"
 
 // Page-file page of the texture on the light (horizontal) and dark
 // (vertical) faces of wall number n.

@@ -9,7 +9,7 @@
 
 #include "data/audio_archive.h"
 #include "data/map_archive.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "sound/opl.h"
 #include "sound/sound_manager.h"
 
@@ -179,7 +179,7 @@ void SD_ALSetInstrument(const EffectInstrument& inst) {
 bool SD_ALInstrumentValid(const EffectInstrument& inst) { return inst.modSustain != 0 || inst.carSustain != 0; }
 
 void SDL_ALPlaySound(const AdLibEffect& effect) {
-    if (!SD_ALInstrumentValid(effect.instrument)) QuitProgram("SDL_ALPlaySound() - Bad instrument");
+    if (!SD_ALInstrumentValid(effect.instrument)) EndProgram("SDL_ALPlaySound() - Bad instrument");
     SD_LockAudio();
     SD_ALStopEffect();
     // A record without notes would never end; it plays nothing.
@@ -233,7 +233,7 @@ void SD_StartMusicData(const uint8_t* data, int size, int startOffset) {
         // A stated length beyond the chunk is cut to what the chunk holds.
         length = wordLength <= size - 2 ? wordLength : size - 2;
     }
-    if (startOffset < 0 || startOffset >= length / 2) QuitProgram("SD_StartMusic: Illegal startoffs provided!");
+    if (startOffset < 0 || startOffset >= length / 2) EndProgram("SD_StartMusic: Illegal startoffs provided!");
     SD_LockAudio();
     musicData.assign(start, start + length);
     musicStart = musicData.data();

@@ -13,7 +13,7 @@
 #include "data/audio_archive.h"
 #include "data/map_archive.h"
 #include "data/page_file.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "shell/options.h"
 #include "sound/music.h"
 #include "sound/opl.h"
@@ -125,10 +125,10 @@ const uint8_t* EffectRecord(int sound, int32_t& size) {
 
 void StartEffect(int sound, const uint8_t* record, int32_t size) {
     // Every effect record starts with its length and priority.
-    if (size < 6) QuitProgram("SD_PlaySound(%i): effect chunk of %i bytes is too short", sound, size);
+    if (size < 6) EndProgram("SD_PlaySound(%i): effect chunk of %i bytes is too short", sound, size);
     uint32_t length = CA_ReadLong(record);
     uint16_t priority = CA_ReadWord(record + 4);
-    if (length == 0) QuitProgram("SD_PlaySound() - Zero length sound");
+    if (length == 0) EndProgram("SD_PlaySound() - Zero length sound");
     SD_LockAudio();
     bool accepted = priority >= effectPriority;
     SD_UnlockAudio();
@@ -136,8 +136,8 @@ void StartEffect(int sound, const uint8_t* record, int32_t size) {
     AdLibEffect effect;
     if (effectMode == EFFECT_ADLIB) {
         if (!SD_ReadAdLibEffect(record, size, effect))
-            QuitProgram("SD_PlaySound(%i): AdLib effect chunk shorter than its notes", sound);
-        if (!SD_ALInstrumentValid(effect.instrument)) QuitProgram("SDL_ALPlaySound() - Bad instrument");
+            EndProgram("SD_PlaySound(%i): AdLib effect chunk shorter than its notes", sound);
+        if (!SD_ALInstrumentValid(effect.instrument)) EndProgram("SDL_ALPlaySound() - Bad instrument");
     }
     // Fatal checks happen before the lock is taken: exiting while holding it
     // would stall the audio thread the exit waits for.
@@ -198,7 +198,7 @@ void SD_BuildDigiList() {
     const int listEntries = PM_GetPageSize(pages - 1) / 4;
     std::free(DigiList);
     DigiList = static_cast<DigiEntry*>(std::calloc(listEntries > 0 ? listEntries : 1, sizeof(DigiEntry)));
-    if (!DigiList) QuitProgram("Out of memory at %s:%i", __FILE__, __LINE__);
+    if (!DigiList) EndProgram("Out of memory at %s:%i", __FILE__, __LINE__);
     digiCount = static_cast<uint16_t>(listEntries);
     for (int i = 0; i < listEntries; ++i) {
         uint32_t start = CA_ReadWord(list + 4 * i);
@@ -248,22 +248,22 @@ void SD_ResampleDigitized(const uint8_t* source, uint32_t length, int16_t* out, 
 }
 
 void SD_PrepareSound(int index) {
-    if (!DigiList) QuitProgram("SD_PrepareSound(%i): DigiList not initialized!\n", index);
+    if (!DigiList) EndProgram("SD_PrepareSound(%i): DigiList not initialized!\n", index);
     if (index < 0 || index >= digiCount)
-        QuitProgram("SD_PrepareSound(%i): the page file lists only %i digitized sounds!\n", index, digiCount);
+        EndProgram("SD_PrepareSound(%i): the page file lists only %i digitized sounds!\n", index, digiCount);
     const DigiEntry& entry = DigiList[index];
     const uint8_t* source = PM_GetDigiPage(static_cast<int>(entry.startPage));
     if (entry.length >= static_cast<uint64_t>(PM_GetDataEnd() - source))
-        QuitProgram("SD_PrepareSound(%i): Sound reaches out of page file!\n", index);
+        EndProgram("SD_PrepareSound(%i): Sound reaches out of page file!\n", index);
     int count = SD_ResampledLength(entry.length, outputRate);
     size_t bytes = WAVEHEADERBYTES + 2 * static_cast<size_t>(count);
     uint8_t* wave = static_cast<uint8_t*>(std::malloc(bytes));
-    if (!wave) QuitProgram("Unable to allocate wave buffer for sound %i!\n", index);
+    if (!wave) EndProgram("Unable to allocate wave buffer for sound %i!\n", index);
     WriteWaveHeader(wave, outputRate, count);
     // The samples go through a 16-bit buffer so that they are stored
     // little-endian whatever the host order.
     int16_t* samples = static_cast<int16_t*>(std::malloc(2 * static_cast<size_t>(count) + 2));
-    if (!samples) QuitProgram("Unable to allocate wave buffer for sound %i!\n", index);
+    if (!samples) EndProgram("Unable to allocate wave buffer for sound %i!\n", index);
     SD_ResampleDigitized(source, entry.length, samples, count);
     uint8_t* p = wave + WAVEHEADERBYTES;
     for (int i = 0; i < count; ++i) WriteWord(p, static_cast<uint16_t>(samples[i]));
@@ -303,7 +303,7 @@ void SD_Close() {
 }
 
 bool SD_SetSoundMode(int mode) {
-    if (mode < EFFECT_OFF || mode > EFFECT_ADLIB) QuitProgram("SD_SetSoundMode: Invalid sound mode %i", mode);
+    if (mode < EFFECT_OFF || mode > EFFECT_ADLIB) EndProgram("SD_SetSoundMode: Invalid sound mode %i", mode);
     SD_StopEffect();
     if (mode == EFFECT_ADLIB && !adlibAvailable) mode = EFFECT_PCSPEAKER;
     // Without any audio device every output stays off.
@@ -351,7 +351,7 @@ int SD_PlaySound(int sound) {
     if (digiOutput == DIGI_OFF && effectMode == EFFECT_OFF) return 0;
     int32_t size = 0;
     const uint8_t* record = EffectRecord(sound, size);
-    if (effectMode != EFFECT_OFF && !record) QuitProgram("SD_PlaySound() - Uncached sound");
+    if (effectMode != EFFECT_OFF && !record) EndProgram("SD_PlaySound() - Uncached sound");
     if (digiOutput != DIGI_OFF && soundToDigi[sound] != -1) {
         if (digiOutput == DIGI_SOUNDSOURCE && effectMode == EFFECT_PCSPEAKER) return 0;
         int channel = SD_PlayDigitized(static_cast<uint16_t>(soundToDigi[sound]), left, right);
@@ -364,7 +364,7 @@ int SD_PlaySound(int sound) {
 
 int SD_PlayDigitized(uint16_t index, int left, int right) {
     if (digiOutput == DIGI_OFF) return -1;
-    if (index >= digiCount) QuitProgram("SD_PlayDigitized: bad sound number %i", index);
+    if (index >= digiCount) EndProgram("SD_PlayDigitized: bad sound number %i", index);
     int channel = SD_PickChannel(index);
     if (channel < 0) return -1;
     SD_SetPosition(channel, left, right);
@@ -390,7 +390,7 @@ int SD_PickChannel(int index) {
 
 void SD_SetPosition(int channel, int left, int right) {
     if (left < 0 || left > 15 || right < 0 || right > 15 || (left == 15 && right == 15))
-        QuitProgram("SD_SetPosition: Illegal position");
+        EndProgram("SD_SetPosition: Illegal position");
     if (digiOutput == DIGI_SOUNDBLASTER)
         Mix_SetPanning(channel, static_cast<Uint8>((15 - left) * 16 + 15), static_cast<Uint8>((15 - right) * 16 + 15));
 }

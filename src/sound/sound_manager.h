@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "world/world_model.h"
+#include "base/fixed_point.h"
 
 constexpr int SOUNDCOUNT = 87;         // sound effects 0..86
 constexpr int DIGISOURCERATE = 7042;   // rate of the page file's samples

@@ -5,7 +5,7 @@
 
 #include "data/graphics_archive.h"
 #include "data/map_archive.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "shell/options.h"
 #include "video/game_palette.h"
 #include "video/screen.h"
@@ -40,13 +40,13 @@ struct Picture {
 // that a damaged archive ends with a message instead of a read past the chunk.
 Picture LoadedPicture(const char* operation, int chunk) {
     if (chunk < FIRSTPICCHUNK || chunk >= FIRSTPICCHUNK + PICCOUNT || !pictureSizes)
-        QuitProgram("%s: chunk %i is no picture!", operation, chunk);
+        EndProgram("%s: chunk %i is no picture!", operation, chunk);
     Picture picture{graphicsChunks[chunk], pictureSizes[chunk - FIRSTPICCHUNK].width,
                     pictureSizes[chunk - FIRSTPICCHUNK].height};
-    if (!picture.pixels) QuitProgram("%s: picture chunk %i is not loaded!", operation, chunk);
+    if (!picture.pixels) EndProgram("%s: picture chunk %i is not loaded!", operation, chunk);
     if (picture.width < 0 || picture.height < 0 ||
         int64_t{picture.width} * picture.height > graphicsChunkSizes[chunk])
-        QuitProgram("%s: picture chunk %i is smaller than its size %ix%i!", operation, chunk, picture.width,
+        EndProgram("%s: picture chunk %i is smaller than its size %ix%i!", operation, chunk, picture.width,
                     picture.height);
     return picture;
 }
@@ -71,10 +71,10 @@ bool Refuse(std::string& error, const std::string& message) {
 Font CurrentFont(const char* operation) {
     int chunk = FIRSTFONTCHUNK + currentFont;
     if (currentFont < 0 || currentFont >= FONTCOUNT || !graphicsChunks[chunk])
-        QuitProgram("%s: font %i is not loaded!", operation, currentFont);
+        EndProgram("%s: font %i is not loaded!", operation, currentFont);
     std::string error;
     if (!VL_CheckFont(graphicsChunks[chunk], graphicsChunkSizes[chunk], error))
-        QuitProgram("%s: font %i is damaged: %s!", operation, currentFont, error.c_str());
+        EndProgram("%s: font %i is damaged: %s!", operation, currentFont, error.c_str());
     return Font{graphicsChunks[chunk], FontHeight(graphicsChunks[chunk])};
 }
 
@@ -90,7 +90,7 @@ void FillClippedBlock(uint8_t* pixels, int64_t x, int64_t y, int size, uint8_t c
 
 SDL_Surface* CreateLatch(int width, int height, const char* failure) {
     SDL_Surface* surface = SDL_CreateRGBSurface(0, width, height, 8, 0, 0, 0, 0);
-    if (!surface) QuitProgram("%s", failure);
+    if (!surface) EndProgram("%s", failure);
     SDL_SetPaletteColors(surface->format->palette, gamePalette, 0, 256);
     return surface;
 }
@@ -98,7 +98,7 @@ SDL_Surface* CreateLatch(int width, int height, const char* failure) {
 const uint8_t* LoadChunkOfSize(int chunk, int64_t bytes) {
     CA_LoadGraphicsChunk(chunk);
     if (!graphicsChunks[chunk] || graphicsChunkSizes[chunk] < bytes)
-        QuitProgram("VL_LoadLatches: graphics chunk %i is missing or too small!", chunk);
+        EndProgram("VL_LoadLatches: graphics chunk %i is missing or too small!", chunk);
     return graphicsChunks[chunk];
 }
 
@@ -123,17 +123,17 @@ void LoadPictureLatch(int chunk) {
 
 SDL_Surface* LatchOfPicture(const char* operation, int chunk) {
     if (chunk < FIRSTLATCHPIC || chunk > LASTLATCHPIC || !latchSurfaces[chunk - LATCHSLOTOFFSET])
-        QuitProgram("%s: picture chunk %i is not latched!", operation, chunk);
+        EndProgram("%s: picture chunk %i is not latched!", operation, chunk);
     return latchSurfaces[chunk - LATCHSLOTOFFSET];
 }
 
 }  // namespace
 
 void VL_MungePic(uint8_t* pixels, unsigned width, unsigned height) {
-    if (width % 4 != 0) QuitProgram("VL_MungePic: Not divisable by 4!");
+    if (width % 4 != 0) EndProgram("VL_MungePic: Not divisable by 4!");
     size_t size = size_t{width} * height;
     uint8_t* linear = new (std::nothrow) uint8_t[size ? size : 1];
-    if (!linear) QuitProgram("Out of memory at %s:%i", __FILE__, __LINE__);
+    if (!linear) EndProgram("Out of memory at %s:%i", __FILE__, __LINE__);
     std::memcpy(linear, pixels, size);
     uint8_t* out = pixels;
     for (unsigned plane = 0; plane < 4; plane++)
@@ -216,7 +216,7 @@ void VL_VlinVirtualCoord(int y1, int y2, int x, uint8_t color) {
 
 void VL_DrawFrameTile(int x, int y, int tile) {
     SDL_Surface* tiles = latchSurfaces[TILELATCHSLOT];
-    if (!tiles) QuitProgram("VL_DrawFrameTile: the frame tiles are not latched!");
+    if (!tiles) EndProgram("VL_DrawFrameTile: the frame tiles are not latched!");
     VL_LatchToScreenVirtualCoord(tiles, (tile % TILESPERROW) * TILESIZE, (tile / TILESPERROW) * TILESIZE, TILESIZE,
                                  TILESIZE, x, y);
 }
@@ -234,7 +234,7 @@ void VL_LoadLatches() {
     // Rebuilding (after a fullscreen restore) starts from empty slots.
     VL_FreeLatches();
     LoadTileLatch();
-    if (!pictureSizes) QuitProgram("VL_LoadLatches: the graphics archive is not open!");
+    if (!pictureSizes) EndProgram("VL_LoadLatches: the graphics archive is not open!");
     for (int chunk = FIRSTLATCHPIC; chunk <= LASTLATCHPIC; chunk++) LoadPictureLatch(chunk);
 }
 

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "input/input.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "shell/options.h"
 #include "video/game_palette.h"
-#include "view/frame.h"
+#include "base/tic_clock.h"
 #include "view/projection.h"
 
 SDL_Window* window;
@@ -51,17 +51,17 @@ bool RectangleInside(int x, int y, int width, int height, int limitWidth, int li
 
 void CheckDestination(const char* operation, int x, int y, int width, int height) {
     if (!RectangleInside(x, y, width, height, static_cast<int>(screenWidth), static_cast<int>(screenHeight)))
-        QuitProgram("%s: Destination rectangle out of bounds!", operation);
+        EndProgram("%s: Destination rectangle out of bounds!", operation);
 }
 
 void CheckPixel(const char* operation, int x, int y) {
     if (x < 0 || y < 0 || x >= static_cast<int>(screenWidth) || y >= static_cast<int>(screenHeight))
-        QuitProgram("%s: Pixel out of bounds!", operation);
+        EndProgram("%s: Pixel out of bounds!", operation);
 }
 
 void CheckSource(const char* operation, int x, int y, int width, int height, int sourceWidth, int sourceHeight) {
     if (!RectangleInside(x, y, width, height, sourceWidth, sourceHeight))
-        QuitProgram("%s: Source rectangle out of bounds!", operation);
+        EndProgram("%s: Source rectangle out of bounds!", operation);
 }
 
 // Byte of pixel (x, y) in the four-plane layout of a width x height picture.
@@ -167,7 +167,7 @@ void VL_SetVideoMode() {
     CreateSurfaces();
     bufferStride = static_cast<unsigned>(offscreenBuffer->pitch);
     scaleFactor = screenWidth / 320 < screenHeight / 200 ? screenWidth / 320 : screenHeight / 200;
-    if (!AllocateViewColumns(screenWidth)) QuitProgram("Out of memory at %s:%i", __FILE__, __LINE__);
+    if (!AllocateViewColumns(screenWidth)) EndProgram("Out of memory at %s:%i", __FILE__, __LINE__);
 }
 
 void VL_Shutdown() {
@@ -344,7 +344,7 @@ DissolveArea DescribeArea(const uint8_t* pixels, const SDL_Surface* source, int 
 bool VL_DissolveIn(SDL_Surface* source, int x, int y, int width, int height, int tics, bool abortable) {
     if (!RectangleInside(x, y, width, height, source->w, source->h) ||
         !RectangleInside(x, y, width, height, screenSurface->w, screenSurface->h))
-        QuitProgram("VL_DissolveIn: Destination rectangle out of bounds!");
+        EndProgram("VL_DissolveIn: Destination rectangle out of bounds!");
     // A zero tic count or a batch of no pixels would never finish; one pixel
     // per frame at least keeps the dissolve moving.
     uint32_t pixelsPerFrame = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) /
@@ -435,7 +435,7 @@ void VL_MemToLatch(const uint8_t* source, int width, int height, SDL_Surface* de
     // Checked against the latch itself: a latch is much smaller than the
     // screen, and the screen's size says nothing about where it ends.
     if (!RectangleInside(x, y, width, height, destination->w, destination->h))
-        QuitProgram("VL_MemToLatch: Destination rectangle out of bounds!");
+        EndProgram("VL_MemToLatch: Destination rectangle out of bounds!");
     uint8_t* pixels = VL_LockBuffer(destination);
     if (!pixels) return;
     for (int row = 0; row < height; row++) {

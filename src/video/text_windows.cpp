@@ -9,10 +9,10 @@
 #include "frontend/control_panel.h"
 #include "frontend/menu_screens.h"
 #include "input/input.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "video/pictures.h"
 #include "video/screen.h"
-#include "view/frame.h"
+#include "base/tic_clock.h"
 #include "world/world_model.h"
 
 uint16_t textWindowLeft;
@@ -108,7 +108,7 @@ void US_WriteCenteredInWindow(const char* string) {
 
 void US_CPrintLine(const char* string) {
     TextSize size = Measure(string);
-    if (size.width > textWindowWidth) QuitProgram("US_CPrintLine() - String exceeds width");
+    if (size.width > textWindowWidth) EndProgram("US_CPrintLine() - String exceeds width");
     DrawAt(textWindowLeft + (textWindowWidth - size.width) / 2, textCursorY, string);
     textCursorY = static_cast<uint16_t>(textCursorY + size.height);
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "view/projection.h"
 #include "view/raycaster.h"
 #include "view/shading.h"
@@ -24,7 +24,7 @@ Fixed16 PlacementOffset(const StaticObject* object) {
     case 0x600:
       return 0x10;
     default:
-      QuitProgram("Unknown directional 3d sprite position (shapenum = %i)", object->sprite);
+      EndProgram("Unknown directional 3d sprite position (shapenum = %i)", object->sprite);
   }
 }
 

@@ -113,8 +113,6 @@ uint8_t MinimapColor(int tx, int ty) {
 
 }  // namespace
 
-uint32_t TicClock() { return SDL_GetTicks() * 7u / 100u; }
-
 void RenderScene() {
   uint8_t* pixels = VL_LockBuffer(offscreenBuffer);
   if (pixels == nullptr) return;

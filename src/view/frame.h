@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/tic_clock.h"
+
 constexpr int32_t MAXFRAMETICS = 10;
 
 extern bool fadeInPending;  // reveal the next frame with the dissolve
@@ -15,9 +17,6 @@ extern bool crosshairOn;
 extern uint8_t playBorderColor;  // 23 at start
 extern uint32_t ticBase;         // tic clock value handed out as frame tics so far
 extern const int16_t weaponSprite[4];  // idle sprite of each weapon
-
-// SDL milliseconds * 7 / 100: tics of 1/70 s since start.
-uint32_t TicClock();
 
 // Draws one frame of play and shows it.
 void RenderScene();

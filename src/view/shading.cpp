@@ -1,7 +1,7 @@
 // Distance shading toward the level's fog colour.
 #include "view/shading.h"
 
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "video/game_palette.h"
 #include "view/projection.h"
 #include "world/world_model.h"
@@ -19,7 +19,7 @@ void SetupLevelShading() {
   shadeID = SelectShadeDef();
   constexpr int shadeDefCount = static_cast<int>(sizeof shadeDefs / sizeof shadeDefs[0]);
   if (shadeID < 0 || shadeID >= shadeDefCount) {
-    QuitProgram("shadeID >= 0 && shadeID < lengthof(shadeDefs) at %s:%i", __FILE__, __LINE__);
+    EndProgram("shadeID >= 0 && shadeID < lengthof(shadeDefs) at %s:%i", __FILE__, __LINE__);
   }
   ApplyShadeDef(shadeDefs[shadeID]);
 }

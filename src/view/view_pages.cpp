@@ -3,7 +3,7 @@
 
 #include "data/map_archive.h"
 #include "data/page_file.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "view/projection.h"
 
 namespace {
@@ -16,7 +16,7 @@ const uint8_t* TexturePage(int page) {
   const uint8_t* texels = PM_GetPage(page);
   const int size = PM_GetPageSize(page);
   if (size < TEXTUREPAGEBYTES) {
-    QuitProgram("Texture page %i holds %i bytes instead of %i", page, size, TEXTUREPAGEBYTES);
+    EndProgram("Texture page %i holds %i bytes instead of %i", page, size, TEXTUREPAGEBYTES);
   }
   return texels;
 }

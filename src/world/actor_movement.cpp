@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "sound/sound_manager.h"
 #include "world/actors.h"
 #include "world/doors.h"
@@ -273,7 +273,7 @@ bool WaitForDoor(Actor* actor, DoorWait rule) {
 bool TryStep(Actor* actor) {
     const MoveDir heading = actor->heading;
     if (heading > MD_NONE || heading < MD_EAST) {
-        QuitProgram("Walk: Bad dir");
+        EndProgram("Walk: Bad dir");
     }
     if (heading == MD_NONE) {
         return false;
@@ -383,7 +383,7 @@ void MoveObj(Actor* actor, int32_t move) {
         return;
     }
     if (actor->heading < MD_EAST || actor->heading > MD_NONE) {
-        QuitProgram("MoveObj: bad dir!");
+        EndProgram("MoveObj: bad dir!");
     }
     MoveAlongHeading(actor, move);
     if (AreaIsReached(actor->area) && NearPlayer(actor, PLAYERCONTACT) && actor->unsighted == 0) {
@@ -435,7 +435,7 @@ bool CanSeePlayer(Actor* actor) {
 
 bool SightPlayer(Actor* actor) {
     if (actor->flags & ATTACKMODE) {
-        QuitProgram("An actor in ATTACKMODE called SightPlayer!");
+        EndProgram("An actor in ATTACKMODE called SightPlayer!");
     }
     if (actor->reactTics != 0) {
         actor->reactTics = static_cast<int16_t>(actor->reactTics - frameTics);
@@ -554,7 +554,7 @@ void WalkActor(Actor* actor, const WalkRules& rules) {
             return;
         }
         if (rules.checkPathBounds && (actor->gridX > GRIDSIZE || actor->gridY > GRIDSIZE)) {
-            QuitProgram("T_Path hit a wall at %u,%u, dir %u", actor->gridX, actor->gridY,
+            EndProgram("T_Path hit a wall at %u,%u, dir %u", actor->gridX, actor->gridY,
                         static_cast<unsigned>(actor->heading));
         }
         actor->x = TileCenter(actor->gridX);

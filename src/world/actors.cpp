@@ -1,6 +1,6 @@
 #include "world/actors.h"
 
-#include "shell/entry.h"
+#include "base/program_end.h"
 
 void ResetActorPool() {
     for (int i = 0; i < ACTOR_CAPACITY; ++i) {
@@ -16,7 +16,7 @@ void ResetActorPool() {
 
 void GetNewActor() {
     if (!freeActors) {
-        QuitProgram("GetNewActor: No free spots in objlist!");
+        EndProgram("GetNewActor: No free spots in objlist!");
     }
     newActor = freeActors;
     freeActors = newActor->prevActor;
@@ -50,7 +50,7 @@ Actor* SpawnActorAt(const Actor* origin, const ActorState* state, int16_t tics, 
 
 void RemoveObj(Actor* actor) {
     if (actor == playerActor) {
-        QuitProgram("RemoveObj: Tried to remove the player!");
+        EndProgram("RemoveObj: Tried to remove the player!");
     }
     // An effect that entered a free cell would otherwise leave it naming a
     // free record, which a later actor takes over.

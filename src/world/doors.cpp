@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "input/input.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
 #include "video/screen.h"
@@ -277,7 +277,7 @@ void PlaceItemType(int kind, int x, int y) {
         ++row;
     }
     if (row->sprite == -1) {
-        QuitProgram("PlaceItemType: couldn't find type!");
+        EndProgram("PlaceItemType: couldn't find type!");
     }
     StaticObject* spot = staticList;
     while (spot < laststatobj && spot->sprite != -1) {

@@ -12,10 +12,10 @@
 #include "frontend/intermission.h"
 #include "frontend/menu_screens.h"
 #include "input/input.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "shell/options.h"
 #include "shell/saved_games.h"
-#include "shell/startup.h"
+#include "base/data_files.h"
 #include "sound/sound_manager.h"
 #include "video/game_palette.h"
 #include "video/pictures.h"
@@ -278,7 +278,7 @@ bool ParseDemoHeader(const uint8_t* data, int32_t size, int* map, int32_t* lengt
 
 void BeginDemoRecording(int map) {
     demoData = static_cast<uint8_t*>(std::calloc(DEMOBUFFERSIZE, 1));
-    if (!demoData) QuitProgram("Out of memory at %s:%i", __FILE__, __LINE__);
+    if (!demoData) EndProgram("Out of memory at %s:%i", __FILE__, __LINE__);
     demoData[0] = static_cast<uint8_t>(map);
     demoCursor = demoData + DEMOHEADER;
     demoEnd = demoData + DEMOBUFFERSIZE;

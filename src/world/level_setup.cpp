@@ -6,7 +6,7 @@
 
 #include "data/audio_archive.h"
 #include "data/map_archive.h"
-#include "shell/entry.h"
+#include "base/program_end.h"
 #include "sound/sound_manager.h"
 #include "world/actors.h"
 #include "world/doors.h"
@@ -335,7 +335,7 @@ void PopulateLevel() {
 
 void PlaceDoor(int x, int y, bool northSouth, int lock) {
     if (doorCount >= DOOR_ADDRESSABLE) {
-        QuitProgram("%d+ doors on level!", DOOR_ADDRESSABLE);
+        EndProgram("%d+ doors on level!", DOOR_ADDRESSABLE);
     }
     doorOpenAmount[doorCount] = 0;
     Door& door = doorList[doorCount];
@@ -390,7 +390,7 @@ void PlaceStatic(int x, int y, int row) {
     object.flags |= info.extraFlags;
     ++laststatobj;
     if (laststatobj == &staticList[STATIC_CAPACITY]) {
-        QuitProgram("Too many static objects!\n");
+        EndProgram("Too many static objects!\n");
     }
 }
 

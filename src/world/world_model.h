@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// ---- units ------------------------------------------------------------------
+#include "base/fixed_point.h"
 
-using Fixed16 = int32_t;                     // 16.16 signed fixed point
+// ---- units ------------------------------------------------------------------
 
 constexpr Fixed16 TILEUNIT = 0x10000;        // one tile in global units
 constexpr Fixed16 TILECENTER = 0x8000;       // offset of a tile's centre
@@ -24,11 +24,6 @@ constexpr Fixed16 TileCenter(int tile) { return (tile << TILESHIFT) + TILECENTER
 constexpr int TileOf(Fixed16 position) { return position >> TILESHIFT; }
 // Whether tile (x, y) lies on the map.
 constexpr bool TileOnMap(int x, int y) { return x >= 0 && x < GRIDSIZE && y >= 0 && y < GRIDSIZE; }
-
-// (a * b + 0x8000) >> 16 on the 64-bit product, truncated to 32 bits.
-Fixed16 FixedMulRounded(Fixed16 a, Fixed16 b);
-// Sign-magnitude product used while a demo is recorded (|f| of 0x10000 counts as 0xFFFF).
-Fixed16 SignMagnitudeMul(Fixed16 a, Fixed16 f);
 
 // ---- headings ---------------------------------------------------------------
 

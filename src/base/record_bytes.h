@@ -1,5 +1,5 @@
-// Little-endian field-by-field access to file images, shared by the
-// configuration file and the saved games. The reader never reads past its
+// Little-endian field-by-field access to file images, shared by every
+// file reader and writer. The reader never reads past its
 // end: a read beyond it yields zeros and marks the reader as overrun.
 #pragma once
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "shell/record_bytes.h"
+#include "base/record_bytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
