@@ -105,8 +105,9 @@ TEST(EnemyStateTable, ViewModesAndRoutines) {
     EXPECT_EQ(EnemyState(ST_SENTRY_PATROL)->perFrame, T_Path);
     EXPECT_EQ(EnemyState(ST_SENTRY_PATROL + 1)->perFrame, nullptr);
     EXPECT_EQ(EnemyState(ST_ARMORED_CHASE)->onExpire, A_StompSound);
-    EXPECT_EQ(EnemyState(ST_FLAME)->onExpire, T_Missile);
-    EXPECT_EQ(EnemyState(ST_FLAME)->perFrame, nullptr);
+    EXPECT_EQ(EnemyState(ST_FLAME)->perFrame, T_Missile);
+    EXPECT_EQ(EnemyState(ST_FLAME + 1)->perFrame, T_Missile);
+    EXPECT_EQ(EnemyState(ST_FLAME)->onExpire, nullptr);
     // The gunner throws its rocket before its four gun shots.
     EXPECT_EQ(EnemyState(ST_GUNNER_SHOOT + 1)->onExpire, A_ThrowRocket);
     for (int i = 2; i <= 5; ++i) {
@@ -257,6 +258,23 @@ TEST_F(Enemies, MissileTravelsAndKeepsItsTile) {
     EXPECT_EQ(dart->x, TileCenter(10));
     EXPECT_EQ(dart->y, TileCenter(20) - 0x2500 * 10);
     EXPECT_EQ(dart->gridY, (TileCenter(20) - 0x2500 * 10) >> 16);
+}
+
+TEST_F(Enemies, FlameTravelsAsFarAtEveryFrameRate) {
+    Start();
+    constexpr int TICS = 3 * 70;  // whole frames at 1, 3 and 10 tics each
+    for (int ticsPerFrame : {1, 3, 10}) {
+        Actor* flame = Missile(ST_FLAME, KIND_FLAME, 10, 55, 90);  // north, across open floor
+        flame->moveSpeed = 0x3000;
+        flame->ticsLeft = EnemyState(ST_FLAME)->tics;
+        frameTics = ticsPerFrame;
+        for (int tics = 0; tics < TICS; tics += ticsPerFrame) {
+            UpdateActor(flame);
+        }
+        ASSERT_NE(flame->currentState, nullptr) << ticsPerFrame;
+        EXPECT_EQ((TileCenter(55) - flame->y) / 3, 0x3000 * 70) << ticsPerFrame;  // per 70 tics
+        RemoveObj(flame);
+    }
 }
 
 TEST_F(Enemies, HoundLeapsWhenClose) {

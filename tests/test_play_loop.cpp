@@ -27,6 +27,30 @@ void PushKey(SDL_Keycode key) {
     SDL_PushEvent(&event);
 }
 
+void PushKeyUp(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.keysym.sym = key;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+}
+
+// A press and release that both arrive before the next frame reads the devices.
+void TapKey(SDL_Keycode key) {
+    PushKey(key);
+    PushKeyUp(key);
+}
+
+void ClickMouse(uint8_t button) {
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
+}
+
 struct ControlsTest : testing::Test {
     void SetUp() override {
         SetDefaultControlTables();
@@ -76,6 +100,60 @@ TEST_F(ControlsTest, ButtonsComeFromTheirKeysAndThePreviousFrameIsKept) {
     ReadFrameOfSomeTics();
     EXPECT_EQ(buttonsPrev[BUTTON_USE], 1);
     EXPECT_EQ(buttonsNow[BUTTON_USE], 0);
+}
+
+TEST_F(ControlsTest, AKeyTappedBetweenFramesCountsInExactlyOneFrame) {
+    const struct {
+        SDL_Keycode key;
+        int button;  // -1: a movement key
+    } cases[] = {{SDLK_LCTRL, BUTTON_ATTACK}, {SDLK_SPACE, BUTTON_USE}, {SDLK_2, BUTTON_WEAPON2}, {SDLK_w, -1}};
+    for (const auto& c : cases) {
+        TapKey(c.key);
+        ReadFrameOfSomeTics();
+        if (c.button >= 0) EXPECT_EQ(buttonsNow[c.button], 1) << c.key;
+        else EXPECT_EQ(moveInput, -33 * frameTics) << "a tapped movement key moves one frame";
+        ReadFrameOfSomeTics();
+        if (c.button >= 0) EXPECT_EQ(buttonsNow[c.button], 0) << c.key;
+        else EXPECT_EQ(moveInput, 0);
+    }
+}
+
+TEST_F(ControlsTest, AHeldKeyStaysDownAfterItsPressIsCounted) {
+    PushKey(SDLK_LCTRL);
+    ReadFrameOfSomeTics();
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 1);
+    PushKeyUp(SDLK_LCTRL);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 0);
+}
+
+TEST_F(ControlsTest, ForgettingKeysForgetsTheirPresses) {
+    TapKey(SDLK_LCTRL);
+    IN_PumpEvents();
+    IN_ForgetKeys();
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 0);
+}
+
+TEST_F(ControlsTest, AnInstantMouseClickCountsOnceThroughTheButtonMap) {
+    useMouse = 1;
+    IN_SetGrab(true);
+    const struct {
+        uint8_t sdlButton;
+        int mapIndex;  // left, right, middle
+    } cases[] = {{SDL_BUTTON_LEFT, 0}, {SDL_BUTTON_RIGHT, 1}, {SDL_BUTTON_MIDDLE, 2}};
+    for (const auto& c : cases) {
+        ClickMouse(c.sdlButton);
+        ReadFrameOfSomeTics();
+        EXPECT_EQ(buttonsNow[mouseButtonMap[c.mapIndex]], 1) << int(c.sdlButton);
+        ReadFrameOfSomeTics();
+        EXPECT_EQ(buttonsNow[mouseButtonMap[c.mapIndex]], 0) << int(c.sdlButton);
+    }
+    IN_SetGrab(false);
+    ClickMouse(SDL_BUTTON_LEFT);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 0) << "an ungrabbed mouse is not read";
 }
 
 void PointMouseAt(int dx, int dy) {
@@ -135,6 +213,19 @@ TEST_F(ControlsTest, AVirtualJoystickTurnsAndFires) {
     EXPECT_EQ(moveInput, -33 * frameTics);
     EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 1);
     EXPECT_EQ(buttonsNow[joystickButtonMap[4]], 1);
+
+    // Button 1 pressed and released between two frames still counts once.
+    SDL_JoystickSetVirtualButton(handle, 0, SDL_RELEASED);
+    SDL_JoystickSetVirtualButton(handle, 4, SDL_RELEASED);
+    ReadFrameOfSomeTics();
+    SDL_JoystickSetVirtualButton(handle, 1, SDL_PRESSED);
+    SDL_PumpEvents();
+    SDL_JoystickSetVirtualButton(handle, 1, SDL_RELEASED);
+    SDL_PumpEvents();
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[joystickButtonMap[1]], 1);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[joystickButtonMap[1]], 0);
     IN_Close();
     SDL_JoystickClose(handle);
     SDL_JoystickDetachVirtual(device);

@@ -211,6 +211,71 @@ TEST_F(PlayerTest, HoldingAttackWithThePistolFiresOnce) {
     EXPECT_EQ(playerActor->currentState, &playerControlState) << "a held button starts no new attack";
 }
 
+// Frames of one tic through the real control reading, each first handed the
+// given events; the result is the number of shots fired.
+int ShotsFromFrames(int frames, const std::vector<std::vector<SDL_Event>>& eventsByFrame) {
+    const int before = gameState.ammo;
+    for (int frame = 0; frame < frames; ++frame) {
+        if (frame < static_cast<int>(eventsByFrame.size()))
+            for (SDL_Event event : eventsByFrame[frame]) SDL_PushEvent(&event);
+        ticBase = TicClock() - 1;
+        ReadControls();
+        frameTics = 1;
+        UpdateActor(playerActor);
+    }
+    return before - gameState.ammo;
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = key;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+SDL_Event MouseEvent(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+struct TapTest : PlayerTest {
+    void SetUp() override {
+        PlayerTest::SetUp();
+        SetDefaultControlTables();
+        useMouse = 0;
+        useJoystick = 0;
+        IN_Init();
+        IN_PumpEvents();
+        IN_ForgetKeys();
+    }
+    void TearDown() override {
+        IN_SetGrab(false);
+        IN_Close();
+        useMouse = 1;
+    }
+    // Taps `count` times, each press and release within one frame, `gap` frames apart.
+    static std::vector<std::vector<SDL_Event>> Taps(int count, int gap, SDL_Event down, SDL_Event up) {
+        std::vector<std::vector<SDL_Event>> frames(static_cast<size_t>(count * gap));
+        for (int i = 0; i < count; ++i) frames[static_cast<size_t>(i * gap)] = {down, up};
+        return frames;
+    }
+};
+
+TEST_F(TapTest, EveryInstantTapOfTheFireKeyFiresExactlyOnce) {
+    EXPECT_EQ(ShotsFromFrames(1 * 40, Taps(1, 40, KeyEvent(SDL_KEYDOWN, SDLK_LCTRL), KeyEvent(SDL_KEYUP, SDLK_LCTRL))), 1);
+    EXPECT_EQ(ShotsFromFrames(5 * 40, Taps(5, 40, KeyEvent(SDL_KEYDOWN, SDLK_LCTRL), KeyEvent(SDL_KEYUP, SDLK_LCTRL))), 5);
+}
+
+TEST_F(TapTest, AnInstantMouseClickFires) {
+    useMouse = 1;
+    IN_SetGrab(true);
+    EXPECT_EQ(ShotsFromFrames(2 * 40, Taps(2, 40, MouseEvent(SDL_MOUSEBUTTONDOWN), MouseEvent(SDL_MOUSEBUTTONUP))), 2);
+}
+
 TEST_F(PlayerTest, TheRifleFiresEveryTwelveTicsAndTheGatlingEverySix) {
     gameState.topWeapon = gameState.weapon = gameState.preferredWeapon = WEAPON_RIFLE;
     EXPECT_EQ(ShotsWhileHolding(12 * 5), 5);

@@ -11,6 +11,7 @@ bool pausePressed;
 bool inputGrabbed;
 bool mouseAvailable;
 KeyDownTable keyDown;
+KeyDownTable keyPressed;
 
 int keyBindings[NUMKEYBINDINGS] = {
     SDLK_LCTRL, SDLK_LALT, SDLK_HOME, SDLK_UP, SDLK_PAGEUP,
@@ -28,6 +29,8 @@ SDL_Joystick* joystick;
 int joystickButtons;
 int joystickHats;
 bool ackHeld[ACKBITS];
+int mousePresses;     // IN_QueryMouseButtons bits pressed since IN_ClearPresses
+int joystickPresses;  // joystick button bits pressed since IN_ClearPresses
 
 bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
 
@@ -81,7 +84,21 @@ void HandleKeyDown(int key, uint16_t modifiers) {
     lastKey = IN_MapKey(key, NumLockOn());
     RecordCharacter(lastKey);
     keyDown[lastKey] = true;
+    keyPressed[lastKey] = true;
     if (lastKey == SDLK_PAUSE) pausePressed = true;
+}
+
+// SDL numbers the buttons left 1, middle 2, right 3, then the side buttons;
+// the bits exchange middle and right like IN_QueryMouseButtons.
+void LatchMouseButton(uint8_t button) {
+    if (!mouseAvailable || button < 1 || button > 31) return;
+    const int bit = button == SDL_BUTTON_MIDDLE ? 2 : button == SDL_BUTTON_RIGHT ? 1 : button - 1;
+    mousePresses |= 1 << bit;
+}
+
+void LatchJoystickButton(const SDL_JoyButtonEvent& event) {
+    if (joystick && event.which == SDL_JoystickInstanceID(joystick) && event.button < joystickButtons)
+        joystickPresses |= 1 << event.button;
 }
 
 int AcknowledgeBits() {
@@ -195,6 +212,7 @@ void IN_ForgetKeys() {
     lastKey = 0;
     lastChar = 0;
     keyDown.Clear();
+    IN_ClearPresses();
 }
 
 void IN_HandleEvent(const SDL_Event& event) {
@@ -203,6 +221,8 @@ void IN_HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
         case SDL_KEYDOWN: HandleKeyDown(event.key.keysym.sym, event.key.keysym.mod); break;
         case SDL_KEYUP: keyDown[IN_MapKey(event.key.keysym.sym, NumLockOn())] = false; break;
+        case SDL_MOUSEBUTTONDOWN: LatchMouseButton(event.button.button); break;
+        case SDL_JOYBUTTONDOWN: LatchJoystickButton(event.jbutton); break;
         default: break;
     }
 }
@@ -349,4 +369,18 @@ void IN_SetGrab(bool grabbed) {
 
 void IN_WarpMouseToCenter() {
     SDL_WarpMouseInWindow(window, static_cast<int>(screenWidth / 2), static_cast<int>(screenHeight / 2));
+}
+
+// ---- latched presses ------------------------------------------------------------
+
+bool IN_KeyHeldOrPressed(int key) { return keyDown.Held(key) || keyPressed.Held(key); }
+
+int IN_MouseButtonsHeldOrPressed() { return IN_GetMouseButtons() | (mouseAvailable ? mousePresses : 0); }
+
+int IN_JoystickButtonsHeldOrPressed() { return IN_GetJoystickButtons() | (joystick ? joystickPresses : 0); }
+
+void IN_ClearPresses() {
+    keyPressed.Clear();
+    mousePresses = 0;
+    joystickPresses = 0;
 }

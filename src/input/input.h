@@ -27,6 +27,11 @@ struct KeyDownTable {
 };
 extern KeyDownTable keyDown;
 
+// Presses latched since the play loop last read its controls, so that a key
+// or button pressed and released between two frames still counts once.
+// Emptied by IN_ClearPresses and IN_ForgetKeys.
+extern KeyDownTable keyPressed;
+
 // Maps a key code the way every key event is mapped: keypad Enter is Return,
 // right-hand modifiers are the left ones, keypad 2/4/6/8 are arrows without Num Lock.
 int IN_MapKey(int key, bool numLockOn);
@@ -80,3 +85,10 @@ int IN_JoystickButtonCount();      // 0 without a joystick, else at most 32
 bool IN_IsGrabbed();
 void IN_SetGrab(bool grabbed);     // grabs or frees the mouse (the F12 toggle, the options menu)
 void IN_WarpMouseToCenter();
+
+// The held state with the latched presses added: keys by code, mouse bits as
+// IN_GetMouseButtons, joystick bits as IN_GetJoystickButtons.
+bool IN_KeyHeldOrPressed(int key);
+int IN_MouseButtonsHeldOrPressed();
+int IN_JoystickButtonsHeldOrPressed();
+void IN_ClearPresses();  // forgets the latched presses of every device

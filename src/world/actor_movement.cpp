@@ -76,6 +76,8 @@ int DoorTileTest(Actor* actor, int x, int y) {
     const int door = DoorOfCode(code);
     if (recordingDemo) {
         // Demos step into the doorway at once; the area follows on arrival.
+        // The door is the same code & 0x7F as in normal play: masking with
+        // 0x3F would name door d - 64 on a level with more than 64 doors.
         actor->gridX = static_cast<uint16_t>(x);
         actor->gridY = static_cast<uint16_t>(y);
     }

@@ -286,8 +286,10 @@ ActorState enemyStates[ENEMY_STATE_COUNT] = {
     /*  242 */ {0, 325, 8, nullptr, A_SpitFlame, At(243)},
     /*  243 */ {0, 325, 8, nullptr, A_SpitFlame, At(244)},
     /*  244 */ {0, 325, 8, nullptr, nullptr, At(224)},
-    /*  245 */ {0, 326, 6, nullptr, T_Missile, At(246)},
-    /*  246 */ {0, 327, 6, nullptr, T_Missile, At(245)},
+    // The flame flies every frame like the dart and the rocket, so its
+    // per-tic speed gives the same travel at any frame rate.
+    /*  245 */ {0, 326, 6, T_Missile, nullptr, At(246)},
+    /*  246 */ {0, 327, 6, T_Missile, nullptr, At(245)},
     /*  247 */ {0, 334, 0, T_Idle, nullptr, At(247)},
     /*  248 */ {0, 334, 10, T_Pursue, A_StompSound, At(249)},
     /*  249 */ {0, 334, 6, nullptr, nullptr, At(250)},

@@ -66,17 +66,17 @@ void PaceDemoFrame() {
 
 void ReadKeyboard() {
     for (int i = 0; i < BUTTON_COUNT; i++)
-        if (buttonKeys[i] && keyDown.Held(buttonKeys[i])) buttonsNow[i] = 1;
+        if (buttonKeys[i] && IN_KeyHeldOrPressed(buttonKeys[i])) buttonsNow[i] = 1;
 }
 
 void ReadMouseButtons() {
-    const int bits = IN_GetMouseButtons();
+    const int bits = IN_MouseButtonsHeldOrPressed();
     for (int b = 0; b < 4; b++)
         if (bits & (1 << b)) SetButtonFromMap(mouseButtonMap[b]);
 }
 
 void ReadJoystickButtons() {
-    const int bits = IN_GetJoystickButtons();
+    const int bits = IN_JoystickButtonsHeldOrPressed();
     for (int k = 0; k < IN_JoystickButtonCount(); k++)
         if (bits & (1 << k)) SetButtonFromMap(joystickButtonMap[k]);
 }
@@ -85,12 +85,12 @@ int32_t AxisStep() { return frameTics * (buttonsNow[BUTTON_RUN] ? RUNSTEP : WALK
 
 void ReadMovementKeys() {
     const int32_t step = AxisStep();
-    if (keyDown.Held(directionKeys[DK_FORWARD])) moveInput -= step;
-    if (keyDown.Held(directionKeys[DK_BACKWARD])) moveInput += step;
-    if (keyDown.Held(directionKeys[DK_TURNLEFT])) turnInput -= step;
-    if (keyDown.Held(directionKeys[DK_TURNRIGHT])) turnInput += step;
-    if (keyDown.Held(strafeKeys[SK_LEFT])) strafeInput -= step;
-    if (keyDown.Held(strafeKeys[SK_RIGHT])) strafeInput += step;
+    if (IN_KeyHeldOrPressed(directionKeys[DK_FORWARD])) moveInput -= step;
+    if (IN_KeyHeldOrPressed(directionKeys[DK_BACKWARD])) moveInput += step;
+    if (IN_KeyHeldOrPressed(directionKeys[DK_TURNLEFT])) turnInput -= step;
+    if (IN_KeyHeldOrPressed(directionKeys[DK_TURNRIGHT])) turnInput += step;
+    if (IN_KeyHeldOrPressed(strafeKeys[SK_LEFT])) strafeInput -= step;
+    if (IN_KeyHeldOrPressed(strafeKeys[SK_RIGHT])) strafeInput += step;
 }
 
 void ReadMouseMotion() {
@@ -133,6 +133,8 @@ void ReadDevices() {
     if (mouseOn) ReadMouseMotion();
     if (useJoystick) ReadJoystickMotion();
     ClampAxes();
+    // A press counts in one frame; later frames see only what is still held.
+    IN_ClearPresses();
 }
 
 DemoFrame CurrentDemoFrame() {
@@ -420,6 +422,7 @@ void RunPlayLoop() {
     turnRemainder = 0;
     faceTics = 0;
     std::memset(buttonsNow, 0, sizeof buttonsNow);
+    IN_ClearPresses();  // a click that chose a menu entry is not a shot
     ClearFlashes();
     if (mouseAvailable && IN_IsGrabbed()) IN_WarpMouseToCenter();
 
