@@ -30,7 +30,8 @@ constexpr Legend legend[] = {
     {'>', AREA1, 20},  {'v', AREA1, 21},  {'<', AREA1, 22},   {'x', AREA1, 99},  {'s', AREA1, 108},
     {'b', AREA1, 61},  {'f', AREA1, 29},  {'m', AREA1, 48},   {'k', AREA1, 43},  {'t', AREA1, 52},
     {'T', AREA1, 55},  {'c', AREA1, 49},  {'r', AREA1, 50},   {'g', AREA1, 51},  {'M', AREA1, 47},
-    {'h', AREA1, 56},   {'e', AREA1, 126},
+    {'h', AREA1, 56},   {'e', AREA1, 126}, {'K', AREA1, 44},   {'S', 94, 0},      {'C', AREA1, 24},
+    {'W', AREA1, 214},
 };
 
 const Legend& LegendOf(char symbol) {

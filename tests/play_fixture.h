@@ -14,7 +14,8 @@
 //   '^' '>' 'v' '<' player start facing north, east, south, west (on area 1)
 //   'x' exit marker on area 1             's' standing sentry, 'e' standing elite, facing east (area 1)
 //   items on area 1: 'b' blood 'f' food 'm' medical kit 'k' key 1 't' treasure 100 'T' treasure 5000
-//   'c' clip 'r' rifle 'g' gatling gun 'M' meal 'h' full-health orb
+//   'c' clip 'r' rifle 'g' gatling gun 'M' meal 'h' full-health orb 'K' key 2
+//   'S' like '|', needs key 2             'C' blocking crate   'W' warden (area 1)
 MapData BuildTestMap(const std::vector<std::string>& rows);
 
 // The fixture graphics plus the given maps, a page file of plain textures

@@ -500,6 +500,13 @@ void HurtEnemy(Actor* actor, int points) {
     EnterPain(actor);
 }
 
+int KillDrop(ActorKind kind) {
+    for (const DeathRule& rule : deathRules) {
+        if (rule.kind == kind) return rule.drop;
+    }
+    return -1;
+}
+
 void KillEnemy(Actor* actor) {
     // The actor may still be entered in the tile it was walking into; a
     // corpse left there would keep that tile (say, a doorway) occupied.

@@ -34,6 +34,9 @@ void NoticePlayer(Actor* actor);
 
 void HurtEnemy(Actor* actor, int points);
 void KillEnemy(Actor* actor);
+// The ItemKind an enemy of this kind leaves where it dies, -1 for none (an
+// elite leaves the rifle instead while the player has nothing better).
+int KillDrop(ActorKind kind);
 
 // How a walking routine treats a door it waits for.
 enum DoorWait {

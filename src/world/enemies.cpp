@@ -676,8 +676,9 @@ void A_DeathCry(Actor* actor) {
     }
 }
 
+const int16_t unarmoredLife[4] = {500, 700, 800, 900};
+
 void A_ShedArmor(Actor* actor) {
-    static const int16_t lifeByDifficulty[4] = {500, 700, 800, 900};
     SpawnActorAt(actor->gridX, actor->gridY, EnemyState(ST_UNARMORED_CHASE));
     Actor* boss = newActor;
     boss->moveSpeed = UNARMORED_SPEED;
@@ -687,7 +688,7 @@ void A_ShedArmor(Actor* actor) {
     boss->heading = actor->heading;
     boss->flags = (actor->flags | TARGETABLE) & ~OCCUPYIFFREE;
     boss->kind = KIND_UNARMORED;
-    boss->life = lifeByDifficulty[gameState.difficulty & 3];
+    boss->life = unarmoredLife[gameState.difficulty & 3];
 }
 
 void A_StompSound(Actor* actor) {

@@ -127,6 +127,8 @@ void A_SpitFlame(Actor* actor);
 void A_Puff(Actor* actor);
 void A_DeathCry(Actor* actor);
 void A_ShedArmor(Actor* actor);
+// Hit points of the final boss's second form by difficulty.
+extern const int16_t unarmoredLife[4];
 void A_StompSound(Actor* actor);
 void A_Gurgle(Actor* actor);
 void A_BeginKillReplay(Actor* actor);

@@ -177,10 +177,18 @@ const TieredPlacement* FindTieredPlacement(uint16_t code, int& facing) {
 struct SinglePlacement {
     uint16_t code;
     void (*place)(int x, int y);
+    ActorKind kind;
+    int column;  // of hitPointTable; -1 for the corpse
 };
 const SinglePlacement singlePlacements[] = {
-    {124, PlaceCorpse}, {160, PlaceDecoy},   {178, PlaceArmored}, {179, PlaceGunner},
-    {196, PlaceDarter}, {197, PlaceWarden2}, {214, PlaceWarden},  {215, PlaceBomber},
+    {124, PlaceCorpse, KIND_INERT, -1},
+    {160, PlaceDecoy, KIND_DECOY, ENEMY_DECOY},
+    {178, PlaceArmored, KIND_ARMORED, ENEMY_ARMORED},
+    {179, PlaceGunner, KIND_GUNNER, ENEMY_GUNNER},
+    {196, PlaceDarter, KIND_DARTER, ENEMY_DARTER},
+    {197, PlaceWarden2, KIND_WARDEN2, ENEMY_WARDEN2},
+    {214, PlaceWarden, KIND_WARDEN, ENEMY_WARDEN},
+    {215, PlaceBomber, KIND_BOMBER, ENEMY_BOMBER},
 };
 
 const SinglePlacement* FindSinglePlacement(uint16_t code) {
@@ -215,6 +223,25 @@ void PlaceActorCode(uint16_t code, int x, int y) {
         }
     }
 }
+
+}  // namespace
+
+bool EnemyOfCode(uint16_t code, PlacedEnemy& enemy) {
+    int facing = 0;
+    if (const SinglePlacement* single = FindSinglePlacement(code)) {
+        if (single->column < 0) return false;
+        enemy = {single->kind, single->column, false};
+    } else if (code >= FIRST_PHANTOM && code <= LAST_PHANTOM) {
+        enemy = {KIND_PHANTOM, ENEMY_PHANTOM + code - FIRST_PHANTOM, true};
+    } else if (const TieredPlacement* tiered = FindTieredPlacement(code, facing)) {
+        enemy = {static_cast<ActorKind>(tiered->type + KIND_SENTRY), tiered->type, tiered->patrol};
+    } else {
+        return false;
+    }
+    return true;
+}
+
+namespace {
 
 constexpr uint16_t FIRST_PLAYER_START = 19;
 constexpr uint16_t LAST_PLAYER_START = 22;

@@ -50,6 +50,16 @@ enum EnemyType : int {
 constexpr int HITPOINT_COLUMNS = 22;
 extern const int16_t hitPointTable[4][HITPOINT_COLUMNS];
 
+// The enemy a plane-1 code places: its kind, its column of hitPointTable and
+// whether it walks from the start. False for codes that place no enemy (the
+// corpse included).
+struct PlacedEnemy {
+    ActorKind kind;
+    int column;
+    bool patrol;
+};
+bool EnemyOfCode(uint16_t code, PlacedEnemy& enemy);
+
 // Builds map gameState.mapInEpisode of gameState.episode into a live level.
 // With gameWasLoaded the level counters are neither cleared nor counted.
 void SetupLevel();

@@ -49,7 +49,6 @@ constexpr int32_t KEYSTRAFERUNSPEED = 7500;
 constexpr int32_t BUTTONSTRAFESPEED = 150;
 constexpr int32_t FORWARDSPEED = 150;
 constexpr int32_t BACKWARDSPEED = 100;
-constexpr uint8_t ELEVATORSWITCH = 21;
 constexpr int GRINFRAMES = 38;
 constexpr int32_t VICTORYWALKSPEED = 4096;
 constexpr int32_t VICTORYWALKDISTANCE = 0x53000;
@@ -132,7 +131,7 @@ int GunDamage(const Actor* target) {
     if (d <= 1) return 25;
     if (d <= 3) return pistol ? 25 : 15;
     if (US_RandomByte() / 12 < d) return 0;
-    return pistol ? 15 : 10;
+    return pistol ? PISTOL_FAR_DAMAGE : 10;
 }
 
 bool WeaponAvailable(Weapon weapon) { return gameState.ammo > 0 && gameState.topWeapon >= weapon; }
@@ -415,36 +414,67 @@ void VictoryTurn() {
 
 // ---- pickups and bookkeeping -----------------------------------------------------------
 
+int ItemHealing(int item) {
+    switch (item) {
+        case ITEM_BLOOD: return 1;
+        case ITEM_FOOD: return 4;
+        case ITEM_MEDKIT: return 25;
+        case ITEM_MEAL: return 10;
+        case ITEM_HEALTHORB: return 99;
+        default: return 0;
+    }
+}
+
+int ItemRounds(int item) {
+    switch (item) {
+        case ITEM_CLIP: return 16;
+        case ITEM_SMALLCLIP: return 4;
+        case ITEM_RIFLE: case ITEM_GATLING: return WEAPON_PICKUP_ROUNDS;
+        case ITEM_HEALTHORB: return 25;
+        default: return 0;
+    }
+}
+
+int32_t ItemScore(int item) {
+    switch (item) {
+        case ITEM_TREASURE100: return 100;
+        case ITEM_TREASURE500: return 500;
+        case ITEM_TREASURE1000: return 1000;
+        case ITEM_TREASURE5000: return 5000;
+        default: return 0;
+    }
+}
+
 void CollectItem(StaticObject* item) {
     switch (item->item) {
         case ITEM_BLOOD:
             if (gameState.health > 10) return;
             TakeItem(item, SOUND_GURGLE);
-            HealPlayer(1);
+            HealPlayer(ItemHealing(item->item));
             break;
         case ITEM_FOOD:
             if (gameState.health == 100) return;
             TakeItem(item, SOUND_FOODPICKUP);
-            HealPlayer(4);
+            HealPlayer(ItemHealing(item->item));
             break;
         case ITEM_MEDKIT:
             if (gameState.health == 100) return;
             TakeItem(item, SOUND_MEDKITPICKUP);
-            HealPlayer(25);
+            HealPlayer(ItemHealing(item->item));
             break;
         case ITEM_KEY1: case ITEM_KEY2: case ITEM_KEY3: case ITEM_KEY4:
             TakeItem(item, SOUND_KEYPICKUP);
             AddKey(item->item - ITEM_KEY1);
             break;
-        case ITEM_TREASURE100: FindTreasure(item, SOUND_TREASURE100, 100); break;
-        case ITEM_TREASURE500: FindTreasure(item, SOUND_TREASURE500, 500); break;
-        case ITEM_TREASURE1000: FindTreasure(item, SOUND_TREASURE1000, 1000); break;
-        case ITEM_TREASURE5000: FindTreasure(item, SOUND_TREASURE5000, 5000); break;
+        case ITEM_TREASURE100: FindTreasure(item, SOUND_TREASURE100, ItemScore(item->item)); break;
+        case ITEM_TREASURE500: FindTreasure(item, SOUND_TREASURE500, ItemScore(item->item)); break;
+        case ITEM_TREASURE1000: FindTreasure(item, SOUND_TREASURE1000, ItemScore(item->item)); break;
+        case ITEM_TREASURE5000: FindTreasure(item, SOUND_TREASURE5000, ItemScore(item->item)); break;
         case ITEM_CLIP:
         case ITEM_SMALLCLIP:
             if (gameState.ammo == MAXAMMO) return;
             TakeItem(item, SOUND_CLIPPICKUP);
-            AddAmmo(item->item == ITEM_CLIP ? 16 : 4);
+            AddAmmo(ItemRounds(item->item));
             break;
         case ITEM_RIFLE:
             TakeItem(item, SOUND_RIFLEPICKUP);
@@ -460,12 +490,12 @@ void CollectItem(StaticObject* item) {
         case ITEM_MEAL:
             if (gameState.health == 100) return;
             TakeItem(item, SOUND_FOODPICKUP);
-            HealPlayer(10);
+            HealPlayer(ItemHealing(item->item));
             break;
         case ITEM_HEALTHORB:
             TakeItem(item, SOUND_FULLHEALTH);
-            HealPlayer(99);
-            AddAmmo(25);
+            HealPlayer(ItemHealing(item->item));
+            AddAmmo(ItemRounds(item->item));
             gameState.treasuresFound++;
             break;
         default: break;
@@ -513,7 +543,7 @@ void AddAmmo(int rounds) {
 }
 
 void AwardWeapon(int weapon) {
-    AddAmmo(12);
+    AddAmmo(WEAPON_PICKUP_ROUNDS);
     if (gameState.topWeapon < weapon)
         gameState.topWeapon = gameState.weapon = gameState.preferredWeapon = static_cast<Weapon>(weapon);
     ShowWeaponUnlessMinimap();

@@ -56,8 +56,16 @@ void SelectWeaponByKey();
 void VictoryTurn();
 void EnterVictory();
 
+constexpr uint8_t ELEVATORSWITCH = 21;   // wall that ends the level when used from the east or west
+constexpr int PISTOL_FAR_DAMAGE = 15;     // a pistol hit on an enemy four or more tiles away
+
 // Called by the sprite pass for a visible pickup within grab range.
 void CollectItem(StaticObject* item);
+// What a pickup of an ItemKind gives: health points, rounds, score.
+constexpr int WEAPON_PICKUP_ROUNDS = 12;
+int ItemHealing(int item);
+int ItemRounds(int item);
+int32_t ItemScore(int item);
 
 void HurtPlayer(int points, Actor* attacker);
 void HealPlayer(int points);

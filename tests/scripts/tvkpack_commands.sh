@@ -1,6 +1,6 @@
 #!/bin/sh
 # The packer as a modder uses it: help and usage errors, check on our data set
-# and on a damaged copy, info, and unpack then pack giving the same files.
+# and on a damaged copy, info, the map report, and unpack then pack giving the same files.
 set -u
 build=$(cd "$1" && pwd)
 tool="$build/tvkpack"
@@ -32,6 +32,19 @@ grep -q '^vgagraph.tvk: chunk 100: required picture is absent$' "$work/damaged.t
 [ $? -eq 0 ] || fail "info failed"
 grep -q '^gamemaps.tvk .* of 60 slots' "$work/info.txt" || fail "info has no map line"
 grep -q 'map.* 0.*: ' "$work/info.txt" || fail "info does not name the maps"
+
+"$tool" report "$build/gamedata" > "$work/report.txt"
+[ $? -eq 0 ] || fail "report failed"
+[ "$(grep -c 'can be finished$' "$work/report.txt")" -ge 4 ] || fail "report: the campaign and the tunnel should be finishable"
+grep -q '^map 59: the same as map 3$' "$work/report.txt" || fail "report does not fold repeated maps"
+grep -q '^  rounds: .* pistol hits from afar' "$work/report.txt" || fail "report has no rounds line"
+"$tool" report "$build/gamedata" 1 > "$work/report1.txt"
+[ "$(grep -c '^map ' "$work/report1.txt")" -eq 1 ] && grep -q '^map 1: ' "$work/report1.txt" ||
+    fail "report of map 1 alone: $(head -1 "$work/report1.txt")"
+"$tool" report "$build/gamedata" 60 > /dev/null 2>&1
+[ $? -eq 1 ] || fail "report of a map beyond the slots should fail"
+"$tool" report "$build/gamedata" one > /dev/null 2>&1
+[ $? -eq 2 ] || fail "report with a map that is no number should be a usage error (2)"
 
 "$tool" unpack "$build/gamedata" "$work/sources" || fail "unpack failed"
 "$tool" pack "$work/sources" "$work/repacked" || fail "pack of the unpacked sources failed"

@@ -5,8 +5,11 @@
 #include <filesystem>
 
 #include "content/font_source.h"
+#include "content/map_analysis.h"
 #include "content/png_image.h"
 #include "video/game_palette.h"
+#include "world/level_setup.h"
+#include "world/player.h"
 
 namespace {
 
@@ -166,18 +169,19 @@ uint8_t PageTone(const DataSet& set, int page) {
 enum class ThingKind { Start, Enemy, Pickup, Key, Blocking, Scenery, Marker, PushWall, Exit, Other };
 
 ThingKind KindOf(uint16_t code) {
-    static const int blocking[] = {24, 25, 26, 28, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40, 41, 45,
-                                   57, 58, 59, 60, 62, 66, 67, 68, 69, 70, 73};
     if (code >= 19 && code <= 22) return ThingKind::Start;
-    if (code == 43 || code == 44) return ThingKind::Key;
-    if (code == 29 || (code >= 47 && code <= 56) || code == 61 || code == 71) return ThingKind::Pickup;
-    for (int b : blocking)
-        if (code == b) return ThingKind::Blocking;
-    if (code >= 23 && code <= 73) return ThingKind::Scenery;
-    if (code >= 90 && code <= 97) return ThingKind::Marker;
-    if (code == 98) return ThingKind::PushWall;
-    if (code == 99) return ThingKind::Exit;
-    return code >= 108 ? ThingKind::Enemy : ThingKind::Other;
+    PlacedEnemy enemy{};
+    if (EnemyOfCode(code, enemy)) return ThingKind::Enemy;
+    if (code >= 23 && code < 23 + STATIC_TABLE_ROWS) {
+        const int item = staticInfoTable[code - 23].item;
+        if (item >= ITEM_KEY1 && item <= ITEM_KEY4) return ThingKind::Key;
+        if (item == ITEM_BLOCKING) return ThingKind::Blocking;
+        return item == ITEM_SCENERY ? ThingKind::Scenery : ThingKind::Pickup;
+    }
+    if (code >= PATH_FIRSTMARKER && code <= PATH_LASTMARKER) return ThingKind::Marker;
+    if (code == PUSHWALL_MARKER) return ThingKind::PushWall;
+    if (code == EXIT_MARKER) return ThingKind::Exit;
+    return ThingKind::Other;
 }
 
 struct KindStyle {
@@ -209,24 +213,33 @@ void MapLegend(Sheet& sheet, const DataSet& set, int y) {
     }
 }
 
+// Floor the player cannot reach from the start, and the switch that ends the level.
+constexpr uint8_t UNREACHED_FLOOR = 213;
+constexpr uint8_t SWITCH_COLOR = 191;
+
 bool WriteMap(const DataSet& set, int slot, const std::string& dir, std::string& error) {
     const MapData& map = set.maps[slot];
+    const std::vector<bool> reached = AnalyseMap(map).reached;
     Sheet sheet = MakeSheet(64 * MAP_TILE, 64 * MAP_TILE + 2 * LABEL_H, 0);
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             uint16_t tile = map.planes[0][y * 64 + x], thing = map.planes[1][y * 64 + x];
             int ox = x * MAP_TILE, oy = LABEL_H + y * MAP_TILE;
             bool outdoor = (map.planes[2][y * 64 + x] >> 8) == 0;
-            if (tile >= 1 && tile <= 89)
+            if (tile == ELEVATORSWITCH)
+                Box(sheet, ox, oy, MAP_TILE, MAP_TILE, SWITCH_COLOR);
+            else if (tile >= 1 && tile <= 89)
                 Box(sheet, ox, oy, MAP_TILE, MAP_TILE, PageTone(set, 2 * ((tile & 63) - 1)));
             else if (tile >= 90 && tile <= 101)
                 Box(sheet, ox + (tile % 2 ? 0 : 3), oy + (tile % 2 ? 3 : 0), tile % 2 ? MAP_TILE : 4, tile % 2 ? 4 : MAP_TILE,
                     tile >= 100 ? 110 : tile >= 92 ? 251 : 189);
             else
-                Box(sheet, ox, oy, MAP_TILE, MAP_TILE, outdoor ? 2 : 17);
+                Box(sheet, ox, oy, MAP_TILE, MAP_TILE, !reached[y * 64 + x] && KindOf(thing) != ThingKind::Blocking ? UNREACHED_FLOOR
+                    : outdoor                                                    ? 2
+                                                                                 : 17);
             if (thing) PlotThing(sheet, ox, oy, thing);
         }
-    Label(sheet, set, 2, 1, "map " + std::to_string(slot) + ": " + MapName(map), 1);
+    Label(sheet, set, 2, 1, "map " + std::to_string(slot) + ": " + MapName(map) + "   (red floor: out of reach)", 1);
     MapLegend(sheet, set, LABEL_H + 64 * MAP_TILE + 1);
     char name[32];
     std::snprintf(name, sizeof name, "/map_%02d.png", slot);

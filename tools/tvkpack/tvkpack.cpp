@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "content/visual_content.h"
 #include "data/data_check.h"
 #include "data/data_set.h"
+#include "tvkpack/map_report.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ const char USAGE[] =
     "                                  exit status 0 only for a complete, sound set\n"
     "  info GAMEDATA_DIR               summary: pages, sounds, maps, chunks, compression\n"
     "  sheet GAMEDATA_DIR OUT_DIR      contact sheets (PNG) of the set's art and maps\n"
+    "  report GAMEDATA_DIR [MAP]       per map: enemies, rounds, healing, treasure, secrets,\n"
+    "                                  keys, doors and what can be reached from the start\n"
     "  --help                          this text\n";
 
 constexpr int EXIT_FAULT = 1;
@@ -155,6 +159,11 @@ int main(int argc, char** argv) {
     }
     if ((command == "check" || command == "info") && arguments == 1)
         return command == "check" ? Check(argv[2]) : Info(argv[2]);
+    if (command == "report" && (arguments == 1 || arguments == 2)) {
+        char* end = nullptr;
+        const long slot = arguments == 2 ? std::strtol(argv[3], &end, 10) : -1;
+        if (arguments == 1 || (*argv[3] && !*end && slot >= 0)) return ReportMaps(argv[2], static_cast<int>(slot));
+    }
     std::fprintf(stderr, command.empty() ? "tvkpack: no command given\n\n%s"
                                          : "tvkpack: unknown command or wrong arguments\n\n%s",
                  USAGE);
