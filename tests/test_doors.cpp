@@ -395,7 +395,7 @@ TEST_F(ItemDrops, DropFillsTheFirstHoleOrAppends) {
     Build();
     staticList[0].sprite = -1;  // picked up
     PlaceItemType(ITEM_SMALLCLIP, 9, 9);
-    EXPECT_EQ(staticList[0].sprite, 35);
+    EXPECT_EQ(staticList[0].sprite, 28);
     EXPECT_EQ(staticList[0].gridX, 9);
     EXPECT_EQ(staticList[0].item, ITEM_SMALLCLIP);
     EXPECT_EQ(staticList[0].flags, PICKUP);

@@ -205,7 +205,7 @@ TEST_F(LevelSetup, StaticsTakeTheirRowsFlagsAndBlocking) {
         {43, 22, PICKUP, ITEM_KEY1, false},
         {56, 35, PICKUP | UNSHADED, ITEM_HEALTHORB, false},
         {57, 36, 0xA00, 0, true},                   // directional flat
-        {71, 35, PICKUP, ITEM_SMALLCLIP, false},
+        {71, 28, PICKUP, ITEM_SMALLCLIP, false},
         {72, 49, 0xA00, 0, false},
     };
     int x = 2;

@@ -32,7 +32,7 @@ const StaticInfo staticInfoTable[STATIC_TABLE_ROWS + 1] = {
     {41, ITEM_BLOCKING, 0},        {42, ITEM_SCENERY, 0},         {43, ITEM_SCENERY, 0},
     {44, ITEM_SCENERY, 0},         {45, ITEM_BLOCKING, 0x200},    {46, ITEM_BLOCKING, 0xA00},
     {47, ITEM_BLOCKING, 0x200},    {48, ITEM_BLOCKING, 0xA00},    {49, ITEM_BLOCKING, 0x200},
-    {35, ITEM_SMALLCLIP, 0},       {49, ITEM_SCENERY, 0xA00},     {49, ITEM_BLOCKING, 0x200},
+    {28, ITEM_SMALLCLIP, 0},       {49, ITEM_SCENERY, 0xA00},     {49, ITEM_BLOCKING, 0x200},
     {-1, 0, 0},
 };
 

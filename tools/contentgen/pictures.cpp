@@ -267,9 +267,29 @@ Canvas Disk(bool spinning) {
 }
 
 // Text centred across the strip; at row `top`, or centred vertically when negative.
-Canvas TextStrip(int w, int h, const std::string& text, Rgb color, Rgb background, int top = -1) {
+Canvas TextStrip(int w, int h, const std::string& text, Rgb color, Rgb background) {
     Canvas c = Plain(w, h, background);
-    DrawTextCentered(c, w / 2, top < 0 ? (h - 7) / 2 : top, text, 1, color, P(0));
+    DrawTextCentered(c, w / 2, (h - 7) / 2, text, 1, color, P(0));
+    return c;
+}
+
+// The key-help strip fills the screen's bottom-right corner: full-width spaces would run its
+// text off the right edge, so the word gaps are narrower, and the lowest row stays clear.
+Canvas KeyHelpStrip() {
+    const std::string text = "Arrows move  Enter selects  Esc backs out";
+    constexpr int W = 208, H = 16, SPACE = 2, TOP = 7;
+    int width = 0;
+    for (char ch : text) width += ch == ' ' ? SPACE : GlyphWidth(static_cast<unsigned char>(ch)) + 1;
+    Canvas c = Plain(W, H, P(11));
+    int x = (W - width) / 2;
+    for (char ch : text) {
+        if (ch == ' ') {
+            x += SPACE;
+            continue;
+        }
+        DrawTextShadowed(c, x, TOP, std::string(1, ch), 1, MakeRgb(0xE0D8A0), P(0));
+        x += GlyphWidth(static_cast<unsigned char>(ch)) + 1;
+    }
     return c;
 }
 
@@ -364,7 +384,7 @@ std::vector<PictureOut> AllPictures(const std::vector<Canvas>& sprites) {
     out.push_back({16, "heading_digitized", TitlePicture(224, 17, "DIGITIZED SOUND", 2, P(11), std::max(69, TextWidth("DIGITIZED SOUND", 2) / 2 + 1))});
     out.push_back({17, "heading_music", TitlePicture(224, 17, "MUSIC", 2, P(11), 69)});
     // In the lower rows: the load and save windows reach over the strip's top half.
-    out.push_back({18, "key_help", TextStrip(208, 16, "Arrows move  Enter selects  Esc backs out", MakeRgb(0xE0D8A0), P(11), 8)});
+    out.push_back({18, "key_help", KeyHelpStrip()});
     out.push_back({24, "disk0", Disk(false)});
     out.push_back({25, "disk1", Disk(true)});
     out.push_back({27, "title_options", BandedTitle(248, 52, "OPTIONS", 88)});
@@ -430,13 +450,35 @@ GlyphBits BaseGlyph(unsigned char c) {
     return rows;
 }
 
-// Font 1: rows 0, 3 and 6 doubled (9 -> 12 rows) and every stroke one pixel bolder.
+// True when some row has strokes only one pixel apart ("#.#"): smearing every stroke one pixel
+// to the right would close that gap and turn letters such as m and w into solid blocks.
+bool HasNarrowGaps(const GlyphBits& base) {
+    for (const std::string& row : base)
+        if (row.find("#.#") != std::string::npos) return true;
+    return false;
+}
+
+// A column is part of an upright stroke when one of its pixels has an inked pixel above or below.
+bool UprightColumn(const GlyphBits& base, size_t x) {
+    for (size_t r = 0; r + 1 < base.size(); ++r)
+        if (base[r][x] == '#' && base[r + 1][x] == '#') return true;
+    return false;
+}
+
+// Font 1: rows 0, 3 and 6 doubled (9 -> 12 rows) and every stroke one pixel bolder. Glyphs with
+// narrow gaps get their upright strokes doubled instead, which keeps the gaps open.
 GlyphBits BoldGlyph(const GlyphBits& base) {
+    const bool widen = HasNarrowGaps(base);
     GlyphBits rows;
     for (size_t r = 0; r < base.size(); ++r) {
-        std::string bold(base[r].size() + 1, '.');
-        for (size_t x = 0; x < base[r].size(); ++x)
-            if (base[r][x] == '#') bold[x] = bold[x + 1] = '#';
+        std::string bold;
+        if (widen) {
+            for (size_t x = 0; x < base[r].size(); ++x) bold.append(UprightColumn(base, x) ? 2 : 1, base[r][x]);
+        } else {
+            bold.assign(base[r].size() + 1, '.');
+            for (size_t x = 0; x < base[r].size(); ++x)
+                if (base[r][x] == '#') bold[x] = bold[x + 1] = '#';
+        }
         rows.push_back(bold);
         if (r == 0 || r == 3 || r == 6) rows.push_back(bold);
     }

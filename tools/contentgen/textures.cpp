@@ -285,10 +285,11 @@ void CarvedSigil(Canvas& c) {
 }
 
 // Snow and rime: patches where the noise is high (fewer as `threshold` rises) and a cap along the top.
-void Frost(Canvas& c, uint32_t seed, float threshold = 0.45f) {
+// Frost patches; walls also get a snow cap along their top rows (a floor tiles, so it has none).
+void Frost(Canvas& c, uint32_t seed, float threshold = 0.45f, bool snowCap = true) {
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
-            float cap = y < 10 + 4 * ValueNoise(x, 0, 16, S, seed + 1) ? 0.9f : 0.0f;
+            float cap = snowCap && y < 10 + 4 * ValueNoise(x, 0, 16, S, seed + 1) ? 0.9f : 0.0f;
             float amount = std::clamp((FractalNoise(x, y, 16, S, seed, 3) - threshold) * 3 + cap, 0.0f, 1.0f);
             c.color[y * S + x] = Mix(c.color[y * S + x], MakeRgb(0xE8ECF0), amount);
         }
@@ -403,8 +404,9 @@ Canvas CheckerTiles(uint32_t seed) {
 
 Canvas Grate(uint32_t seed) {
     Canvas c = MetalPanels(seed, MakeRgb(0x5A5E60));
-    for (int y = 8; y < S; y += 12)
-        for (int x = 8; x < S; x += 12) FillRect(c, x, y, 7, 7, MakeRgb(0x1A1C1E));
+    // the hole spacing divides the page, so the grid runs on unbroken from tile to tile
+    for (int y = 3; y < S; y += 16)
+        for (int x = 3; x < S; x += 16) FillRect(c, x, y, 10, 10, MakeRgb(0x1A1C1E));
     return c;
 }
 
@@ -443,7 +445,7 @@ Canvas Dirt(uint32_t seed) { return Rock(seed, MakeRgb(0x6A5038), 20); }
 
 Canvas Grass(uint32_t seed) {
     Canvas c = Rock(seed, MakeRgb(0x4A6A30), 24);
-    Frost(c, seed + 4);
+    Frost(c, seed + 4, 0.45f, false);
     return c;
 }
 
