@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int RATE = 44100;
+constexpr double AUDIBLEFLOOR = 300;  // RMS of a step that is heard (about -41 dB below full scale)
 const int referencedSongs[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 26};
 
 const DataSet& Compiled() {
@@ -130,7 +131,7 @@ TEST(AudioContent, EffectLengthsAndPrioritiesFitTheirUses) {
     EXPECT_LT(effect(SOUND_NOTHINGTOUSE).priority, effect(SOUND_MENUMOVE).priority);
 }
 
-TEST(AudioContent, EveryAdLibEffectSoundsWithinRange) {
+TEST(AudioContent, EveryAdLibEffectIsHeardForMostOfItsLengthWithoutClipping) {
     const DataSet& set = Compiled();
     for (int n = 0; n < EFFECTSETSIZE; ++n) {
         OPL_Shutdown();
@@ -139,8 +140,14 @@ TEST(AudioContent, EveryAdLibEffectSoundsWithinRange) {
         AdLibEffect e;
         ASSERT_TRUE(SD_ReadAdLibEffect(c.data(), static_cast<int32_t>(c.size()), e));
         SDL_ALPlaySound(e);
-        std::vector<int16_t> s = Pull((e.length + 2) * 5 * (RATE / 700));
-        EXPECT_GT(Peak(s), 1000) << "sound " << n;
+        const long noteFrames = 5 * (RATE / 700);
+        std::vector<int16_t> s = Pull((e.length + 2) * noteFrames);
+        // Heard: one note step in two or more (the first step only starts
+        // the effect) is above the floor.
+        int heard = 0;
+        for (uint32_t step = 1; step <= e.length; ++step)
+            heard += Rms(s, step * noteFrames, (step + 1) * noteFrames) > AUDIBLEFLOOR;
+        EXPECT_GE(2 * heard, static_cast<int>(e.length)) << "sound " << n << ": heard in " << heard << " of " << e.length;
         EXPECT_LT(Peak(s), 32767) << "sound " << n;
         EXPECT_FALSE(SD_ALEffectSounding()) << "sound " << n;
     }

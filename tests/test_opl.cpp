@@ -145,6 +145,28 @@ TEST_F(FmChipTest, PlainToneHasTheFrequencyAndReleaseItsRegistersGive) {
 // Attack rate 15 at block 3, F-number 0x3FF (key code 7): with the key-scale
 // rate bit the offset is 7 and the effective rate 83 is instant; without it
 // the offset is 1 and rate 77 takes several ticks.
+// Key-scale level: the carrier of one held tone at the same F-number three
+// octaves apart; the level falls by 0, 3, 1.5 and 6 dB per octave for
+// register 0x40 bits 6..7 = 0, 1, 2, 3.
+TEST_F(FmChipTest, KeyScaleLevelAttenuatesPerOctaveAsItsBitsSelect) {
+    const double dbPerOctave[4] = {0.0, 3.0, 1.5, 6.0};
+    auto levelDb = [](int k, int block) {
+        OPL_Shutdown();
+        EXPECT_EQ(OPL_Init(1, CLOCK, RATE), 0);
+        SetPlainVoice(0, 0x21, 0xF0, 0x06);
+        Write(0x43, k << 6);
+        KeyOn(0, 0x200, block);
+        std::vector<int16_t> s = Render(RATE / 4);
+        double sum = 0;
+        for (size_t i = RATE / 8; i < s.size(); ++i) sum += static_cast<double>(s[i]) * s[i];
+        return 10 * std::log10(sum / static_cast<double>(s.size() - RATE / 8));
+    };
+    for (int k = 0; k < 4; ++k) {
+        double low = levelDb(k, 3), high = levelDb(k, 6);
+        EXPECT_NEAR((low - high) / 3, dbPerOctave[k], 0.1) << "key-scale bits " << k;
+    }
+}
+
 TEST_F(FmChipTest, AttackRateFifteenIsInstantOnlyWithEnoughKeyScale) {
     OplClockSteps steps;
     ASSERT_TRUE(OPL_GetClockSteps(0, steps));
@@ -419,7 +441,7 @@ TEST_F(FmChipTest, GoldenRenderOfEveryRegisterGroup) {
     mix(Render(11025));
     Write(0xBD, 0x00);
     mix(Render(11025));
-    EXPECT_EQ(hash, 8702413648801956258ull);
+    EXPECT_EQ(hash, 10214766878330862604ull);
 }
 
 }  // namespace

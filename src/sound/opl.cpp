@@ -91,6 +91,11 @@ const uint8_t keyScaleTable[128] = {
     0, 96, 128, 148, 160, 172, 180, 188, 192, 200, 204, 208, 212, 216, 220, 224,
 };
 
+// Right shifts of keyScaleBase by register 0x40 bits 6..7: none, 3 dB per
+// octave (1), 1.5 dB per octave (2), 6 dB per octave (3); a base step of 32
+// per octave is 6 dB.
+const uint8_t keyScaleShift[4] = {31, 1, 2, 0};
+
 const uint8_t multipleTable[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
 
 const uint8_t envelopeSteps[15 * 8] = {
@@ -337,8 +342,7 @@ void WriteOperator(FmChip& chip, int reg, int v) {
         RefreshOperator(chip, op, channel);
         break;
     case 0x40: {
-        int k = v >> 6;
-        op.kslShift = static_cast<uint8_t>(k == 0 ? 31 : 3 - k);
+        op.kslShift = keyScaleShift[v >> 6];
         op.totalLevel = (v & 0x3F) * 4;
         UpdateEffectiveLevel(op, channel);
         break;

@@ -56,7 +56,8 @@ const char* const instrumentLines =
     "metal    07 01 08 06 F4 F4 84 84 00 00 00\n"
     "sweep    21 21 1E 06 F0 F0 0F 0F 00 00 00\n"
     "wail     21 61 18 06 F2 F2 0F 0F 00 00 00\n"
-    "hiss     0F 0F 00 0A F8 F8 0F 0F 00 00 00\n";
+    "hiss     2F 2E 00 04 F8 F6 04 06 00 01 00\n"
+    "blast    2E 2F 00 00 F4 F3 F4 F4 00 01 00\n";
 
 // ---- effects ---------------------------------------------------------------------
 
@@ -182,7 +183,7 @@ std::vector<Effect> MakeEffects() {
     Hold(e[80].notes, 180, 4);
     Hold(e[80].notes, 0, 2);
     Hold(e[80].notes, 140, 4);
-    e[86] = Effect{48, "hiss", 2, {}};
+    e[86] = Effect{48, "blast", 2, {}};
     Sweep(e[86].notes, 120, 40, 70);
     return e;
 }
