@@ -1,12 +1,13 @@
-// A music chunk or an AdLib effect record of any bytes through the FM player:
-// the stream must loop inside its bytes and the effect reader must refuse
-// records that do not fit their chunk.
+// A music chunk, an AdLib effect record or a PC-speaker effect of any bytes
+// through the FM player: the stream must loop inside its bytes and the effect
+// readers must refuse records that do not fit their chunk.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "sound/music.h"
 #include "sound/opl.h"
+#include "sound/pc_speaker.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool started = SD_StartFmPlayer(44100);
@@ -28,6 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SD_GenerateAudio(nullptr, reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(2 * out.size()));
         SD_ALStopEffect();
         SD_GenerateAudio(nullptr, reinterpret_cast<uint8_t*>(out.data()), 64);  // lets the player drop the record
+    }
+    PcSpeakerEffect tones;
+    if (SD_ReadPcSpeakerEffect(chunk.data(), static_cast<int32_t>(size), tones)) {
+        SD_PCPlaySound(tones);
+        SD_GenerateAudio(nullptr, reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(2 * out.size()));
+        SD_PCStopEffect();
+        SD_GenerateAudio(nullptr, reinterpret_cast<uint8_t*>(out.data()), static_cast<int>(2 * out.size()));
     }
     return 0;
 }

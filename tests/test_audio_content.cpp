@@ -11,6 +11,7 @@
 #include "data/audio_archive.h"
 #include "sound/music.h"
 #include "sound/opl.h"
+#include "sound/pc_speaker.h"
 #include "sound/sound_manager.h"
 
 namespace {
@@ -98,6 +99,9 @@ TEST(AudioContent, CompilesEveryChunkAndSound) {
         ASSERT_GE(pc.size(), 6u) << "sound " << n;
         EXPECT_EQ(pc[0] | (pc[1] << 8), static_cast<int>(effect.length)) << "sound " << n;
         EXPECT_EQ(pc[4] | (pc[5] << 8), effect.priority) << "sound " << n;
+        ASSERT_EQ(pc.size(), PCSPEAKERHEADER + effect.length) << "sound " << n;
+        for (uint32_t i = 0; i < effect.length; ++i)
+            EXPECT_EQ(pc[PCSPEAKERHEADER + i] == 0, effect.notes[i] == 0) << "sound " << n << " step " << i;
     }
     for (int song = 0; song < SONGCOUNT; ++song) {
         const ByteVector& c = set.audioChunks[FIRSTMUSICCHUNK + song];
@@ -150,6 +154,44 @@ TEST(AudioContent, EveryAdLibEffectIsHeardForMostOfItsLengthWithoutClipping) {
         EXPECT_GE(2 * heard, static_cast<int>(e.length)) << "sound " << n << ": heard in " << heard << " of " << e.length;
         EXPECT_LT(Peak(s), 32767) << "sound " << n;
         EXPECT_FALSE(SD_ALEffectSounding()) << "sound " << n;
+    }
+    OPL_Shutdown();
+}
+
+// Each tone step of a speaker effect: a square wave at the tone's pitch, or
+// silence for a rest. Steps right after a change to or from silence ramp
+// their level and are left out.
+TEST(AudioContent, EveryPcSpeakerEffectIsASquareWaveFollowingItsTones) {
+    const DataSet& set = Compiled();
+    const long noteFrames = 5 * (RATE / 700);
+    const long firstStep = 4 * (RATE / 700);  // the first tick starts at frame 0, the fifth steps the effect
+    for (int n = 0; n < EFFECTSETSIZE; ++n) {
+        OPL_Shutdown();
+        ASSERT_TRUE(SD_StartFmPlayer(RATE));
+        const ByteVector& c = set.audioChunks[FIRSTPCEFFECTCHUNK + n];
+        PcSpeakerEffect e;
+        ASSERT_TRUE(SD_ReadPcSpeakerEffect(c.data(), static_cast<int32_t>(c.size()), e));
+        SD_PCPlaySound(e);
+        std::vector<int16_t> s = Pull(firstStep + (e.length + 1) * noteFrames);
+        EXPECT_FALSE(SD_PCEffectSounding()) << "sound " << n;
+        for (uint32_t step = 1; step < e.length; ++step) {
+            uint8_t tone = e.tones[step];
+            if ((tone == 0) != (e.tones[step - 1] == 0)) continue;
+            long from = firstStep + step * noteFrames, to = from + noteFrames;
+            int full = 0, silent = 0, crossings = 0;
+            for (long i = from; i < to; ++i) {
+                full += std::abs(s[i]) == PCSPEAKERLEVEL;
+                silent += s[i] == 0;
+                crossings += (s[i - 1] < 0) != (s[i] < 0);
+            }
+            if (tone == 0) {
+                EXPECT_EQ(silent, noteFrames) << "sound " << n << " step " << step;
+                continue;
+            }
+            EXPECT_EQ(full, noteFrames) << "sound " << n << " step " << step;
+            double expected = 2 * SD_PCToneHz(tone) * noteFrames / RATE;
+            EXPECT_NEAR(crossings, expected, 2.5) << "sound " << n << " step " << step << " tone " << int(tone);
+        }
     }
     OPL_Shutdown();
 }

@@ -108,6 +108,7 @@ TEST(DataCheck, EachBrokenRuleIsNamed) {
         {"vgagraph.tvk: font 0: glyph 66 lies outside", [](DataSet& s) { SetWord(s.graphics[1].bytes, 2 + 2 * 66, 0x7FF0); }},
         {"audiot.tvk: chunk 90: AdLib instrument with no sustain or release",
          [](DataSet& s) { s.audioChunks[90][12] = s.audioChunks[90][13] = 0; }},
+        {"audiot.tvk: chunk 5: speaker effect claims 3 tones in 8 bytes", [](DataSet& s) { s.audioChunks[5].resize(8); }},
         {"audiot.tvk: chunk 87: AdLib effect of 23 bytes has no notes",
          [](DataSet& s) { s.audioChunks[87].resize(23); }},
         {"audiot.tvk: song 3 (chunk 264): 3 bytes of events", [](DataSet& s) { SetWord(s.audioChunks[264], 0, 3); }},

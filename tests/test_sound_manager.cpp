@@ -18,6 +18,7 @@
 #include "shell/options.h"
 #include "sound/music.h"
 #include "sound/opl.h"
+#include "sound/pc_speaker.h"
 #include "sound/sound_manager.h"
 #include "view/raycaster.h"
 
@@ -67,6 +68,10 @@ DataSet SoundDataSet() {
     set.audioChunks[FIRSTADLIBEFFECTCHUNK + 3] = Effect(20, 2000);
     set.audioChunks[FIRSTADLIBEFFECTCHUNK + 4] = Effect(5, 2000);
     set.audioChunks[FIRSTADLIBEFFECTCHUNK + 5] = Effect(50, 2);
+    // Sound 6 on the speaker: one second of tone byte 50 (about 398 Hz).
+    ByteVector& speaker = set.audioChunks[FIRSTPCEFFECTCHUNK + 6];
+    speaker = {140, 0, 0, 0, 30, 0};
+    speaker.insert(speaker.end(), 140, 50);
     return set;
 }
 
@@ -298,6 +303,34 @@ TEST_F(SoundManager, EffectPrioritiesDecideWhichAdLibEffectPlays) {
     EXPECT_EQ(effectPriority, 0);
     SD_PlaySound(4);
     EXPECT_EQ(SD_EffectPlaying(), 4);
+}
+
+TEST_F(SoundManager, PcSpeakerEffectSoundsAsASquareWaveInTheStream) {
+    ASSERT_TRUE(SD_SetSoundMode(EFFECT_PCSPEAKER));
+    CA_LoadSoundSet();
+    SD_PlaySound(6);
+    EXPECT_EQ(SD_EffectPlaying(), 6);
+    SD_PlaySound(4);  // lower priority: dropped
+    EXPECT_EQ(SD_EffectPlaying(), 6);
+    SD_WaitEffectDone();
+    EXPECT_EQ(effectPriority, 0);
+    CloseAudio();
+    std::vector<int16_t> stream = ReadStream(streamPath);
+    long first = -1, last = -1, full = 0, crossings = 0;
+    for (size_t f = 0; f < stream.size() / 2; ++f) {
+        int v = stream[2 * f];
+        EXPECT_EQ(v, stream[2 * f + 1]);
+        if (v == 0) continue;
+        if (first < 0) first = static_cast<long>(f);
+        last = static_cast<long>(f);
+        full += std::abs(v) == PCSPEAKERLEVEL;
+        crossings += f > 0 && (stream[2 * f - 2] < 0) != (v < 0);
+    }
+    ASSERT_GE(first, 0);
+    long sounding = last - first + 1;
+    EXPECT_NEAR(sounding, RATE, RATE / 50);  // 140 steps of 1/140 s
+    EXPECT_GT(full, sounding * 98 / 100);
+    EXPECT_NEAR(crossings / 2.0, SD_PCToneHz(50), 3);
 }
 
 TEST_F(SoundManager, AdLibIsUnavailableOnlyWithoutADevice) {

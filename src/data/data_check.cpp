@@ -329,9 +329,13 @@ void CheckGraphics(const DataSet& set, Faults& faults) {
 void CheckEffects(const DataSet& set, Faults& faults) {
     for (int n = 0; n < EFFECTSETSIZE; n++) {
         const ByteVector& pc = set.audioChunks[FIRSTPCEFFECTCHUNK + n];
-        if (pc.size() < 6 || static_cast<int32_t>(CA_ReadLong(pc.data())) < 1)
+        int32_t tones = pc.size() >= 6 ? static_cast<int32_t>(CA_ReadLong(pc.data())) : 0;
+        if (tones < 1)
             faults.Add("audiot.tvk", Numbered("chunk", FIRSTPCEFFECTCHUNK + n),
                        "speaker effect without a length and priority");
+        else if (static_cast<size_t>(tones) + 6 > pc.size())
+            faults.Add("audiot.tvk", Numbered("chunk", FIRSTPCEFFECTCHUNK + n),
+                       "speaker effect claims %i tones in %zu bytes", tones, pc.size());
         const ByteVector& adlib = set.audioChunks[FIRSTADLIBEFFECTCHUNK + n];
         std::string where = Numbered("chunk", FIRSTADLIBEFFECTCHUNK + n);
         if (adlib.size() <= ADLIBCHUNKHEADER) {

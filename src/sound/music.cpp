@@ -1,7 +1,8 @@
-// The FM player: the mixer's music hook renders the chip in runs between
-// 700 Hz ticks; each tick steps the music stream, every fifth tick one note
-// of the AdLib effect on voice 0. The main thread's register writes take the
-// audio-device lock, which the hook runs under.
+// The FM player: the mixer's music hook renders the chip (and the PC speaker,
+// pc_speaker.h) in runs between 700 Hz ticks; each tick steps the music
+// stream, every fifth tick one note of the effect on voice 0 or the speaker.
+// The main thread's register writes take the audio-device lock, which the
+// hook runs under.
 #include "sound/music.h"
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "data/map_archive.h"
 #include "base/program_end.h"
 #include "sound/opl.h"
+#include "sound/pc_speaker.h"
 #include "sound/sound_manager.h"
 
 int samplesPerTick;
@@ -92,8 +94,15 @@ void RunTick() {
     if (--effectDivider == 0) {
         effectDivider = EFFECTTICKS;
         EffectStep();
+        SD_PCEffectStep();
     }
     if (musicActive) MusicStep();
+}
+
+// The chip's samples with the PC-speaker wave added.
+void RenderFrames(int16_t* out, int frames) {
+    OPL_Render(0, out, frames);
+    SD_PCRender(out, frames);
 }
 
 void SilenceMusicVoices() {
@@ -137,6 +146,7 @@ bool SD_StartFmPlayer(int outputRate) {
     musicStart = musicPos = nullptr;
     musicLength = musicBytesLeft = 0;
     musicNextTick = musicTick = 0;
+    SD_PCResetPlayer(outputRate);
     return created;
 }
 
@@ -146,11 +156,11 @@ void SD_GenerateAudio(void*, uint8_t* stream, int bytes) {
     for (;;) {
         if (samplesPending > 0) {
             if (samplesPending < frames) {
-                OPL_Render(0, out, samplesPending);
+                RenderFrames(out, samplesPending);
                 out += 2 * samplesPending;
                 frames -= samplesPending;
             } else {
-                OPL_Render(0, out, frames);
+                RenderFrames(out, frames);
                 samplesPending -= frames;
                 return;
             }

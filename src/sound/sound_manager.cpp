@@ -17,6 +17,7 @@
 #include "shell/options.h"
 #include "sound/music.h"
 #include "sound/opl.h"
+#include "sound/pc_speaker.h"
 #include "view/raycaster.h"
 #include "world/world_model.h"
 
@@ -134,16 +135,21 @@ void StartEffect(int sound, const uint8_t* record, int32_t size) {
     SD_UnlockAudio();
     if (!accepted) return;
     AdLibEffect effect;
+    PcSpeakerEffect tones;
     if (effectMode == EFFECT_ADLIB) {
         if (!SD_ReadAdLibEffect(record, size, effect))
             EndProgram("SD_PlaySound(%i): AdLib effect chunk shorter than its notes", sound);
         if (!SD_ALInstrumentValid(effect.instrument)) EndProgram("SDL_ALPlaySound() - Bad instrument");
+    } else if (!SD_ReadPcSpeakerEffect(record, size, tones)) {
+        EndProgram("SD_PlaySound(%i): PC-speaker effect chunk shorter than its tones", sound);
     }
     // Fatal checks happen before the lock is taken: exiting while holding it
     // would stall the audio thread the exit waits for.
     SD_LockAudio();
-    // PC-speaker effects are bookkept like AdLib ones but never sounded.
-    if (effectMode == EFFECT_ADLIB) SDL_ALPlaySound(effect);
+    if (effectMode == EFFECT_ADLIB)
+        SDL_ALPlaySound(effect);
+    else
+        SD_PCPlaySound(tones);
     effectNumber = sound;
     effectPriority = priority;
     SD_UnlockAudio();
@@ -312,6 +318,9 @@ bool SD_SetSoundMode(int mode) {
     if (!AnyOutputAvailable()) effectTableBase = FIRSTADLIBEFFECTCHUNK;
     if (usable && mode != effectMode) {
         if (effectMode == EFFECT_ADLIB) SD_ALSilence();
+        SD_LockAudio();
+        SD_PCStopEffect();
+        SD_UnlockAudio();
         effectMode = mode;
         if (effectMode == EFFECT_ADLIB) SD_ALReset();
         effectNumber = 0;
@@ -437,6 +446,7 @@ void SD_StopEffect() {
     if (digiActive) SD_StopAllDigitized();
     if (effectMode == EFFECT_ADLIB) SD_ALStopEffect();
     SD_LockAudio();
+    SD_PCStopEffect();
     effectNumber = 0;
     effectPriority = 0;
     SD_UnlockAudio();
@@ -452,9 +462,10 @@ void SD_StopAllDigitized() {
 }
 
 uint16_t SD_EffectPlaying() {
-    if (effectMode != EFFECT_ADLIB) return 0;
+    if (effectMode == EFFECT_OFF) return 0;
     SD_LockAudio();
-    uint16_t playing = SD_ALEffectSounding() ? static_cast<uint16_t>(effectNumber) : 0;
+    bool sounding = effectMode == EFFECT_ADLIB ? SD_ALEffectSounding() : SD_PCEffectSounding();
+    uint16_t playing = sounding ? static_cast<uint16_t>(effectNumber) : 0;
     SD_UnlockAudio();
     return playing;
 }

@@ -11,12 +11,14 @@
 #include "data/audio_archive.h"
 #include "data/map_archive.h"
 #include "sound/music.h"
+#include "sound/pc_speaker.h"
 #include "sound/sound_manager.h"
 
 namespace {
 
 constexpr double FMCHIPRATE = FMCLOCK / 72.0;  // the chip's own sample clock
-constexpr int DELAYONLYREGISTER = 0x00;  // a write the chip ignores, to carry long waits
+constexpr int DELAYONLYREGISTER = 0x00;
+constexpr double SPEAKERLOWHZ = 110, SPEAKERHIGHHZ = 1800;  // speaker tones are folded into this range  // a write the chip ignores, to carry long waits
 
 // The songs the game plays; the others get a one-event stream when absent.
 const int referencedSongs[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 26};
@@ -141,6 +143,18 @@ bool ParseNotes(const std::vector<std::string>& words, size_t from, ByteVector& 
         notes.insert(notes.end(), static_cast<size_t>(repeat), v);
     }
     return true;
+}
+
+// The speaker tone of an effect note: the pitch the carrier sounds (the
+// note's pitch times the carrier's frequency multiple), moved by octaves into
+// the range where the speaker's tone steps are fine enough.
+uint8_t SpeakerTone(uint8_t note, int block, uint8_t carrierCharacteristic) {
+    static const double multiples[16] = {0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 12, 12, 15, 15};
+    if (note == 0) return 0;
+    double hz = note * FMCHIPRATE * std::pow(2.0, block) / (1 << 20) * multiples[carrierCharacteristic & 0x0F];
+    while (hz < SPEAKERLOWHZ) hz *= 2;
+    while (hz > SPEAKERHIGHHZ) hz /= 2;
+    return SD_PCToneForHz(hz);
 }
 
 // ---- songs ---------------------------------------------------------------------
@@ -314,11 +328,11 @@ bool CompileEffects(const std::string& text, const std::vector<FmInstrument>& in
         adlib.push_back(static_cast<uint8_t>(block));
         adlib.insert(adlib.end(), notes.begin(), notes.end());
         chunks[FIRSTADLIBEFFECTCHUNK + number] = adlib;
-        // The PC-speaker twin: same length and priority; its body is never sounded.
+        // The PC-speaker twin: same length and priority, one tone per note.
         ByteVector pc;
         PutLong(pc, static_cast<uint32_t>(notes.size()));
         PutWord(pc, static_cast<uint16_t>(priority));
-        pc.insert(pc.end(), notes.begin(), notes.end());
+        for (uint8_t note : notes) pc.push_back(SpeakerTone(note, static_cast<int>(block), instrument[1]));
         chunks[number] = pc;
     }
     for (int n = 0; n < EFFECTSETSIZE; ++n)
