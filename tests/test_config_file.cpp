@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +48,7 @@ ConfigRecord DistinctRecord() {
     for (int i = 0; i < 4; i++) record.directionKeys[i] = 0x200 + i;
     for (int i = 0; i < 18; i++) record.buttonKeys[i] = 0x300 + i;
     for (int i = 0; i < 4; i++) record.mouseButtonMap[i] = i - 1;
-    for (int i = 0; i < 32; i++) record.joystickButtonMap[i] = 31 - i;
+    for (int i = 0; i < 32; i++) record.joystickButtonMap[i] = (31 - i) % BUTTON_COUNT;
     record.viewSizeSetting = 13;
     record.mouseSensitivity = 7;
     return record;
@@ -167,6 +168,84 @@ TEST(ConfigFile, StoredSoundChoicesFallBackToWhatTheMachineHas) {
     }
 }
 
+// Each entry of the key tables and button maps is checked on its own: one out
+// of range takes that entry's compiled-in default, its neighbours stay.
+TEST(ConfigFile, KeyAndButtonEntriesOutOfRangeTakeTheirDefault) {
+    const int32_t bad[] = {-1, -2, INT_MIN, INT_MAX, 0x110000, SDLK_SCANCODE_MASK | 0xFFFF,
+                           static_cast<int32_t>(0xC0000001u)};
+    for (int32_t value : bad) {
+        ConfigRecord record = DistinctRecord();
+        record.strafeKeys[SK_LEFT] = value;
+        record.directionKeys[DK_BACKWARD] = value;
+        record.buttonKeys[BUTTON_COUNT - 1] = value;
+        record.buttonKeys[3] = value;
+        CheckConfiguration(record, allHardware);
+        EXPECT_EQ(record.strafeKeys[SK_LEFT], SDLK_a) << value;
+        EXPECT_EQ(record.strafeKeys[SK_RIGHT], 0x101) << value;
+        EXPECT_EQ(record.directionKeys[DK_BACKWARD], SDLK_s) << value;
+        EXPECT_EQ(record.directionKeys[DK_FORWARD], 0x200) << value;
+        EXPECT_EQ(record.buttonKeys[3], SDLK_SPACE) << value;
+        EXPECT_EQ(record.buttonKeys[BUTTON_COUNT - 1], 0) << value;
+        EXPECT_EQ(record.buttonKeys[4], 0x304) << value;
+    }
+    const int32_t badButtons[] = {-2, BUTTON_COUNT, 32767, INT_MIN, INT_MAX};
+    for (int32_t value : badButtons) {
+        ConfigRecord record = DistinctRecord();
+        record.mouseButtonMap[2] = value;
+        record.joystickButtonMap[0] = value;
+        record.joystickButtonMap[31] = value;
+        CheckConfiguration(record, allHardware);
+        EXPECT_EQ(record.mouseButtonMap[2], 3) << value;
+        EXPECT_EQ(record.mouseButtonMap[1], 0) << value;
+        EXPECT_EQ(record.joystickButtonMap[0], 0) << value;
+        EXPECT_EQ(record.joystickButtonMap[1], 12) << value;
+        EXPECT_EQ(record.joystickButtonMap[31], -1) << value;
+    }
+    ConfigRecord edges = DistinctRecord();
+    edges.mouseButtonMap[0] = -1;
+    edges.mouseButtonMap[1] = BUTTON_COUNT - 1;
+    edges.strafeKeys[0] = SDLK_SCANCODE_MASK | (SDL_NUM_SCANCODES - 1);
+    edges.strafeKeys[1] = 0x10FFFF;
+    ConfigRecord checked = edges;
+    CheckConfiguration(checked, allHardware);
+    EXPECT_EQ(0, std::memcmp(&checked.mouseButtonMap, &edges.mouseButtonMap, sizeof edges.mouseButtonMap));
+    EXPECT_EQ(0, std::memcmp(&checked.strafeKeys, &edges.strafeKeys, sizeof edges.strafeKeys));
+}
+
+// Sound choices outside their enumerations take the machine's default; the
+// high scores are kept between 0 and the largest score.
+TEST(ConfigFile, SoundChoicesAndScoresOutOfRangeAreDefaultedOrClamped) {
+    struct Case {
+        int32_t effect, music, digi;
+        ConfigHardware hardware;
+        int32_t effectRead, musicRead, digiRead;
+    } cases[] = {
+        {3, 2, 3, allHardware, EFFECT_ADLIB, MUSIC_ADLIB, DIGI_SOUNDBLASTER},
+        {-1, -1, -1, allHardware, EFFECT_ADLIB, MUSIC_ADLIB, DIGI_SOUNDBLASTER},
+        {INT_MAX, INT_MIN, 0x7FFFFFFF, noHardware, EFFECT_PCSPEAKER, MUSIC_OFF, DIGI_OFF},
+        {EFFECT_OFF, MUSIC_OFF, DIGI_SOUNDSOURCE, allHardware, EFFECT_OFF, MUSIC_OFF, DIGI_SOUNDSOURCE},
+        {EFFECT_PCSPEAKER, MUSIC_ADLIB, 99, allHardware, EFFECT_PCSPEAKER, MUSIC_ADLIB, DIGI_SOUNDBLASTER},
+    };
+    for (const Case& c : cases) {
+        ConfigRecord record = DistinctRecord();
+        record.effectMode = c.effect;
+        record.musicOutput = c.music;
+        record.digiOutput = c.digi;
+        CheckConfiguration(record, c.hardware);
+        EXPECT_EQ(record.effectMode, c.effectRead) << c.effect;
+        EXPECT_EQ(record.musicOutput, c.musicRead) << c.music;
+        EXPECT_EQ(record.digiOutput, c.digiRead) << c.digi;
+    }
+    const ClampCase scores[] = {{-1, 0}, {INT_MIN, 0}, {0, 0}, {MAXSCORE, MAXSCORE}, {INT_MAX, MAXSCORE}};
+    for (const ClampCase& c : scores) {
+        ConfigRecord record = DistinctRecord();
+        record.scores[3].score = c.stored;
+        CheckConfiguration(record, allHardware);
+        EXPECT_EQ(record.scores[3].score, c.read) << c.stored;
+        EXPECT_EQ(record.scores[2].score, 5003);
+    }
+}
+
 TEST(ConfigFile, DefaultsFollowTheHardware) {
     ConfigRecord full{}, bare{};
     SetDefaultSettings(full, allHardware);
@@ -259,6 +338,39 @@ TEST_F(ConfigFileOnDisk, StoredSettingsComeBackClamped) {
     EXPECT_FALSE(crosshairOn);
     EXPECT_EQ(strafeKeys[SK_RIGHT], 0x101);
     EXPECT_STREQ(scoreTable[6].name, "Player 6");
+}
+
+// What is written back after reading a damaged file holds only valid values.
+TEST_F(ConfigFileOnDisk, OutOfRangeSettingsAreNotWrittenBack) {
+    ConfigRecord record = DistinctRecord();
+    record.digiOutput = 7;
+    record.effectMode = -3;
+    record.musicOutput = 0x7FFFFFFF;
+    record.strafeKeys[SK_LEFT] = -1;
+    record.mouseButtonMap[0] = 500;
+    record.viewSizeSetting = INT_MIN;
+    uint8_t image[CONFIG_FILE_SIZE];
+    EncodeConfiguration(record, image);
+    WriteBytes(std::string(reinterpret_cast<char*>(image), CONFIG_FILE_SIZE));
+    ReadConfiguration();
+    WriteConfiguration();
+    std::string written = FileBytes();
+    ConfigRecord back{};
+    ASSERT_TRUE(DecodeConfiguration(reinterpret_cast<const uint8_t*>(written.data()), written.size(), back));
+    EXPECT_GE(back.digiOutput, DIGI_OFF);
+    EXPECT_LE(back.digiOutput, DIGI_SOUNDBLASTER);
+    EXPECT_GE(back.effectMode, EFFECT_OFF);
+    EXPECT_LE(back.effectMode, EFFECT_ADLIB);
+    EXPECT_GE(back.musicOutput, MUSIC_OFF);
+    EXPECT_LE(back.musicOutput, MUSIC_ADLIB);
+    EXPECT_EQ(back.strafeKeys[SK_LEFT], SDLK_a);
+    EXPECT_EQ(back.mouseButtonMap[0], 0);
+    EXPECT_EQ(back.viewSizeSetting, 4);
+    CheckConfiguration(back, allHardware);
+    uint8_t again[CONFIG_FILE_SIZE];
+    EncodeConfiguration(back, again);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(again), CONFIG_FILE_SIZE), written)
+        << "a written file needs no checking";
 }
 
 TEST_F(ConfigFileOnDisk, WriteThenReadThenWriteIsByteIdentical) {

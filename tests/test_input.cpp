@@ -1,6 +1,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "input/input.h"
 #include "shell/options.h"
 #include "video/pictures.h"
@@ -134,6 +136,34 @@ TEST_F(InputTest, KeyTableHoldsCodesOfEveryRange) {
     for (int code : codes) keyDown[code] = true;
     for (int code : codes) EXPECT_TRUE(keyDown.Held(code)) << code;
     EXPECT_FALSE(keyDown.Held(0x4E01));
+}
+
+// Any int, as a damaged configuration may hold it, stays inside the table
+// (the sanitizer build checks the reach) and reads back what was stored.
+TEST_F(InputTest, KeyTableTakesEveryIntWithoutReachingOutside) {
+    const int codes[] = {-1, -2, -511, -512, INT_MIN, INT_MIN + 1, INT_MAX, SDLK_SCANCODE_MASK,
+                         SDLK_SCANCODE_MASK | 511, SDLK_SCANCODE_MASK | 512, SDLK_SCANCODE_MASK | 0xFFFF,
+                         static_cast<int>(0xC0000000u), static_cast<int>(0xFFFFFE00u), 0x3FFFFFFF};
+    for (int code : codes) {
+        keyDown.Clear();
+        EXPECT_FALSE(keyDown.Held(code)) << code;
+        keyDown[code] = true;
+        EXPECT_TRUE(keyDown.Held(code)) << code;
+        EXPECT_FALSE(keyDown.Held(SDLK_a)) << code;
+        EXPECT_FALSE(keyDown.Held(SDLK_UP)) << code;
+    }
+    keyDown.Clear();
+}
+
+TEST_F(InputTest, KeyCodesAreCharactersOrScancodesInRange) {
+    const std::pair<int, bool> cases[] = {
+        {0, true},           {SDLK_a, true},        {0x20AC, true},      {0x10FFFF, true},
+        {SDLK_UP, true},     {SDLK_SCANCODE_MASK | (SDL_NUM_SCANCODES - 1), true},
+        {-1, false},         {INT_MIN, false},      {0x110000, false},   {INT_MAX, false},
+        {SDLK_SCANCODE_MASK | SDL_NUM_SCANCODES, false},
+        {static_cast<int>(0xC0000004u), false},
+    };
+    for (auto [code, valid] : cases) EXPECT_EQ(IN_IsKeyCode(code), valid) << code;
 }
 
 // A normal quit (exit code 0, configuration written) needs the graphics open.

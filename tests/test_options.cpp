@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,72 @@ TEST(Options, RejectedOptionsPrintTheirMessageAndTheHelp) {
         {{"--configdir"}, "The configdir option is missing the dir argument!\n\n"},
         {{"--configdir", std::string(255, 'x')}, "The config directory is too long!\n\n"},
         {{"--nonsense"}, "\nBrannoc v1.7 ($Revision$)\n\nUsage: Brannoc [options]\n"},
+        {{"--configdir", ""}, "The config directory must not be empty!\n\n"},
     };
     for (auto& c : cases) {
         std::string out = OutputOfFailingParse(c.words);
         EXPECT_EQ(out.rfind(c.start, 0), 0u) << c.words[0] << ":\n" << out;
     }
+}
+
+// Every numeric option refuses a word that is no number, and its range
+// refuses negative, zero, huge and overflowing values; the message comes
+// before the help text.
+TEST(Options, NumericValuesOutsideTheirRangeAreRefused) {
+    const std::string rate = "The sample rate must be between 1000 and 192000 Hz!\n\nBrannoc";
+    const std::string buffer = "The audio buffer size must be between 64 and 65536 bytes!\n\nBrannoc";
+    const std::string size = "Screen size must be a multiple of 320x200 or 320x240!\n\nBrannoc";
+    struct Case {
+        std::vector<std::string> words;
+        std::string start;
+    } cases[] = {
+        {{"--samplerate", "-1"}, rate},
+        {{"--samplerate", "0"}, rate},
+        {{"--samplerate", "999"}, rate},
+        {{"--samplerate", "192001"}, rate},
+        {{"--samplerate", "99999999999"}, rate},
+        {{"--samplerate", "-99999999999"}, rate},
+        {{"--samplerate", "4294967296"}, rate},
+        {{"--samplerate", "abc"}, "The samplerate option needs a whole number, not \"abc\"!\n\nBrannoc"},
+        {{"--samplerate", "22050hz"}, "The samplerate option needs a whole number, not \"22050hz\"!\n\n"},
+        {{"--samplerate", ""}, "The samplerate option needs a whole number, not \"\"!\n\n"},
+        {{"--audiobuffer", "-2048"}, buffer},
+        {{"--audiobuffer", "0"}, buffer},
+        {{"--audiobuffer", "65537"}, buffer},
+        {{"--audiobuffer", "99999999999999999999"}, buffer},
+        {{"--audiobuffer", "x"}, "The audiobuffer option needs a whole number, not \"x\"!\n\n"},
+        {{"--res", "0", "0"}, size},
+        {{"--res", "-320", "-200"}, size},
+        {{"--res", "4294967616", "200"}, size},
+        {{"--res", "abc", "def"},
+         "The res option needs a whole number, not \"abc\"!\nThe res option needs a whole number, not \"def\"!\n\n"},
+        {{"--res", "8000", "5000"}, "Screen size must be at most 7680x5760!\n\nBrannoc"},
+        {{"--res", "7680", "5760", "--res", "96000", "60000"}, "Screen size must be at most 7680x5760!\n\n"},
+        {{"--bits", "abc"}, "The bits option needs a whole number, not \"abc\"!\n\n"},
+        {{"--bits", "-8"}, "Screen color depth must be 8, 16, 24, or 32!\n\n"},
+        {{"--extravbls", "-99999999999"}, "Extravbls must be positive!\n\n"},
+        {{"--extravbls", "101"}, "Extravbls must be at most 100!\n\n"},
+        {{"--extravbls", "99999999999"}, "Extravbls must be at most 100!\n\n"},
+        {{"--joystick", "one"}, "The joystick option needs a whole number, not \"one\"!\n\n"},
+        {{"--joystickhat", "--"}, "The joystickhat option needs a whole number, not \"--\"!\n\n"},
+    };
+    for (auto& c : cases) {
+        std::string out = OutputOfFailingParse(c.words);
+        EXPECT_EQ(out.rfind(c.start, 0), 0u) << c.words[0] << " " << c.words[1] << ":\n" << out;
+    }
+}
+
+TEST(Options, NumericValuesAtTheEndsOfTheirRangesAreTaken) {
+    Parse({"--samplerate", "1000", "--audiobuffer", "64", "--extravbls", "100", "--res", "7680", "5760"});
+    EXPECT_EQ(sampleRate, 1000);
+    EXPECT_EQ(audioBufferSize, 64);
+    EXPECT_EQ(extraVblCount, 100);
+    EXPECT_EQ(screenWidth, 7680u);
+    Parse({"--samplerate", "+192000", "--audiobuffer", "65536", "--extravbls", "0", "--res", "320", "200"});
+    EXPECT_EQ(sampleRate, 192000);
+    EXPECT_EQ(audioBufferSize, 65536);
+    EXPECT_EQ(extraVblCount, 0);
+    SetDefaultOptions();
 }
 
 TEST(Options, MessagesComeBeforeTheHelpText) {
@@ -99,7 +161,7 @@ TEST(Options, AudioBufferFollowsTheSampleRate) {
         {{"--samplerate", "30000"}, 2048},
         {{"--samplerate", "22050", "--audiobuffer", "4096"}, 4096},
         {{"--audiobuffer", "4096", "--samplerate", "22050"}, 4096},
-        {{"--samplerate", "0"}, 2048},
+        {{"--samplerate", "1000"}, 46},
         {{"--samplerate", "96000"}, 2048},
     };
     for (auto& c : cases) {
@@ -130,12 +192,27 @@ TEST(Options, FlagsAndNumbers) {
     EXPECT_TRUE(ignoreNumChunks);
 }
 
-TEST(Options, NumbersAreReadLikeTheGameReadsThem) {
-    EXPECT_EQ(ParseOptionNumber("  42abc"), 42);
-    EXPECT_EQ(ParseOptionNumber("-7"), -7);
-    EXPECT_EQ(ParseOptionNumber("+9"), 9);
-    EXPECT_EQ(ParseOptionNumber("abc"), 0);
-    EXPECT_EQ(ParseOptionNumber("99999999999"), 0x7fffffff);
+TEST(Options, NumbersAreWholeWordsOfDigitsWithAnOptionalSign) {
+    const struct {
+        const char* text;
+        bool number;
+        int value;
+    } cases[] = {
+        {"42", true, 42},          {"-7", true, -7},        {"+9", true, 9},
+        {"0", true, 0},            {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},
+        {"99999999999", true, INT_MAX},
+        {"-99999999999", true, INT_MIN},
+        {"999999999999999999999999", true, INT_MAX},
+        {"  42", false, 0},        {"42abc", false, 0},     {"abc", false, 0},
+        {"", false, 0},            {"-", false, 0},         {"+-1", false, 0},
+        {"0x10", false, 0},        {"4 2", false, 0},       {"1e3", false, 0},
+    };
+    for (const auto& c : cases) {
+        int value = 12345;
+        EXPECT_EQ(ParseOptionNumber(c.text, value), c.number) << c.text;
+        EXPECT_EQ(value, c.number ? c.value : 12345) << c.text;
+    }
 }
 
 }  // namespace

@@ -22,6 +22,7 @@ namespace {
 
 constexpr int ACKBITS = 18;  // mouse bits 0..3, joystick button i at bit i + 4
 constexpr int MAXJOYBUTTONS = 32;
+constexpr int MAXCHARACTERCODE = 0x10FFFF;  // keys of other layouts give their character's code
 
 bool inputStarted;
 bool windowMinimized;
@@ -134,10 +135,17 @@ const uint8_t shiftedChars[128] = {
 
 // ---- key table ---------------------------------------------------------------
 
+// The fixed slot of a code, or nullptr. Negative codes and scancode codes
+// beyond the scancode range have none, whatever their bits.
+bool* KeyDownTable::FixedSlot(int key) {
+    if (key >= 0 && key < 512) return &printable[key];
+    const int scancode = key & ~SDLK_SCANCODE_MASK;
+    if (key > 0 && (key & SDLK_SCANCODE_MASK) && scancode < 512) return &scancodeKeys[scancode];
+    return nullptr;
+}
+
 bool& KeyDownTable::operator[](int key) {
-    if (key >= 0 && key < 512) return printable[key];
-    if ((key & SDLK_SCANCODE_MASK) && (key & ~SDLK_SCANCODE_MASK) < 512)
-        return scancodeKeys[key & ~SDLK_SCANCODE_MASK];
+    if (bool* slot = FixedSlot(key)) return *slot;
     for (int i = 0; i < otherCount; i++)
         if (otherCodes[i] == key) return otherHeld[i];
     if (otherCount < 32) {
@@ -150,12 +158,16 @@ bool& KeyDownTable::operator[](int key) {
 }
 
 bool KeyDownTable::Held(int key) const {
-    if (key >= 0 && key < 512) return printable[key];
-    if ((key & SDLK_SCANCODE_MASK) && (key & ~SDLK_SCANCODE_MASK) < 512)
-        return scancodeKeys[key & ~SDLK_SCANCODE_MASK];
+    if (const bool* slot = const_cast<KeyDownTable*>(this)->FixedSlot(key)) return *slot;
     for (int i = 0; i < otherCount; i++)
         if (otherCodes[i] == key) return otherHeld[i];
     return otherCount == 32 && overflow;
+}
+
+bool IN_IsKeyCode(int key) {
+    if (key < 0) return false;
+    if (key & SDLK_SCANCODE_MASK) return (key & ~SDLK_SCANCODE_MASK) < SDL_NUM_SCANCODES;
+    return key <= MAXCHARACTERCODE;
 }
 
 void KeyDownTable::Clear() { *this = KeyDownTable{}; }

@@ -24,6 +24,8 @@ struct KeyDownTable {
     bool otherHeld[32];
     int otherCount;
     bool overflow;          // stands in for codes beyond the fixed slots
+  private:
+    bool* FixedSlot(int key);
 };
 extern KeyDownTable keyDown;
 
@@ -35,6 +37,10 @@ extern KeyDownTable keyPressed;
 // Maps a key code the way every key event is mapped: keypad Enter is Return,
 // right-hand modifiers are the left ones, keypad 2/4/6/8 are arrows without Num Lock.
 int IN_MapKey(int key, bool numLockOn);
+
+// True for a code a key event can give: a character code (0 for none) or a
+// scancode code within SDL's scancode range.
+bool IN_IsKeyCode(int key);
 
 // Fixed keys of the menus' keyboard control (IN_ReadKeyboardControl).
 constexpr int NUMKEYBINDINGS = 10;

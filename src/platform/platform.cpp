@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,9 @@
 
 namespace {
 int consoleDescriptor = -1;
+
+// SDL turns SIGTERM into a quit event; raising it is async-signal-safe.
+void ForwardHangUp(int) { raise(SIGTERM); }
 }  // namespace
 
 bool PlatformExecutablePath(char* buffer, size_t size) {
@@ -36,4 +41,11 @@ void PlatformShowMessage(const char* title, const char* text) {
     }
     if (!std::getenv("TARVOSK_NO_MESSAGE_BOX") && std::getenv("DISPLAY"))
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title, text, nullptr);
+}
+
+void PlatformTreatHangUpAsQuit() {
+    struct sigaction action {};
+    action.sa_handler = ForwardHangUp;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
 }

@@ -20,3 +20,8 @@ void PlatformKeepConsole();
 // variable TARVOSK_NO_MESSAGE_BOX keeps the box away, so unattended runs never
 // wait for a click.
 void PlatformShowMessage(const char* title, const char* text);
+
+// A hang-up (the terminal closed) ends the game the way a termination request
+// does: as a quit request through the event queue, so the configuration is
+// written. Call after SDL's video is started, which handles the latter.
+void PlatformTreatHangUpAsQuit();

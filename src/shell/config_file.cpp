@@ -121,7 +121,25 @@ static int32_t Clamp(int32_t value, int32_t low, int32_t high) {
     return value < low ? low : value > high ? high : value;
 }
 
+// Entries outside [low, high] take the default's value.
+static int32_t InRangeOr(int32_t value, int32_t low, int32_t high, int32_t fallback) {
+    return value < low || value > high ? fallback : value;
+}
+
+template <size_t N>
+static void CheckKeys(int32_t (&keys)[N], const int32_t (&defaults)[N]) {
+    for (size_t i = 0; i < N; i++)
+        if (!IN_IsKeyCode(keys[i])) keys[i] = defaults[i];
+}
+
+template <size_t N>
+static void CheckButtonMap(int32_t (&map)[N], const int32_t (&defaults)[N]) {
+    for (size_t i = 0; i < N; i++) map[i] = InRangeOr(map[i], -1, BUTTON_COUNT - 1, defaults[i]);
+}
+
 void CheckConfiguration(ConfigRecord& record, const ConfigHardware& hardware) {
+    ConfigRecord defaults{};
+    SetDefaultSettings(defaults, hardware);
     record.minimapOn = AsFlag(record.minimapOn);
     record.crosshairOn = AsFlag(record.crosshairOn);
     record.hitWallSoundOn = AsFlag(record.hitWallSoundOn);
@@ -131,6 +149,15 @@ void CheckConfiguration(ConfigRecord& record, const ConfigHardware& hardware) {
     record.useJoystick = AsFlag(record.useJoystick) && hardware.joystickOpen;
     record.mouseSensitivity = Clamp(record.mouseSensitivity, 0, 9);
     record.viewSizeSetting = Clamp(record.viewSizeSetting, MINVIEWSIZE, MAXVIEWSIZE);
+    for (ScoreEntry& entry : record.scores) entry.score = Clamp(entry.score, 0, MAXSCORE);
+    CheckKeys(record.strafeKeys, defaultStrafeKeys);
+    CheckKeys(record.directionKeys, defaultDirectionKeys);
+    CheckKeys(record.buttonKeys, defaultButtonKeys);
+    CheckButtonMap(record.mouseButtonMap, defaultMouseButtonMap);
+    CheckButtonMap(record.joystickButtonMap, defaultJoystickButtonMap);
+    record.effectMode = InRangeOr(record.effectMode, EFFECT_OFF, EFFECT_ADLIB, defaults.effectMode);
+    record.musicOutput = InRangeOr(record.musicOutput, MUSIC_OFF, MUSIC_ADLIB, defaults.musicOutput);
+    record.digiOutput = InRangeOr(record.digiOutput, DIGI_OFF, DIGI_SOUNDBLASTER, defaults.digiOutput);
     bool wantsSynth = record.effectMode == EFFECT_ADLIB || record.musicOutput == MUSIC_ADLIB;
     if (wantsSynth && !hardware.fmAvailable && !hardware.mixerAvailable) {
         record.effectMode = EFFECT_PCSPEAKER;

@@ -1,6 +1,8 @@
 #include "shell/options.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +22,13 @@ char configDirectory[256] = "config";
 bool ignoreNumChunks = false;
 
 namespace {
+
+constexpr int MINSAMPLERATE = 1000;
+constexpr int MAXSAMPLERATE = 192000;
+constexpr int MINAUDIOBUFFER = 64;
+constexpr int MAXAUDIOBUFFER = 65536;
+constexpr int MAXEXTRAVBLS = 100;
+constexpr int MAXSCREENFACTOR = 24;  // 7680 pixels wide
 
 const char* const helpText =
     "Brannoc v1.7 ($Revision$)\n"
@@ -59,14 +68,27 @@ void Complain(ParseState& state, const char* message) {
     state.error = true;
 }
 
-// Takes the next word as a number; complains with `missing` when none is left.
-bool TakeNumber(ParseState& state, const char* missing, int& value) {
+// Takes the next word as a number; complains with `missing` when none is left
+// and when the word is no number. The word is consumed either way.
+bool TakeNumber(ParseState& state, const char* option, const char* missing, int& value) {
     if (state.next >= state.argc) {
         Complain(state, missing);
         return false;
     }
-    value = ParseOptionNumber(state.argv[state.next++]);
-    return true;
+    const char* word = state.argv[state.next++];
+    if (ParseOptionNumber(word, value)) return true;
+    std::printf("The %s option needs a whole number, not \"%s\"!\n", option, word);
+    state.error = true;
+    return false;
+}
+
+// Takes a number that must lie in [low, high]; complains with `outside` otherwise.
+bool TakeNumberIn(ParseState& state, const char* option, const char* missing, int low, int high,
+                  const char* outside, int& value) {
+    if (!TakeNumber(state, option, missing, value)) return false;
+    if (value >= low && value <= high) return true;
+    Complain(state, outside);
+    return false;
 }
 
 void ParseResolution(ParseState& state) {
@@ -74,13 +96,17 @@ void ParseResolution(ParseState& state) {
         Complain(state, "The res option needs the width and/or the height argument!");
         return;
     }
-    unsigned width = static_cast<unsigned>(ParseOptionNumber(state.argv[state.next++]));
-    unsigned height = static_cast<unsigned>(ParseOptionNumber(state.argv[state.next++]));
-    screenWidth = width;
-    screenHeight = height;
-    unsigned factor = width / 320;
-    if (width % 320 != 0 || (height != factor * 200 && height != factor * 240))
+    int width = 0, height = 0;
+    bool numbers = TakeNumber(state, "res", "", width);
+    numbers = TakeNumber(state, "res", "", height) && numbers;
+    if (!numbers) return;
+    screenWidth = static_cast<unsigned>(width);
+    screenHeight = static_cast<unsigned>(height);
+    const int factor = width / 320;
+    if (width <= 0 || width % 320 != 0 || (height != factor * 200 && height != factor * 240))
         Complain(state, "Screen size must be a multiple of 320x200 or 320x240!");
+    else if (factor > MAXSCREENFACTOR)
+        Complain(state, "Screen size must be at most 7680x5760!");
 }
 
 void ParseConfigDirectory(ParseState& state) {
@@ -90,12 +116,16 @@ void ParseConfigDirectory(ParseState& state) {
     }
     const char* dir = state.argv[state.next++];
     size_t length = std::strlen(dir);
+    if (length == 0) {
+        Complain(state, "The config directory must not be empty!");
+        return;
+    }
     if (length + 2 > sizeof configDirectory) {
         Complain(state, "The config directory is too long!");
         return;
     }
     std::memcpy(configDirectory, dir, length + 1);
-    if (length == 0 || (dir[length - 1] != '/' && dir[length - 1] != '\\')) {
+    if ((dir[length - 1] != '/' && dir[length - 1] != '\\')) {
         configDirectory[length] = '/';
         configDirectory[length + 1] = '\0';
     }
@@ -119,11 +149,19 @@ void SetDefaultOptions() {
     ignoreNumChunks = false;
 }
 
-int ParseOptionNumber(const char* text) {
-    long value = std::strtol(text, nullptr, 10);
-    if (value > 0x7fffffffL) return 0x7fffffff;
-    if (value < -0x7fffffffL - 1) return -0x7fffffff - 1;
-    return static_cast<int>(value);
+bool ParseOptionNumber(const char* text, int& value) {
+    const char* digits = text + (*text == '-' || *text == '+');
+    if (!std::isdigit(static_cast<unsigned char>(*digits))) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long number = std::strtoll(text, &end, 10);
+    if (*end) return false;
+    // Too many digits for any int: the nearest int stands in, so the option's
+    // own range check reports it.
+    if (errno == ERANGE || number > INT_MAX) number = number < 0 ? INT_MIN : INT_MAX;
+    if (number < INT_MIN) number = INT_MIN;
+    value = static_cast<int>(number);
+    return true;
 }
 
 void ParseCommandLine(int argc, char** argv) {
@@ -141,7 +179,7 @@ void ParseCommandLine(int argc, char** argv) {
         } else if (!std::strcmp(word, "--res")) {
             ParseResolution(state);
         } else if (!std::strcmp(word, "--bits")) {
-            if (TakeNumber(state, "The bits option is missing the color depth argument!", value)) {
+            if (TakeNumber(state, "bits", "The bits option is missing the color depth argument!", value)) {
                 colorDepth = value;
                 if (value != 8 && value != 16 && value != 24 && value != 32)
                     Complain(state, "Screen color depth must be 8, 16, 24, or 32!");
@@ -149,23 +187,27 @@ void ParseCommandLine(int argc, char** argv) {
         } else if (!std::strcmp(word, "--nodblbuf")) {
             useDoubleBuffer = false;
         } else if (!std::strcmp(word, "--extravbls")) {
-            if (TakeNumber(state, "The extravbls option is missing the vbls argument!", value)) {
+            if (TakeNumber(state, "extravbls", "The extravbls option is missing the vbls argument!", value)) {
                 extraVblCount = value;
                 if (value < 0) Complain(state, "Extravbls must be positive!");
+                else if (value > MAXEXTRAVBLS) Complain(state, "Extravbls must be at most 100!");
             }
         } else if (!std::strcmp(word, "--joystick")) {
-            if (TakeNumber(state, "The joystick option is missing the index argument!", value))
+            if (TakeNumber(state, "joystick", "The joystick option is missing the index argument!", value))
                 joystickIndex = value;
         } else if (!std::strcmp(word, "--joystickhat")) {
-            if (TakeNumber(state, "The joystickhat option is missing the index argument!", value))
+            if (TakeNumber(state, "joystickhat", "The joystickhat option is missing the index argument!", value))
                 joystickHat = value;
         } else if (!std::strcmp(word, "--samplerate")) {
-            if (TakeNumber(state, "The samplerate option is missing the rate argument!", value)) {
+            if (TakeNumberIn(state, "samplerate", "The samplerate option is missing the rate argument!", MINSAMPLERATE,
+                             MAXSAMPLERATE, "The sample rate must be between 1000 and 192000 Hz!", value)) {
                 sampleRate = value;
                 rateGiven = true;
             }
         } else if (!std::strcmp(word, "--audiobuffer")) {
-            if (TakeNumber(state, "The audiobuffer option is missing the size argument!", value)) {
+            if (TakeNumberIn(state, "audiobuffer", "The audiobuffer option is missing the size argument!",
+                             MINAUDIOBUFFER, MAXAUDIOBUFFER,
+                             "The audio buffer size must be between 64 and 65536 bytes!", value)) {
                 audioBufferSize = value;
                 bufferGiven = true;
             }
@@ -187,9 +229,9 @@ void ParseCommandLine(int argc, char** argv) {
         std::exit(1);
     }
     if (rateGiven && !bufferGiven) {
-        // A rate of 0 or above 44100 would divide by zero; such rates keep the
+        // A rate above 44100 would divide by zero; such rates keep the
         // largest buffer, which every rate the mixer accepts can use.
-        int divisor = sampleRate > 0 ? 44100 / sampleRate : 0;
+        int divisor = 44100 / sampleRate;
         audioBufferSize = divisor > 0 ? 2048 / divisor : 2048;
     }
 }

@@ -22,6 +22,7 @@ void SetDefaultOptions();
 // and no help was asked for; otherwise prints the help text and exits with 1.
 void ParseCommandLine(int argc, char** argv);
 
-// Reads a decimal number the way every numeric option does: leading blanks,
-// an optional sign, digits up to the first other character; no number gives 0.
-int ParseOptionNumber(const char* text);
+// Reads a numeric option's word: an optional sign and decimal digits, nothing
+// else. False for any other word; a number beyond the int range gives INT_MAX
+// or INT_MIN, which every option's range refuses.
+bool ParseOptionNumber(const char* text, int& value);

@@ -13,6 +13,7 @@
 #include "frontend/control_panel.h"
 #include "frontend/menu_screens.h"
 #include "input/input.h"
+#include "platform/platform.h"
 #include "shell/config_file.h"
 #include "shell/entry.h"
 #include "shell/options.h"
@@ -36,12 +37,17 @@ bool PathExists(const char* path) {
     return stat(path, &info) == 0;
 }
 
+// Audio is started on its own: a driver that is missing or named wrongly in
+// SDL_AUDIODRIVER leaves the game silent (the sound manager then finds no
+// device) instead of stopping it.
 void StartSdlSubsystems() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
         std::printf("Unable to init SDL: %s\n", SDL_GetError());
         std::exit(1);
     }
     std::atexit(SDL_Quit);
+    PlatformTreatHangUpAsQuit();
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
 }
 
 void CheckJoystickIndex() {

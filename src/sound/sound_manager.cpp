@@ -233,6 +233,7 @@ void SD_BuildDigiList() {
 }
 
 int SD_ResampledLength(uint32_t length, int rate) {
+    if (rate <= 0) return 0;
     return static_cast<int>(static_cast<double>(length) * rate / DIGISOURCERATE);
 }
 
@@ -330,7 +331,7 @@ bool SD_SetSoundMode(int mode) {
 }
 
 void SD_SetDigiOutput(int output) {
-    if (output == digiOutput) return;
+    if (output == digiOutput || output < DIGI_OFF || output > DIGI_SOUNDBLASTER) return;
     SD_StopAllDigitized();
     if (output == DIGI_SOUNDBLASTER && !blasterAvailable) return;
     if (output == DIGI_SOUNDSOURCE && !AnyOutputAvailable()) return;

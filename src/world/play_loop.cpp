@@ -25,17 +25,6 @@
 
 namespace {
 
-constexpr int32_t defaultButtonKeys[BUTTON_COUNT] = {
-    SDLK_LCTRL, SDLK_LALT, SDLK_LSHIFT, SDLK_SPACE, SDLK_1, SDLK_2, SDLK_3, SDLK_4,
-};
-constexpr int32_t defaultDirectionKeys[4] = {SDLK_w, SDLK_RIGHT, SDLK_s, SDLK_LEFT};
-constexpr int32_t defaultStrafeKeys[2] = {SDLK_a, SDLK_d};
-constexpr int32_t defaultMouseButtonMap[4] = {0, 1, 3, -1};
-constexpr int32_t defaultJoystickButtonMap[32] = {
-    0, 1, 3, 2, 12, 13, 10, 11, 9, 8, -1, -1, -1, -1, -1, -1,
-    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-};
-
 constexpr int RUNSTEP = 50;     // keyboard axis units per tic while running
 constexpr int WALKSTEP = 33;
 constexpr int MAXINPUTPERTIC = 100;

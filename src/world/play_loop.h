@@ -21,6 +21,18 @@ extern uint8_t mouseYAxis;        // "Mouse Y axis Enabled"
 extern int32_t mouseSensitivity;  // 0..9
 extern uint8_t useJoystick;       // "Joystick Enabled"
 
+// The compiled-in defaults of those tables.
+inline constexpr int32_t defaultButtonKeys[BUTTON_COUNT] = {
+    SDLK_LCTRL, SDLK_LALT, SDLK_LSHIFT, SDLK_SPACE, SDLK_1, SDLK_2, SDLK_3, SDLK_4,
+};
+inline constexpr int32_t defaultDirectionKeys[4] = {SDLK_w, SDLK_RIGHT, SDLK_s, SDLK_LEFT};
+inline constexpr int32_t defaultStrafeKeys[2] = {SDLK_a, SDLK_d};
+inline constexpr int32_t defaultMouseButtonMap[4] = {0, 1, 3, -1};
+inline constexpr int32_t defaultJoystickButtonMap[32] = {
+    0, 1, 3, 2, 12, 13, 10, 11, 9, 8, -1, -1, -1, -1, -1, -1,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+};
+
 // Puts the key tables and button maps back to their compiled-in defaults.
 void SetDefaultControlTables();
 

@@ -261,6 +261,10 @@ enum Weapon : int32_t {
     WEAPON_GATLING = 3
 };
 
+// Highest score kept: nine digits, so that adding any award or bonus stays far
+// from the int32 limit.
+constexpr int32_t MAXSCORE = 999999999;
+
 struct GameProgress {
     int16_t difficulty;          // 0..3
     int16_t mapInEpisode;        // 0-based map within the episode
