@@ -11,6 +11,7 @@
 #include "data/page_file.h"
 #include "shell/saved_games.h"
 #include "shell/startup.h"
+#include "world/status_bar.h"
 #include "video/pictures.h"
 #include "view/projection.h"
 #include "world/game_loop.h"

@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "data/page_file.h"
-#include "shell/startup.h"
+#include "view/raycaster.h"
 #include "video_fixture.h"
 #include "view/projection.h"
-#include "view/raycaster.h"
 #include "view/shading.h"
 #include "view_fixture.h"
 #include "world/world_model.h"

@@ -8,7 +8,7 @@
 
 #include "data/page_file.h"
 #include "play_fixture.h"
-#include "shell/startup.h"
+#include "view/raycaster.h"
 #include "video/screen.h"
 #include "view/frame.h"
 #include "view/projection.h"

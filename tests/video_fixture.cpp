@@ -9,6 +9,7 @@
 #include "data/graphics_archive.h"
 #include "shell/options.h"
 #include "shell/startup.h"
+#include "world/status_bar.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 

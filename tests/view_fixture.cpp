@@ -12,9 +12,9 @@
 
 #include "data/map_archive.h"
 #include "data/page_file.h"
-#include "shell/startup.h"
-#include "view/projection.h"
+#include "base/data_files.h"
 #include "view/raycaster.h"
+#include "view/projection.h"
 #include "world/actors.h"
 #include "world/world_model.h"
 

@@ -10,7 +10,7 @@
 #include "data/audio_archive.h"
 #include "data/map_archive.h"
 #include "base/program_end.h"
-#include "shell/options.h"
+#include "base/run_options.h"
 
 HuffmanNode huffmanNodes[HUFFMANNODES];
 int32_t grstarts[GRAPHICSOFFSETS];

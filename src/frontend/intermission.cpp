@@ -10,7 +10,7 @@
 #include "frontend/control_panel.h"
 #include "frontend/text_pages.h"
 #include "input/input.h"
-#include "shell/options.h"
+#include "base/run_options.h"
 #include "sound/sound_manager.h"
 #include "video/game_palette.h"
 #include "video/pictures.h"

@@ -12,7 +12,7 @@
 #include "frontend/intermission.h"
 #include "frontend/text_pages.h"
 #include "input/input.h"
-#include "shell/options.h"
+#include "base/run_options.h"
 #include "base/record_bytes.h"
 #include "shell/saved_games.h"
 #include "base/data_files.h"

@@ -11,7 +11,7 @@
 #include "frontend/control_panel.h"
 #include "input/input.h"
 #include "base/program_end.h"
-#include "shell/options.h"
+#include "base/run_options.h"
 #include "base/data_files.h"
 #include "sound/sound_manager.h"
 #include "video/game_palette.h"

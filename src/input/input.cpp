@@ -1,7 +1,7 @@
 #include "input/input.h"
 
 #include "base/program_end.h"
-#include "shell/options.h"
+#include "base/run_options.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 

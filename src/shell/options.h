@@ -1,22 +1,7 @@
-// Run-time options read from the command line.
+// The command line read into the run-time options.
 #pragma once
 
-extern bool startFullScreen;
-extern bool grabMouseInWindow;
-extern unsigned screenWidth;
-extern unsigned screenHeight;
-extern int colorDepth;  // -1: the best depth the renderer offers
-extern bool useDoubleBuffer;
-extern int extraVblCount;  // extra delay of 8 ms units after each frame
-extern int joystickIndex;
-extern int joystickHat;  // -1: no hat
-extern int sampleRate;
-extern int audioBufferSize;
-extern char configDirectory[256];
-extern bool ignoreNumChunks;
-
-// Puts every option back to its default (the state before any parsing).
-void SetDefaultOptions();
+#include "base/run_options.h"
 
 // Reads the options from argv[1] on. Returns only when every option was valid
 // and no help was asked for; otherwise prints the help text and exits with 1.

@@ -22,13 +22,12 @@
 #include "video/screen.h"
 #include "video/text_windows.h"
 #include "view/projection.h"
+#include "view/raycaster.h"
 #include "world/game_loop.h"
 #include "world/play_loop.h"
+#include "world/status_bar.h"
 
-uint16_t horizWallPage[2048];
-uint16_t vertWallPage[2048];
 bool skipIntro = true;
-bool debugMode = true;
 
 namespace {
 
@@ -69,14 +68,6 @@ void FindDataFiles() {
     if (!PathExists("gamedata/vswap.tvk"))
         QuitProgram("NO TARVOSK DATA FILES TO BE FOUND! Is the gamedata directory present at the executable location?");
     SetDataExtension("tvk");
-}
-
-void BuildWallPageTables() {
-    horizWallPage[0] = vertWallPage[0] = 0;
-    for (int n = 1; n < 2048; n++) {
-        horizWallPage[n] = static_cast<uint16_t>(2 * (n - 1));
-        vertWallPage[n] = static_cast<uint16_t>(2 * (n - 1) + 1);
-    }
 }
 
 void DrawSignOnScreen() {

@@ -14,7 +14,7 @@
 #include "data/map_archive.h"
 #include "data/page_file.h"
 #include "base/program_end.h"
-#include "shell/options.h"
+#include "base/run_options.h"
 #include "sound/music.h"
 #include "sound/opl.h"
 #include "sound/pc_speaker.h"

@@ -6,7 +6,7 @@
 #include "data/graphics_archive.h"
 #include "data/map_archive.h"
 #include "base/program_end.h"
-#include "shell/options.h"
+#include "base/run_options.h"
 #include "video/game_palette.h"
 #include "video/screen.h"
 

@@ -7,7 +7,7 @@
 
 #include "input/input.h"
 #include "base/program_end.h"
-#include "shell/options.h"
+#include "base/run_options.h"
 #include "video/game_palette.h"
 #include "base/tic_clock.h"
 #include "view/projection.h"

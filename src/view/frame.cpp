@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "shell/options.h"
+#include "base/run_options.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"

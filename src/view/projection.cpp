@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "shell/options.h"
+#include "base/run_options.h"
 #include "video/screen.h"
 #include "view/raycaster.h"
 #include "view/snowfall.h"

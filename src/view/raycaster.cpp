@@ -4,7 +4,6 @@
 #include "view/raycaster.h"
 
 #include "data/page_file.h"
-#include "shell/startup.h"
 #include "view/projection.h"
 #include "view/shading.h"
 #include "view/view_pages.h"
@@ -22,6 +21,8 @@ uint8_t* frameBuf;
 int32_t framePitch;
 int32_t* columnHeight = nullptr;
 int32_t minColumnHeight;
+uint16_t horizWallPage[2048];
+uint16_t vertWallPage[2048];
 
 namespace {
 
@@ -511,6 +512,14 @@ void CastRays() {
 }
 
 }  // namespace
+
+void BuildWallPageTables() {
+  horizWallPage[0] = vertWallPage[0] = 0;
+  for (int n = 1; n < 2048; n++) {
+    horizWallPage[n] = static_cast<uint16_t>(2 * (n - 1));
+    vertWallPage[n] = static_cast<uint16_t>(2 * (n - 1) + 1);
+  }
+}
 
 void SetupEye() {
   eyeAngle = playerActor->angle;

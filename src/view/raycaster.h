@@ -23,6 +23,13 @@ extern int32_t framePitch;
 extern int32_t* columnHeight;
 extern int32_t minColumnHeight;  // smallest columnHeight of the frame
 
+// Page-file page of the texture on the light (horizontal) and dark
+// (vertical) faces of wall number n.
+extern uint16_t horizWallPage[2048];
+extern uint16_t vertWallPage[2048];
+
+void BuildWallPageTables();
+
 // The eye from the player's position and angle, focalDistance behind it.
 void SetupEye();
 

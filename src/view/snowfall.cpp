@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "data/map_archive.h"
-#include "shell/options.h"
+#include "base/run_options.h"
 #include "view/projection.h"
 #include "view/raycaster.h"
 #include "world/world_model.h"

@@ -7,7 +7,7 @@
 #include "data/map_archive.h"
 #include "frontend/intermission.h"
 #include "input/input.h"
-#include "shell/options.h"
+#include "base/run_options.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
 #include "video/screen.h"

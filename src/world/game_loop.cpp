@@ -13,7 +13,7 @@
 #include "frontend/menu_screens.h"
 #include "input/input.h"
 #include "base/program_end.h"
-#include "shell/options.h"
+#include "base/run_options.h"
 #include "shell/saved_games.h"
 #include "base/data_files.h"
 #include "sound/sound_manager.h"

@@ -7,8 +7,7 @@
 #include "debug/debug_keys.h"
 #include "frontend/control_panel.h"
 #include "input/input.h"
-#include "shell/options.h"
-#include "shell/startup.h"
+#include "base/run_options.h"
 #include "sound/music.h"
 #include "sound/sound_manager.h"
 #include "video/game_palette.h"
@@ -268,6 +267,7 @@ const uint8_t levelMusic[60] = {
     6, 20, 22, 21, 6, 20, 22, 21, 19, 15,
 };
 int currentSong;
+bool debugMode = true;
 bool debugKeysEnabled;
 
 // The tables start at their defaults before any configuration is read.

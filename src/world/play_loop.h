@@ -64,6 +64,7 @@ void ResumeLevelMusic(int position);
 
 // ---- the loop ----------------------------------------------------------------
 
+extern bool debugMode;         // always set: the debug-key combination always works
 extern bool debugKeysEnabled;  // set by Backspace + left Shift + left Alt
 
 // Text colours of the play screen's windows: 0 on 15.

@@ -1,7 +1,6 @@
 #include "world/status_bar.h"
 
-#include "shell/options.h"
-#include "shell/startup.h"
+#include "base/run_options.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
 #include "video/screen.h"

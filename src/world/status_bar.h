@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+constexpr int STATUSBARCHUNK = 86;  // graphics chunk of the status-bar picture
+
 extern int32_t faceTics;       // tics since the face last changed
 extern int32_t grinCountdown;  // frames of grin left while a demo is recorded
 

@@ -1,0 +1,20 @@
+// Run-time options: their values, read by the subsystems; the shell fills
+// them from the command line.
+#pragma once
+
+extern bool startFullScreen;
+extern bool grabMouseInWindow;
+extern unsigned screenWidth;
+extern unsigned screenHeight;
+extern int colorDepth;  // -1: the best depth the renderer offers
+extern bool useDoubleBuffer;
+extern int extraVblCount;  // extra delay of 8 ms units after each frame
+extern int joystickIndex;
+extern int joystickHat;  // -1: no hat
+extern int sampleRate;
+extern int audioBufferSize;
+extern char configDirectory[256];
+extern bool ignoreNumChunks;
+
+// Puts every option back to its default (the state before any parsing).
+void SetDefaultOptions();
