@@ -8,6 +8,7 @@
 #include "data/map_archive.h"
 #include "frontend/intermission.h"
 #include "input/input.h"
+#include "shell/file_locations.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
@@ -190,15 +191,17 @@ void ShowObjectCounts() {
 }
 
 void TakeScreenshot() {
+    char path[sizeof playerDirectory + sizeof screenshotName];
     for (int i = 0; i < 1000; i++) {
         screenshotName[5] = static_cast<char>('0' + i / 100);
         screenshotName[6] = static_cast<char>('0' + i / 10 % 10);
         screenshotName[7] = static_cast<char>('0' + i % 10);
-        FILE* existing = std::fopen(screenshotName, "rb");
+        BuildPlayerFilePath(path, sizeof path, screenshotName);
+        FILE* existing = std::fopen(path, "rb");
         if (!existing) break;
         std::fclose(existing);
     }
-    if (SDL_RWops* file = SDL_RWFromFile(screenshotName, "wb")) SDL_SaveBMP_RW(offscreenBuffer, file, 1);
+    if (SDL_RWops* file = SDL_RWFromFile(path, "wb")) SDL_SaveBMP_RW(offscreenBuffer, file, 1);
     ShowMessage(18, 2, "Screenshot taken");
 }
 

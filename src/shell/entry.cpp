@@ -13,6 +13,7 @@
 #include "input/input.h"
 #include "platform/platform.h"
 #include "shell/config_file.h"
+#include "shell/file_locations.h"
 #include "shell/startup.h"
 #include "sound/sound_manager.h"
 #include "video/text_windows.h"
@@ -43,12 +44,15 @@ void RedirectStream(FILE* stream, const char* path) {
 
 void CaptureOutput() {
     char directory[260];
-    // Without a known executable path (or a directory part in it) nothing is
+    // An installed game keeps them with the player's files; otherwise they lie
+    // beside the executable. Without a known executable path nothing is
     // captured rather than writing into an unrelated directory.
-    if (!PlatformExecutablePath(directory, sizeof directory)) return;
-    char* cut = std::strrchr(directory, PLATFORM_PATH_SEPARATOR);
-    if (!cut) return;
-    *cut = '\0';
+    if (playerDirectory[0]) {
+        std::snprintf(directory, sizeof directory, "%s", playerDirectory);
+        directory[std::strlen(directory) - 1] = '\0';
+    } else if (!ExecutableDirectory(directory, sizeof directory)) {
+        return;
+    }
     BuildCapturePath(stdoutCapturePath, directory, "/stdout.txt");
     BuildCapturePath(stderrCapturePath, directory, "/stderr.txt");
     PlatformKeepConsole();
@@ -120,6 +124,7 @@ void RunProcess(int argc, char** argv) {
     // only; nothing here needs it. This system hands over the arguments
     // already split, so they are used as they come.
     InstallQuitRoutine(QuitProgram);
+    ChoosePlayerDirectory();
     CaptureOutput();
     if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) FatalBeforeStart("WinMain() error", SDL_GetError());
     std::atexit(ShowCapturedOutput);

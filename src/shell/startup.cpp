@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "shell/config_file.h"
 #include "shell/entry.h"
+#include "shell/file_locations.h"
 #include "shell/options.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
@@ -62,12 +63,13 @@ void CheckJoystickIndex() {
 }  // namespace
 
 void FindDataFiles() {
+    SetDataExtension("tvk");
+    bool dataFound = EnterDataDirectory();
     if (configDirectory[0] && !PathExists(configDirectory) && mkdir(configDirectory, 0755) != 0 &&
         !PathExists(configDirectory))
         QuitProgram("The configuration directory \"%s\" could not be created.", configDirectory);
-    if (!PathExists("gamedata/vswap.tvk"))
+    if (!dataFound)
         QuitProgram("NO TARVOSK DATA FILES TO BE FOUND! Is the gamedata directory present at the executable location?");
-    SetDataExtension("tvk");
 }
 
 void DrawSignOnScreen() {

@@ -14,6 +14,7 @@
 #include "input/input.h"
 #include "base/program_end.h"
 #include "base/run_options.h"
+#include "shell/file_locations.h"
 #include "shell/saved_games.h"
 #include "base/data_files.h"
 #include "sound/sound_manager.h"
@@ -80,8 +81,10 @@ void WriteDemoFile(int number, int32_t length) {
     if (mark) *mark = static_cast<char>('0' + number);
     // The file writer keeps what lies beyond the bytes it writes; an older,
     // longer demo of the same number would leave its tail behind.
-    std::remove(name);
-    CA_WriteWholeFile(name, demoData, length);
+    char path[sizeof playerDirectory + sizeof name];
+    BuildPlayerFilePath(path, sizeof path, name);
+    std::remove(path);
+    CA_WriteWholeFile(path, demoData, length);
 }
 
 int AngleToward(const Actor* from, const Actor* to) {

@@ -1,11 +1,15 @@
 #!/bin/sh
 # The real executable, started the way a player would, reports option errors
-# and missing data through its capture files and ends with code 1.
+# and missing data through its capture files and ends with code 1. A copy of
+# it, alone in a directory of its own, finds no data set beside itself either.
 set -u
 build=$(cd "$1" && pwd)
-game="$build/tarvosk"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin"
+cp "$build/tarvosk" "$work/bin/"
+game="$work/bin/tarvosk"
+captured="$work/bin"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -15,17 +19,17 @@ run_game() {
 
 run_game --help
 [ $? -eq 1 ] || fail "--help should end with exit code 1"
-head -n 1 "$build/stdout.txt" | grep -qx 'Brannoc v1.7 (\$Revision\$)' || fail "--help text not captured in stdout.txt"
+head -n 1 "$captured/stdout.txt" | grep -qx 'Brannoc v1.7 (\$Revision\$)' || fail "--help text not captured in stdout.txt"
 grep -q '^\[Brannoc\]$' "$work/console.txt" || fail "captured output not shown at exit"
-[ -e "$build/stderr.txt" ] && fail "an empty stderr.txt should be removed"
+[ -e "$captured/stderr.txt" ] && fail "an empty stderr.txt should be removed"
 
 run_game --bits 15
 [ $? -eq 1 ] || fail "--bits 15 should end with exit code 1"
-head -n 1 "$build/stdout.txt" | grep -qx 'Screen color depth must be 8, 16, 24, or 32!' || fail "--bits message missing"
+head -n 1 "$captured/stdout.txt" | grep -qx 'Screen color depth must be 8, 16, 24, or 32!' || fail "--bits message missing"
 
 run_game
 [ $? -eq 1 ] || fail "missing data should end with exit code 1"
-grep -q '^NO TARVOSK DATA FILES TO BE FOUND! Is the gamedata directory present at the executable location?$' "$build/stdout.txt" ||
+grep -q '^NO TARVOSK DATA FILES TO BE FOUND! Is the gamedata directory present at the executable location?$' "$captured/stdout.txt" ||
     fail "missing-data message not captured"
 [ -d "$work/config" ] || fail "the configuration directory was not created"
 [ -e "$work/config/config.tvk" ] && fail "no configuration may be written in the early phase"
@@ -35,9 +39,24 @@ run_game --configdir "$work/saves"
 
 touch "$work/blocker"
 run_game --configdir "$work/blocker/sub"
-grep -q "^The configuration directory \"$work/blocker/sub/\" could not be created.$" "$build/stdout.txt" ||
+grep -q "^The configuration directory \"$work/blocker/sub/\" could not be created.$" "$captured/stdout.txt" ||
     fail "uncreatable configuration directory not reported"
 
+# Started from another directory, the game in the build directory finds the
+# data set beside itself and keeps its configuration in the current directory.
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec "$build/tarvosk") &
+pid=$!
+i=0
+while [ $i -lt 50 ] && kill -0 $pid 2> /dev/null && ! grep -q 'Unable\|NO TARVOSK' "$build/stdout.txt" 2> /dev/null; do
+    sleep 0.1
+    i=$((i + 1))
+done
+kill -0 $pid 2> /dev/null || fail "the game started from another directory ended: $(cat "$build/stdout.txt" 2> /dev/null)"
+kill $pid 2> /dev/null
+wait $pid 2> /dev/null
+[ -d "$work/elsewhere/config" ] || fail "the configuration directory should be made in the current directory"
 rm -f "$build/stdout.txt" "$build/stderr.txt"
+
 [ $failures -eq 0 ] && echo "startup messages: all passed"
 exit $failures
