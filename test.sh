@@ -11,17 +11,20 @@ fuzz_seconds="${TVK_FUZZ_SECONDS:-5}"
 echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$jobs"
-# The real-window tests time their key presses: on a busy machine one may be
-# retried once.
-ctest --test-dir build --output-on-failure -j"$jobs" --repeat until-pass:2
+# Unit and headless tests run once each, in a process of their own.
+ctest --test-dir build --output-on-failure -j"$jobs" -E '^script\.'
+# The real-executable scripts drive a real window in real time: on a busy
+# machine one of them may be retried once, and only they.
+ctest --test-dir build --output-on-failure -R '^script\.' --repeat until-pass:2
 
 echo "== build and test with sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTVK_SANITIZE=ON -DTVK_BENCH=OFF > /dev/null
 cmake --build build-sanitize -j"$jobs"
 # The real-executable scripts ran on the build above; here every unit and
-# headless end-to-end test of the library runs under the sanitizers.
-ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -E '^script\.'
+# headless end-to-end test of the library runs under the sanitizers, all in
+# one process, so that no test depends on what an earlier one left behind.
+(cd build-sanitize && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ./tarvosk_tests)
 
 echo "== fuzz targets, ${fuzz_seconds}s each"
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVK_FUZZ=ON > /dev/null

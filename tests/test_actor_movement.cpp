@@ -276,6 +276,37 @@ TEST_F(Movement, KilledSentryDropsAClipAndScores) {
     EXPECT_EQ(staticList[0].gridX, 20);
 }
 
+TEST_F(Movement, EveryKindScoresAndDropsWhatItsKillGives) {
+    // Plane-1 codes, points and the item kind dropped (14 small clip, 5 key 1).
+    constexpr int NONE = -1;
+    struct Case {
+        const char* kind;
+        uint16_t code;
+        int32_t points;
+        int drop;
+    } cases[] = {
+        {"sentry", 108, 100, 14},  {"captain", 116, 400, 14},     {"brute", 216, 700, 14},
+        {"hound", 138, 200, NONE}, {"warden", 214, 5000, 5},      {"second warden", 197, 5000, 5},
+        {"darter", 196, 5000, 5},  {"decoy", 160, 2000, NONE},    {"armoured boss", 178, 5000, NONE},
+        {"bomber", 215, 5000, NONE}, {"gunner", 179, 5000, NONE}, {"elite with a rifle", 126, 500, 14},
+    };
+    for (const Case& c : cases) {
+        ResetRoom();
+        Object(20, 20, c.code);
+        Start();
+        gameState.topWeapon = WEAPON_RIFLE;
+        const int32_t score = gameState.score;
+        KillEnemy(playerActor->nextActor);
+        EXPECT_EQ(gameState.score - score, c.points) << c.kind;
+        if (c.drop == NONE) {
+            EXPECT_EQ(laststatobj, staticList) << c.kind << " drops nothing";
+        } else {
+            ASSERT_EQ(laststatobj, staticList + 1) << c.kind;
+            EXPECT_EQ(staticList[0].item, c.drop) << c.kind;
+        }
+    }
+}
+
 TEST_F(Movement, EliteDropsARifleWhileThePlayerHasNone) {
     for (Weapon top : {WEAPON_PISTOL, WEAPON_RIFLE}) {
         ResetRoom();

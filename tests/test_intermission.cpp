@@ -230,7 +230,7 @@ TEST_F(ScreenTest, LevelCompletedScoresTheBonusInFullAndKeepsTheResults) {
         {"par and a full kill ratio", 0, 100 * TICRATE, 4, 4, 1, 2, 0, 0, 230 * 500 + 10000, true, {100, 50, 0, 100}},
         {"over par, everything found", 1, 600 * TICRATE + 12, 2, 2, 3, 3, 5, 5, 30000, true, {100, 100, 100, 600}},
         {"no par time on map 3", 3, 10 * TICRATE, 0, 1, 0, 0, 0, 0, 0, false, {}},
-        {"a secret floor", 8, 10 * TICRATE, 9, 9, 9, 9, 9, 9, SECRETBONUS, false, {}},
+        {"a secret floor", 8, 10 * TICRATE, 9, 9, 9, 9, 9, 9, 15000, false, {}},
     };
     for (const CompletedCase& c : cases) {
         std::memset(levelResults, 0, sizeof levelResults);

@@ -53,7 +53,10 @@ protected:
         OPL_Shutdown();
         ASSERT_TRUE(SD_StartFmPlayer(RATE));
     }
-    void TearDown() override { OPL_Shutdown(); }
+    void TearDown() override {
+        OPL_Shutdown();
+        musicOutput = MUSIC_OFF;  // some tests switch the music on without a device
+    }
 
     // Left samples of `frames` frames pulled through the hook in `callback`-frame calls.
     static std::vector<int16_t> Pull(int frames, int callback = 512) {

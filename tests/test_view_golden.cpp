@@ -138,6 +138,13 @@ TEST_F(GoldenFrames, DownTheHallThroughTheHalfOpenDoor) {
     ExpectFrame("hall", TileCenter(2), TileCenter(5) - 0x2000, 0, WEAPON_RIFLE);
 }
 
+// No weapon in front: the half-open door in the middle of the frame, its
+// leaf slid halfway and the second room seen through the gap (checked by
+// eye when the frame was stored).
+TEST_F(GoldenFrames, StraightAtTheHalfOpenDoorWithoutAWeapon) {
+    ExpectFrame("door", TileCenter(6), TileCenter(4), 0);
+}
+
 TEST_F(GoldenFrames, AtAnAngleTowardThePushWall) {
     ExpectFrame("pushwall", TileCenter(6), TileCenter(8), 30);
 }

@@ -306,6 +306,8 @@ void SD_Close() {
     std::free(DigiList);
     DigiList = nullptr;
     digiCount = 0;
+    // A closed device plays nothing: a later start begins with every output off.
+    effectMode = digiOutput = musicOutput = 0;
     soundReady = false;
 }
 
