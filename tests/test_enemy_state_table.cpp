@@ -117,7 +117,9 @@ const StateChain stateChains[] = {
     {236, 0, "325/8 then A_SpitFlame; 325/8 then A_SpitFlame; 325/8 then A_SpitFlame; 325/8 then A_SpitFlame;"
              " 325/8 then A_SpitFlame; 325/8 then A_SpitFlame; 325/8 then A_SpitFlame; 325/8 then A_SpitFlame;"
              " 325/8", 224},
-    {245, 0, "326/6 then T_Missile; 327/6 then T_Missile", 245},
+    // The flame flies every frame like the darts (it once moved only as its
+    // states ended, so its speed followed the frame rate).
+    {245, 0, "326/6 T_Missile; 327/6 T_Missile", 245},
     // armoured final boss
     {247, 0, "334/0 T_Idle", 247},
     {248, 0, "334/10 T_Pursue then A_StompSound; 334/6; 335/8 T_Pursue; 336/10 T_Pursue then A_StompSound; 336/6;"
