@@ -1,6 +1,8 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "data/graphics_archive.h"
@@ -101,6 +103,67 @@ TEST_F(TextPagesTest, MalformedTextsEndTheProgramWithTheirMessage) {
     text = "^P\nno end marker\n";
     articleCursor = reinterpret_cast<const uint8_t*>(text.c_str());
     EXPECT_FATAL(CacheLayoutGraphics(), "CacheLayoutGraphics: No ^E to terminate file!");
+}
+
+TEST(TextPageNumbers, AreReadUpToTheirCapAndNeverPastTheEnd) {
+    const struct {
+        const char* text;
+        int value;
+        bool capped;
+        size_t rest;  // bytes left after the number
+    } cases[] = {
+        {"12,", 12, false, 1},          {" ,x 34\n", 34, false, 1},       {"9999", 9999, false, 0},
+        {"10000", MAXLAYOUTNUMBER, true, 0},                               {"99999999999 A", MAXLAYOUTNUMBER, true, 2},
+        {"2147483648", MAXLAYOUTNUMBER, true, 0},                          {"", 0, false, 0},
+        {"no digits", 0, false, 0},     {"-5", 5, false, 0},               {"007", 7, false, 0},
+    };
+    for (const auto& c : cases) {
+        const uint8_t* cursor = reinterpret_cast<const uint8_t*>(c.text);
+        bool capped = !c.capped;
+        EXPECT_EQ(ReadLayoutNumber(cursor, &capped), c.value) << c.text;
+        EXPECT_EQ(capped, c.capped) << c.text;
+        EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(cursor)), c.rest) << c.text;
+    }
+}
+
+// Boxes and positions near the int limit are laid out inside the page (the
+// sanitizer build checks the arithmetic).
+TEST_F(TextPagesTest, HugeBoxesAndPositionsStayOnThePage) {
+    const char* lines[] = {"^B 2147483647,2147483647,2147483647,2147483647\n",
+                           "^B 0,0,99999999999999999999,99999999999999999999\n",
+                           "^B 319,199,2147483647,2147483647\n",
+                           "^L 2147483647,2147483647\nA\n",
+                           "^L 99999999999999999999,99999999999999999999\n\tA\n",
+                           "^G 2147483647,2147483647,2147483647\n"};
+    for (const char* line : lines) {
+        Layout(std::string("^P\n") + line + "^E");
+        EXPECT_GE(textRow, 0) << line;
+        EXPECT_TRUE(textRow < TEXTROWS || (pageFull && textRow == TEXTROWS)) << line;
+        EXPECT_EQ(articlePage, 1) << line;
+    }
+}
+
+// A long ^T wait ends as soon as a quit request comes in; the request stays
+// queued for the next event pump.
+TEST_F(TextPagesTest, APictureDelayGivesWayToAQuitRequest) {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    const uint32_t start = SDL_GetTicks();
+    Layout("^P\n^T 16,16," + std::to_string(TESTPICCHUNK) + ",99999999999\n^T 16,16,3,600\n^E");
+    EXPECT_LT(SDL_GetTicks() - start, 2000u);
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT), 1);
+    SDL_FlushEvent(SDL_QUIT);
+}
+
+TEST_F(TextPagesTest, AZeroByteBeforeTheEndMarkerEndsTheText) {
+    text = std::string("^P\nA\0^E\n", 8);
+    articleCursor = reinterpret_cast<const uint8_t*>(text.c_str());
+    EXPECT_FATAL(CacheLayoutGraphics(), "CacheLayoutGraphics: No ^E to terminate file!");
+    int pages = 0;
+    EXPECT_EQ(ScanTextPages(reinterpret_cast<const uint8_t*>("^P\n^G 1,2,3\n^P\n^E"), &pages, nullptr) != nullptr,
+              true);
+    EXPECT_EQ(pages, 2);
 }
 
 }  // namespace

@@ -552,6 +552,7 @@ TEST(TextPages, RejectWhatTheGameCannotLayOut) {
     set.pictureSizes[2] = PictureSize{64, 72};
     std::string error;
     EXPECT_TRUE(CheckTextPages("^P\n^; a ^G comment is not a picture\n^G 20,232,5\nHello\n^E\n", set, error)) << error;
+    EXPECT_TRUE(CheckTextPages("^P\n^T 20,232,5,700\n^B 0,0,320,200\n^L 9999,9999\nA\n^E\n", set, error)) << error;
     struct Case {
         std::string text;
         const char* reason;
@@ -563,6 +564,12 @@ TEST(TextPages, RejectWhatTheGameCannotLayOut) {
         {"^P\n^G 20,264,5\n^E\n", "leaves the 320x200 page"},
         {"^P\n^G 20,10,4\n^E\n", "no present picture"},
         {"^P\n" + std::string(30000, ' ') + "^E\n", "no ^E"},
+        {std::string("^P\nA\0B\n^E\n", 10), "a 0 byte at byte 4 before ^E"},
+        {"^P\n^T 20,10,5,99999999\n^E\n", "a ^T number above 9999"},
+        {"^P\n^T 20,10,5,701\n^E\n", "a ^T delay of 701 tics"},
+        {"^P\n^B 2147483647,10,10,10\n^E\n", "a ^B number above 9999"},
+        {"^P\n^B 10,10,10,2147483647\n^E\n", "a ^B number above 9999"},
+        {"^P\n^L 16,2147483647\nA\n^E\n", "a ^L number above 9999"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(CheckTextPages(c.text, set, error)) << c.reason;

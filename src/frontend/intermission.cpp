@@ -11,6 +11,7 @@
 #include "frontend/text_pages.h"
 #include "input/input.h"
 #include "base/run_options.h"
+#include "platform/platform.h"
 #include "sound/sound_manager.h"
 #include "video/game_palette.h"
 #include "video/pictures.h"
@@ -274,7 +275,7 @@ void AnimatePlayerFigure() {
 }
 
 static void BreatheWhileSounding() {
-    while (SD_EffectPlaying()) AnimatePlayerFigure();
+    while (SD_EffectPlaying() && !PlatformQuitRequested()) AnimatePlayerFigure();
 }
 
 // ---- level start --------------------------------------------------------------------

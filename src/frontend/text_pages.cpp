@@ -30,7 +30,7 @@ namespace {
 
 constexpr int ROWHEIGHT = 10, TOPEDGE = 16, LEFTMARGIN = 16, RIGHTMARGIN = 304;
 constexpr int SPACEWIDTH = 7, PICTUREGAP = 8, BACKGROUND = 2;
-constexpr int MAXWORD = 80, MAXNUMBER = 80, SCANLIMIT = 30000;
+constexpr int MAXWORD = 80, SCANLIMIT = 30000;
 constexpr int FRAMEPICS[4][3] = {{6, 0, 0}, {7, 0, 8}, {8, 312, 8}, {9, 8, 176}};
 
 const uint8_t* articleStart;
@@ -39,19 +39,7 @@ bool IsCommand(const uint8_t* at, char letter) {
     return at[0] == '^' && (at[1] == letter || at[1] == letter - 'A' + 'a');
 }
 
-// Skips to the first digit and reads the digits. Numbers longer than the
-// reader's 79 digits are cut there; the further digits are skipped unread.
-int ReadNumber() {
-    while (*articleCursor && (*articleCursor < '0' || *articleCursor > '9')) articleCursor++;
-    char digits[MAXNUMBER];
-    int count = 0;
-    while (*articleCursor >= '0' && *articleCursor <= '9') {
-        if (count < MAXNUMBER - 1) digits[count++] = static_cast<char>(*articleCursor);
-        articleCursor++;
-    }
-    digits[count] = '\0';
-    return std::atoi(digits);
-}
+int ReadNumber() { return ReadLayoutNumber(articleCursor); }
 
 void SkipRestOfLine() {
     while (*articleCursor && *articleCursor++ != '\n') {
@@ -159,7 +147,7 @@ void RunLayoutCommand() {
             int y = ReadNumber(), x = ReadNumber(), chunk = ReadNumber(), delay = ReadNumber();
             SkipRestOfLine();
             VL_UpdateDisplay();
-            VL_WaitTics(delay);
+            VL_WaitTics(delay > MAXPAGEDELAY ? MAXPAGEDELAY : delay);
             DrawPictureOnPage(y, x, chunk);
             return;
         }
@@ -240,31 +228,50 @@ void ShowTextFile(const char* path) {
 
 }  // namespace
 
-bool TryCacheLayoutGraphics(const char** error) {
-    articleStart = articleCursor;
-    articlePage = articlePages = 0;
-    const uint8_t* scan = articleStart;
-    for (;;) {
-        if (!*scan || scan - articleStart >= SCANLIMIT) {
-            *error = "CacheLayoutGraphics: No ^E to terminate file!";
-            return false;
+int ReadLayoutNumber(const uint8_t*& cursor, bool* capped) {
+    while (*cursor && (*cursor < '0' || *cursor > '9')) cursor++;
+    int value = 0;
+    bool over = false;
+    for (; *cursor >= '0' && *cursor <= '9'; cursor++) {
+        value = value * 10 + (*cursor - '0');
+        if (value > MAXLAYOUTNUMBER) {
+            value = MAXLAYOUTNUMBER;
+            over = true;
         }
+    }
+    if (capped) *capped = over;
+    return value;
+}
+
+const uint8_t* ScanTextPages(const uint8_t* text, int* pages, void (*usePicture)(int chunk)) {
+    *pages = 0;
+    const uint8_t* scan = text;
+    for (;;) {
+        if (!*scan || scan - text >= SCANLIMIT) return nullptr;
         if (*scan == '^') {
             uint8_t letter = static_cast<uint8_t>(scan[1] & ~0x20);
-            if (letter == 'E') break;
-            if (letter == 'P') articlePages++;
+            if (letter == 'E') return scan;
+            if (letter == 'P') ++*pages;
             if (letter == 'G' || letter == 'T') {
-                articleCursor = scan + 2;
-                ReadNumber();
-                ReadNumber();
-                int chunk = ReadNumber();
-                if (letter == 'T') ReadNumber();
-                if (IsPictureChunk(chunk)) CA_LoadGraphicsChunk(chunk);
-                scan = articleCursor;
+                scan += 2;
+                ReadLayoutNumber(scan);
+                ReadLayoutNumber(scan);
+                int chunk = ReadLayoutNumber(scan);
+                if (letter == 'T') ReadLayoutNumber(scan);
+                if (usePicture && IsPictureChunk(chunk)) usePicture(chunk);
                 continue;
             }
         }
         scan++;
+    }
+}
+
+bool TryCacheLayoutGraphics(const char** error) {
+    articleStart = articleCursor;
+    articlePage = 0;
+    if (!ScanTextPages(articleStart, &articlePages, CA_LoadGraphicsChunk)) {
+        *error = "CacheLayoutGraphics: No ^E to terminate file!";
+        return false;
     }
     for (auto& pic : FRAMEPICS) CA_LoadGraphicsChunk(pic[0]);
     articleCursor = articleStart;

@@ -36,12 +36,25 @@ void BuildCapturePath(char* path, const char* directory, const char* name) {
     if (std::snprintf(path, 260, "%s%s", directory, name) >= 260) path[0] = '\0';
 }
 
-void RedirectStream(FILE* stream, const char* path) {
-    if (!path[0]) return;
-    if (std::freopen(path, "w", stream)) return;
-    // The reopen failed: the stream stays as it was.
+// Streams whose capture file could not be made write into an unnamed
+// temporary file instead, shown at the end like a capture file.
+FILE* stdoutFallback;
+FILE* stderrFallback;
+
+bool CanCreate(const char* path) {
+    FILE* file = std::fopen(path, "a");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
 }
 
+// A reopen that fails has already closed the stream, so the file is tried
+// first; without it the text goes to the fallback, or stays on the console.
+void RedirectStream(FILE* stream, char* path, FILE*& fallback) {
+    if (path[0] && CanCreate(path) && std::freopen(path, "w", stream)) return;
+    path[0] = '\0';
+    fallback = PlatformCaptureInTemporaryFile(stream);
+}
 void CaptureOutput() {
     char directory[260];
     // An installed game keeps them with the player's files; otherwise they lie
@@ -56,24 +69,32 @@ void CaptureOutput() {
     BuildCapturePath(stdoutCapturePath, directory, "/stdout.txt");
     BuildCapturePath(stderrCapturePath, directory, "/stderr.txt");
     PlatformKeepConsole();
-    RedirectStream(stdout, stdoutCapturePath);
-    RedirectStream(stderr, stderrCapturePath);
+    RedirectStream(stdout, stdoutCapturePath, stdoutFallback);
+    RedirectStream(stderr, stderrCapturePath, stderrFallback);
     std::setvbuf(stdout, stdoutBuffer, _IOLBF, sizeof stdoutBuffer);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+// Shows what the file holds; true when it held anything.
+bool ShowCapturedText(FILE* file) {
+    static char text[16384];
+    size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    text[length] = '\0';
+    if (length > 0) PlatformShowMessage(MESSAGE_TITLE, text);
+    return length > 0;
 }
 
 void ShowCaptureFile(const char* path, const char* mode) {
     if (!path[0]) return;
     FILE* file = std::fopen(path, mode);
-    if (!file) return;
-    static char text[16384];
-    size_t length = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
-    text[length] = '\0';
-    if (length > 0)
-        PlatformShowMessage(MESSAGE_TITLE, text);
-    else
-        std::remove(path);
+    if (file && !ShowCapturedText(file)) std::remove(path);
+}
+
+void ShowFallback(FILE* fallback) {
+    if (!fallback) return;
+    std::rewind(fallback);
+    ShowCapturedText(fallback);
 }
 
 void ShowCapturedOutput() {
@@ -81,6 +102,8 @@ void ShowCapturedOutput() {
     std::fclose(stderr);
     ShowCaptureFile(stdoutCapturePath, "r");
     ShowCaptureFile(stderrCapturePath, "rb");
+    ShowFallback(stdoutFallback);
+    ShowFallback(stderrFallback);
 }
 
 const char* SkipBlanks(const char* p) {
@@ -128,7 +151,7 @@ void RunProcess(int argc, char** argv) {
     CaptureOutput();
     if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) FatalBeforeStart("WinMain() error", SDL_GetError());
     std::atexit(ShowCapturedOutput);
-    std::atexit(SDL_Quit);
+    std::atexit(PlatformQuitSdl);
     GameMain(argc, argv);
 }
 

@@ -45,8 +45,9 @@ void StartSdlSubsystems() {
         std::printf("Unable to init SDL: %s\n", SDL_GetError());
         std::exit(1);
     }
-    std::atexit(SDL_Quit);
+    std::atexit(PlatformQuitSdl);
     PlatformTreatHangUpAsQuit();
+    PlatformWatchDisplay();
     SDL_InitSubSystem(SDL_INIT_AUDIO);
 }
 

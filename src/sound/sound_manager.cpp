@@ -15,6 +15,7 @@
 #include "data/page_file.h"
 #include "base/program_end.h"
 #include "base/run_options.h"
+#include "platform/platform.h"
 #include "sound/music.h"
 #include "sound/opl.h"
 #include "sound/pc_speaker.h"
@@ -474,5 +475,6 @@ uint16_t SD_EffectPlaying() {
 }
 
 void SD_WaitEffectDone() {
-    while (SD_EffectPlaying()) SDL_Delay(5);
+    while (SD_EffectPlaying() && !PlatformSleepUnlessQuit(5)) {
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "input/input.h"
+#include "platform/platform.h"
 #include "base/program_end.h"
 #include "base/run_options.h"
 #include "video/game_palette.h"
@@ -207,7 +208,7 @@ void VL_UnlockBuffer(SDL_Surface* surface) {
 }
 
 void VL_WaitTics(int n) {
-    if (n > 0) SDL_Delay(static_cast<Uint32>(n) * 100 / 7);
+    if (n > 0) PlatformSleepUnlessQuit(static_cast<uint64_t>(n) * 100 / 7);
 }
 
 // ---- palette ------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "content/font_source.h"
 #include "content/map_source.h"
 #include "content/source_files.h"
+#include "frontend/text_pages.h"
 
 namespace {
 
@@ -168,24 +169,35 @@ bool CompileText(const std::string& path, const DataSet& set, std::string& text,
     return true;
 }
 
-// A markup number: leading non-digits skipped, ends at the first non-digit.
-long ReadMarkupNumber(const std::string& text, size_t& at) {
-    while (at < text.size() && !std::isdigit(static_cast<unsigned char>(text[at]))) {
-        if (text[at] == '\n') return -1;
-        ++at;
+// The numbers of a ^B, ^G, ^L or ^T command at `at`, read as the game reads
+// them; false with the fault when one is above what the layout takes.
+bool ReadCommandNumbers(const std::string& text, size_t at, char command, long (&numbers)[4], std::string& error) {
+    const int count = command == 'G' || command == 'L' ? (command == 'G' ? 3 : 2) : 4;
+    const uint8_t* start = reinterpret_cast<const uint8_t*>(text.c_str());
+    const uint8_t* cursor = start + at;
+    for (int i = 0; i < count; i++) {
+        bool capped = false;
+        numbers[i] = ReadLayoutNumber(cursor, &capped);
+        if (capped) {
+            error = std::string("a ^") + command + " number above " + std::to_string(MAXLAYOUTNUMBER) + " at byte " +
+                    std::to_string(cursor - start);
+            return false;
+        }
     }
-    long value = 0;
-    int digits = 0;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && digits < 9) {
-        value = value * 10 + (text[at++] - '0');
-        ++digits;
+    if (command == 'T' && numbers[3] > MAXPAGEDELAY) {
+        error = "a ^T delay of " + std::to_string(numbers[3]) + " tics (the game waits at most " +
+                std::to_string(MAXPAGEDELAY) + ")";
+        return false;
     }
-    return digits > 0 ? value : -1;
+    return true;
 }
 
-bool CheckPictureCommand(const std::string& text, size_t at, const DataSet& set, std::string& error) {
-    long y = ReadMarkupNumber(text, at), x = ReadMarkupNumber(text, at), chunk = ReadMarkupNumber(text, at);
-    if (y < 0 || x < 0 || chunk < FIRSTPICCHUNK || chunk > LAST_PICTURE_CHUNK || !set.graphics[chunk].present) {
+bool CheckLayoutCommand(const std::string& text, size_t at, char command, const DataSet& set, std::string& error) {
+    long numbers[4] = {};
+    if (!ReadCommandNumbers(text, at, command, numbers, error)) return false;
+    const long y = numbers[0], x = numbers[1], chunk = numbers[2];
+    if (command == 'B' || command == 'L') return true;
+    if (chunk < FIRSTPICCHUNK || chunk > LAST_PICTURE_CHUNK || !set.graphics[chunk].present) {
         error = "a ^G/^T command names no present picture chunk 3..134";
         return false;
     }
@@ -236,14 +248,16 @@ ByteVector PlanarPicture(const IndexedImage& image, int left, int top, int width
 }
 
 bool CheckTextPages(const std::string& text, const DataSet& set, std::string& error) {
-    size_t window = std::min(text.size(), TEXT_END_WINDOW);
-    size_t end = std::string::npos;
-    for (size_t i = 0; i + 1 < window && end == std::string::npos; ++i)
-        if (text[i] == '^' && std::toupper(static_cast<unsigned char>(text[i + 1])) == 'E') end = i;
-    if (end == std::string::npos) {
-        error = "no ^E within the first 30000 bytes";
+    int pages = 0;
+    const uint8_t* start = reinterpret_cast<const uint8_t*>(text.c_str());
+    const uint8_t* endMark = ScanTextPages(start, &pages, nullptr);
+    if (!endMark) {
+        size_t zero = text.find('\0');
+        error = zero < TEXT_END_WINDOW ? "a 0 byte at byte " + std::to_string(zero) + " before ^E"
+                                       : std::string("no ^E within the first 30000 bytes");
         return false;
     }
+    const size_t end = static_cast<size_t>(endMark - start);
     size_t first = 0;
     while (first < end && static_cast<unsigned char>(text[first]) < '!') ++first;
     if (first + 1 >= text.size() || text[first] != '^' || std::toupper(static_cast<unsigned char>(text[first + 1])) != 'P') {
@@ -259,7 +273,9 @@ bool CheckTextPages(const std::string& text, const DataSet& set, std::string& er
             return false;
         }
         char command = i + 1 < end && c == '^' ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1]))) : 0;
-        if ((command == 'G' || command == 'T') && !CheckPictureCommand(text, i + 2, set, error)) return false;
+        if ((command == 'B' || command == 'G' || command == 'L' || command == 'T') &&
+            !CheckLayoutCommand(text, i + 2, command, set, error))
+            return false;
         if (command == ';' || command == 'P') {  // the rest of the line is not laid out
             while (i < end && text[i] != '\n') ++i;
             wordLength = 0;
