@@ -13,6 +13,7 @@
 #include <string>
 
 #include "frontend/intermission.h"
+#include "input/control_devices.h"
 #include "input/input.h"
 #include "shell/config_file.h"
 #include "shell/options.h"

@@ -15,6 +15,8 @@
 #include "data/graphics_archive.h"
 #include "frontend/control_panel.h"
 #include "frontend/menu_screens.h"
+#include "input/control_devices.h"
+#include "input/key_names.h"
 #include "input/input.h"
 #include "panel_fixture.h"
 #include "shell/config_file.h"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "input/control_devices.h"
 #include "input/input.h"
 #include "play_fixture.h"
 #include "shell/options.h"

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "input/control_devices.h"
 #include "input/input.h"
 #include "play_fixture.h"
 #include "view/frame.h"

@@ -124,11 +124,12 @@ protected:
         for (int i = 0; i < 5000 && Mix_Playing(-1) > 0; ++i) SDL_Delay(1);
     }
 
-    // The eye at the centre of tile (32, 32) looking east.
+    // The eye at the centre of tile (32, 32) looking east, and the listener with it.
     static void LookEast() {
         eyeX = eyeY = (32 << 16) + 0x8000;
         eyeSin = 0;
         eyeCos = 0x10000;
+        SD_SetListener(eyeX, eyeY, eyeSin, eyeCos);
     }
 
     std::string streamPath;

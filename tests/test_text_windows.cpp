@@ -6,6 +6,7 @@
 
 #include "data/graphics_archive.h"
 #include "frontend/menu_screens.h"
+#include "input/key_names.h"
 #include "input/input.h"
 #include "video/pictures.h"
 #include "video/screen.h"

@@ -100,8 +100,6 @@ void DrawMenuItems(MenuInfo& menu, MenuItem items[]);
 void DrawMenuCursor(MenuInfo& menu);
 void SetItemColor(const MenuItem& item, bool selected);
 
-// Keyboard, mouse and joystick folded into menu directions and buttons.
-void ReadMenuControl(ControlState& state);
 void WaitMenuRelease();
 // The direction of a control state, or else that of an arrow key tapped
 // (pressed and released between two looks) since the last look; a tap is

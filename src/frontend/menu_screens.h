@@ -55,9 +55,5 @@ void ScanSavedGames();
 // Path of save slot n in the configuration directory (buffer of 300 bytes).
 void BuildSlotPath(int slot, char* path, int size);
 
-// Fills the key-name table; KeyName gives a key's short name or "?".
-void BuildKeyNames();
-const char* KeyName(int keyCode);
-
 // The start-up jukebox.
 void RunJukebox();

@@ -9,6 +9,7 @@
 #include "data/graphics_archive.h"
 #include "data/map_archive.h"
 #include "frontend/control_panel.h"
+#include "input/control_devices.h"
 #include "input/input.h"
 #include "base/program_end.h"
 #include "base/run_options.h"

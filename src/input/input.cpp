@@ -2,8 +2,6 @@
 
 #include "base/program_end.h"
 #include "base/run_options.h"
-#include "video/pictures.h"
-#include "video/screen.h"
 
 int lastKey;
 uint8_t lastChar;
@@ -26,6 +24,8 @@ constexpr int MAXCHARACTERCODE = 0x10FFFF;  // keys of other layouts give their 
 
 bool inputStarted;
 bool windowMinimized;
+SDL_Window* window;
+void (*windowRestored)();
 SDL_Joystick* joystick;
 int joystickButtons;
 int joystickHats;
@@ -51,10 +51,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
         windowMinimized = true;
     } else if (event.event == SDL_WINDOWEVENT_RESTORED) {
         // A restored fullscreen window may have lost its surfaces' contents.
-        if (windowMinimized) {
-            VL_FreeLatches();
-            VL_LoadLatches();
-        }
+        if (windowMinimized && windowRestored) windowRestored();
         windowMinimized = false;
     }
 }
@@ -368,6 +365,11 @@ void IN_GetJoystickDelta(int* x, int* y) {
     }
     *x = jx < -128 ? -128 : (jx > 127 ? 127 : jx);
     *y = jy < -128 ? -128 : (jy > 127 ? 127 : jy);
+}
+
+void IN_AttachWindow(SDL_Window* attached, void (*restored)()) {
+    window = attached;
+    windowRestored = restored;
 }
 
 bool IN_HasJoystick() { return joystick != nullptr; }

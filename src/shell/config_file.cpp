@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/menu_screens.h"
+#include "input/control_devices.h"
 #include "input/input.h"
 #include "shell/options.h"
 #include "base/record_bytes.h"

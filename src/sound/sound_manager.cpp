@@ -19,8 +19,6 @@
 #include "sound/music.h"
 #include "sound/opl.h"
 #include "sound/pc_speaker.h"
-#include "view/raycaster.h"
-#include "world/world_model.h"
 
 bool soundReady;
 bool adlibAvailable;
@@ -39,6 +37,12 @@ namespace {
 
 constexpr int WAVEHEADERBYTES = 44;
 constexpr int DIGIGROUP = 1;  // channels 2..7; 0 and 1 are reserved for fixed sounds
+
+struct Listener {
+    Fixed16 x, y;
+    int32_t sine, cosine;
+};
+Listener listener;
 
 int effectTableBase;  // first audio chunk of the current effect set
 bool digiActive;
@@ -408,11 +412,13 @@ void SD_SetPosition(int channel, int left, int right) {
         Mix_SetPanning(channel, static_cast<Uint8>((15 - left) * 16 + 15), static_cast<Uint8>((15 - right) * 16 + 15));
 }
 
+void SD_SetListener(Fixed16 x, Fixed16 y, int32_t sine, int32_t cosine) { listener = {x, y, sine, cosine}; }
+
 void ComputeSoundPan(Fixed16 x, Fixed16 y) {
-    Fixed16 dx = x - eyeX;
-    Fixed16 dy = y - eyeY;
-    int32_t ahead = (FixedMulRounded(dx, eyeCos) - FixedMulRounded(dy, eyeSin)) >> 16;
-    int32_t side = (FixedMulRounded(dx, eyeSin) + FixedMulRounded(dy, eyeCos)) >> 16;
+    Fixed16 dx = x - listener.x;
+    Fixed16 dy = y - listener.y;
+    int32_t ahead = (FixedMulRounded(dx, listener.cosine) - FixedMulRounded(dy, listener.sine)) >> 16;
+    int32_t side = (FixedMulRounded(dx, listener.sine) + FixedMulRounded(dy, listener.cosine)) >> 16;
     if (side < -15) side = -15;
     if (side > 14) side = 14;
     if (ahead < 0) ahead = -ahead;

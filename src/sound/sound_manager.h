@@ -155,6 +155,10 @@ void SD_ResampleDigitized(const uint8_t* source, uint32_t length, int16_t* out, 
 int SD_PlayDigitized(uint16_t index, int left, int right);
 int SD_PickChannel(int index);
 void SD_SetPosition(int channel, int left, int right);
+// Where positioned sounds are heard from and the way the listener faces
+// (sine and cosine, 16.16); the renderer sets it from each frame's eye.
+void SD_SetListener(Fixed16 x, Fixed16 y, int32_t sine, int32_t cosine);
+// soundPanLeft and soundPanRight of a sound at (x, y) for the listener.
 void ComputeSoundPan(Fixed16 x, Fixed16 y);
 void SD_ChannelDone(int channel);
 

@@ -10,8 +10,8 @@
 #include "base/program_end.h"
 #include "base/run_options.h"
 #include "video/game_palette.h"
+#include "video/pictures.h"
 #include "base/tic_clock.h"
-#include "view/projection.h"
 
 SDL_Window* window;
 SDL_Renderer* renderer;
@@ -161,14 +161,19 @@ void CreateSurfaces() {
     SDL_FreePalette(palette);  // the surface holds its own reference
 }
 
+void RebuildLatches() {
+    VL_FreeLatches();
+    VL_LoadLatches();
+}
+
 }  // namespace
 
 void VL_SetVideoMode() {
     CreateWindowAndRenderer();
+    IN_AttachWindow(window, RebuildLatches);
     CreateSurfaces();
     bufferStride = static_cast<unsigned>(offscreenBuffer->pitch);
     scaleFactor = screenWidth / 320 < screenHeight / 200 ? screenWidth / 320 : screenHeight / 200;
-    if (!AllocateViewColumns(screenWidth)) EndProgram("Out of memory at %s:%i", __FILE__, __LINE__);
 }
 
 void VL_Shutdown() {
@@ -176,6 +181,7 @@ void VL_Shutdown() {
     SDL_FreeSurface(screenSurface);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
+    IN_AttachWindow(nullptr, nullptr);
     SDL_DestroyWindow(window);
     offscreenBuffer = screenSurface = nullptr;
     texture = nullptr;

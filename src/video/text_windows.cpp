@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/control_panel.h"
-#include "frontend/menu_screens.h"
+#include "input/control_devices.h"
+#include "input/key_names.h"
 #include "input/input.h"
 #include "base/program_end.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "base/tic_clock.h"
-#include "world/world_model.h"
+#include "base/random_source.h"
 
 uint16_t textWindowLeft;
 uint16_t textWindowTop;

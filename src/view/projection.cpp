@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/program_end.h"
 #include "base/run_options.h"
 #include "video/screen.h"
 #include "view/raycaster.h"
@@ -56,9 +57,12 @@ void BuildSineTable() {
   sineTable[270] = -65536;
 }
 
+unsigned allocatedColumns;  // entries of columnAngle and columnHeight
+
 }  // namespace
 
 bool AllocateViewColumns(unsigned width) {
+  allocatedColumns = width;
   std::free(columnAngle);
   std::free(columnHeight);
   columnAngle = static_cast<int16_t*>(std::calloc(width, sizeof(int16_t)));
@@ -92,6 +96,8 @@ void ApplyViewSizeSetting(int setting) {
 }
 
 bool SetSceneSize(unsigned width, unsigned height) {
+  if (allocatedColumns != screenWidth && !AllocateViewColumns(screenWidth))
+    EndProgram("Out of memory at %s:%i", __FILE__, __LINE__);
   sceneWidth = static_cast<int32_t>(width & ~15u);
   sceneHeight = static_cast<int32_t>(height & ~1u);
   sceneCenterX = static_cast<int16_t>(sceneWidth / 2 - 1);

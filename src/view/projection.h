@@ -32,7 +32,8 @@ extern int32_t projScale;     // columns per unit of side / depth
 extern int32_t heightFactor;  // projScale * 1024
 
 // Allocates the per-column tables of the view (columnAngle, columnHeight) for
-// a screen of the given width; the video start-up calls it. False when out of memory.
+// a screen of the given width; setting the scene size calls it whenever the
+// screen width changed. False when out of memory.
 bool AllocateViewColumns(unsigned width);
 
 // Fills tanTable and sineTable, then seeds the snowfall.

@@ -4,6 +4,7 @@
 #include "view/raycaster.h"
 
 #include "data/page_file.h"
+#include "sound/sound_manager.h"
 #include "view/projection.h"
 #include "view/shading.h"
 #include "view/view_pages.h"
@@ -530,6 +531,7 @@ void SetupEye() {
   eyeY = playerActor->y + FixedMulRounded(focalDistance, eyeSin);
   eyeTileX = static_cast<int16_t>(eyeX >> 16);
   eyeTileY = static_cast<int16_t>(eyeY >> 16);
+  SD_SetListener(eyeX, eyeY, eyeSin, eyeCos);
 }
 
 void TraceWalls() {

@@ -6,6 +6,7 @@
 #include "data/audio_archive.h"
 #include "debug/debug_keys.h"
 #include "frontend/control_panel.h"
+#include "input/control_devices.h"
 #include "input/input.h"
 #include "base/run_options.h"
 #include "sound/music.h"
@@ -247,10 +248,8 @@ int32_t directionKeys[4];
 int32_t strafeKeys[2];
 int32_t mouseButtonMap[4];
 int32_t joystickButtonMap[32];
-uint8_t useMouse = 1;
 uint8_t mouseYAxis;
 int32_t mouseSensitivity = 5;
-uint8_t useJoystick;
 
 SDL_Color redFlashPalettes[NUMREDSHIFTS][256];
 SDL_Color whiteFlashPalettes[NUMWHITESHIFTS][256];

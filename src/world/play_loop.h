@@ -16,10 +16,8 @@ extern int32_t joystickButtonMap[32];       // button number per joystick button
 enum DirectionKey : int { DK_FORWARD, DK_TURNRIGHT, DK_BACKWARD, DK_TURNLEFT };
 enum StrafeKey : int { SK_LEFT, SK_RIGHT };
 
-extern uint8_t useMouse;          // "Mouse Enabled"
 extern uint8_t mouseYAxis;        // "Mouse Y axis Enabled"
 extern int32_t mouseSensitivity;  // 0..9
-extern uint8_t useJoystick;       // "Joystick Enabled"
 
 // The compiled-in defaults of those tables.
 inline constexpr int32_t defaultButtonKeys[BUTTON_COUNT] = {

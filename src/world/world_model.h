@@ -1,6 +1,6 @@
 // Shared world state of a level: coordinates, tile grids, areas, the actor,
-// static and door pools, the running game record, the control state and the
-// random source. Every record here is a single global instance that level
+// static and door pools, the running game record and the control state (the
+// random source comes with it). Every record here is a single global instance that level
 // setup clears and refills; nothing is allocated per frame.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "base/fixed_point.h"
+#include "base/random_source.h"
 
 // ---- units ------------------------------------------------------------------
 
@@ -340,16 +341,6 @@ extern int32_t strafeInput;      // negative left; recorded in demos only
 extern uint8_t buttonsNow[BUTTON_COUNT];
 extern uint8_t buttonsPrev[BUTTON_COUNT];
 extern uint8_t playerNoise;      // the player fired or hit an enemy this frame
-
-// ---- random source ------------------------------------------------------------
-
-extern const uint8_t randomTable[256];
-extern int randomIndex;
-
-// Next byte of randomTable.
-int US_RandomByte();
-// Index from the millisecond clock when timeSeeded, else 0 (fixed demo start).
-void US_SeedRandom(bool timeSeeded);
 
 // ---- on-disk records ------------------------------------------------------------
 // Saved games hold these records in the 32-bit layout, field by field,
