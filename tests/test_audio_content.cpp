@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -215,27 +218,107 @@ TEST(AudioContent, DigitizedSoundsHaveSensibleLengthsAndLevels) {
 
 TEST(AudioContent, SongsLoopSeamlesslyOnVoicesOneToEight) {
     const DataSet& set = Compiled();
+    // A minute or two of every song goes through the emulator: at a quarter of
+    // the usual rate, which keeps the levels and sample peaks of the output.
+    const int rate = RATE / 4;
     for (int song : referencedSongs) {
         const ByteVector& chunk = set.audioChunks[FIRSTMUSICCHUNK + song];
         std::vector<MusicEvent> events = EventsOf(chunk);
         for (const MusicEvent& e : events) EXPECT_FALSE(WritesVoiceZero(e.reg)) << "song " << song << " writes " << int(e.reg);
-        long loop = LoopTicks(events) * (RATE / 700);
-        EXPECT_GT(loop, 5 * RATE) << "song " << song;
+        long loop = LoopTicks(events) * (rate / 700);
+        EXPECT_GT(loop, 5 * rate) << "song " << song;
         OPL_Shutdown();
-        ASSERT_TRUE(SD_StartFmPlayer(RATE));
+        ASSERT_TRUE(SD_StartFmPlayer(rate));
         SD_StartMusicData(chunk.data(), static_cast<int>(chunk.size()), 0);
-        std::vector<int16_t> s = Pull(loop + RATE);
+        std::vector<int16_t> s = Pull(loop + rate);
         double level = Rms(s, 0, loop);
         EXPECT_GT(level, 500) << "song " << song << " is nearly silent";
         int clipped = 0;
         for (int16_t v : s) clipped += v == 32767 || v == -32768;
         EXPECT_EQ(clipped, 0) << "song " << song;
         // The half second before the wrap and the one after it sound alike in level.
-        long half = RATE / 2;
+        long half = rate / 2;
         double before = Rms(s, loop - half, loop), after = Rms(s, loop, loop + half);
         EXPECT_LT(std::fabs(std::log2(after / before)), 1.5) << "song " << song << ": " << before << " -> " << after;
     }
     OPL_Shutdown();
+}
+
+TEST(AudioContent, EverySongsFirstLoopLastsOneToTwoMinutes) {
+    const DataSet& set = Compiled();
+    for (int song : referencedSongs) {
+        double seconds = LoopTicks(EventsOf(set.audioChunks[FIRSTMUSICCHUNK + song])) / 700.0;
+        EXPECT_GE(seconds, 60) << "song " << song;
+        EXPECT_LE(seconds, 120) << "song " << song;
+    }
+}
+
+// A song's groove as its source writes it: the rhythm of its bass column that
+// repeats most from bar to bar (where notes start, hold and release), and the
+// bar of its kick, snare and hat columns that repeats most.
+struct Groove {
+    std::string bass, drums;
+};
+
+std::string MostRepeated(const std::vector<std::string>& bars) {
+    std::map<std::string, int> counts;
+    for (const std::string& b : bars) ++counts[b];
+    std::string best;
+    for (const auto& [bar, count] : counts)
+        if (best.empty() || count > counts[best]) best = bar;
+    return best;
+}
+
+Groove GrooveOf(int song) {
+    char path[256];
+    std::snprintf(path, sizeof path, "%s/content/audio/songs/song%02d.txt", TVK_SOURCE_DIR, song);
+    std::ifstream in(path);
+    std::vector<std::string> voices;  // instrument of each column
+    std::vector<std::vector<std::string>> rows;
+    size_t barRows = 0;
+    bool inRows = false;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word && word[0] != '#';) w.push_back(word);
+        if (w.empty()) continue;
+        if (inRows) rows.push_back(w);
+        else if (w[0] == "bar") barRows = std::stoul(w[1]);
+        else if (w[0] == "voice") voices.push_back(w[2]);
+        else if (w[0] == "rows") inRows = true;
+    }
+    if (barRows == 0) return {};
+    std::vector<std::string> bassBars, drumBars;
+    for (size_t top = 0; top + barRows <= rows.size(); top += barRows) {
+        std::string bass, drums;
+        for (size_t v = 0; v < voices.size(); ++v) {
+            bool drum = voices[v] == "kick" || voices[v] == "snare" || voices[v] == "hat";
+            if (!drum && voices[v] != "bass") continue;
+            for (size_t r = top; r < top + barRows; ++r) {
+                const std::string& cell = rows[r][v];
+                bool note = cell != "---" && cell != "===";
+                (drum ? drums : bass) += note ? 'x' : cell[0];
+            }
+            if (drum) drums += '|';
+        }
+        bassBars.push_back(bass);
+        drumBars.push_back(drums);
+    }
+    return {MostRepeated(bassBars), MostRepeated(drumBars)};
+}
+
+TEST(AudioContent, NoTwoSongsShareTheirBassOrDrumPattern) {
+    std::vector<Groove> grooves;
+    for (int song : referencedSongs) {
+        grooves.push_back(GrooveOf(song));
+        EXPECT_FALSE(grooves.back().bass.empty()) << "song " << song << " has no bass in whole bars";
+        EXPECT_NE(grooves.back().drums.find('x'), std::string::npos) << "song " << song << " has no drums";
+    }
+    for (size_t a = 0; a < grooves.size(); ++a)
+        for (size_t b = a + 1; b < grooves.size(); ++b) {
+            EXPECT_NE(grooves[a].bass, grooves[b].bass) << "songs " << referencedSongs[a] << " and " << referencedSongs[b];
+            EXPECT_NE(grooves[a].drums, grooves[b].drums) << "songs " << referencedSongs[a] << " and " << referencedSongs[b];
+        }
 }
 
 TEST(AudioContent, WrittenSourcesCompileToTheSameData) {
@@ -269,6 +352,8 @@ TEST(AudioSources, ErrorsNameTheLine) {
         {"tempo 10\nvoice 1 tone\nvoice 2 tone\nrows\nC-4\n", "line 5:"},
         {"raw\n20 01\n", "line 2:"},
         {"tempo 0\nvoice 1 tone\nrows\nC-4\n", "line 1:"},
+        {"tempo 10\nbar 0\nvoice 1 tone\nrows\nC-4\n", "line 2:"},
+        {"tempo 10\nbar 2\nvoice 1 tone\nrows\nC-4\n---\nD-4\n", "line 7:"},
     };
     for (const Case& c : songs) {
         EXPECT_FALSE(CompileSong(c.text, instruments, chunk, error)) << c.text;

@@ -12,6 +12,7 @@
 
 #include "content/audio_content.h"
 #include "content/source_files.h"
+#include "sound/music.h"
 
 namespace {
 
@@ -217,41 +218,45 @@ std::string EffectsText() {
 
 // ---- songs -------------------------------------------------------------------------
 
+// Every song is one loop of six sections: an intro, A, B, a break, A again and
+// a turnaround that leads back into the intro. Each has a groove of its own
+// (kick, snare and hat steps, and a bass rhythm over chord degrees).
 struct Mood {
     int song;
     const char* title;
-    int root;          // semitone of the key's root above C
-    int scale;         // 0 minor, 1 major, 2 dorian, 3 phrygian
-    int tempo;         // ticks (1/700 s) per row
+    const char* purpose;  // where the game plays it
+    int root;             // semitone of the key's root above C
+    int scale;            // 0 minor, 1 major, 2 dorian, 3 phrygian
+    int tempo;            // ticks (1/700 s) per row
+    int steps;            // rows per bar: 16 (four beats) or 12 (three)
+    int energy;           // 0 calm, 1 steady, 2 driving
     const char* lead;
-    bool drums;
-    bool arpeggio;
-    int progression;   // which chord sequence
+    const char* arp;
 };
 
 const Mood moods[] = {
-    {3, "Cold Descent", 9, 0, 80, "lead", true, true, 0},
-    {11, "Iron Corridors", 4, 3, 70, "brass", true, true, 1},
-    {9, "Barracks at Dusk", 2, 2, 84, "lead", true, false, 2},
-    {12, "Steel Watch", 7, 0, 76, "brass", true, true, 3},
-    {2, "The Inner Keep", 0, 0, 66, "lead", true, true, 1},
-    {0, "Warden's Court", 5, 3, 62, "brass", true, true, 0},
-    {8, "Frost Cellars", 11, 2, 90, "softlead", false, true, 2},
-    {18, "Lantern Halls", 1, 0, 78, "bell", true, false, 3},
-    {17, "Ashen Stair", 6, 3, 72, "lead", true, true, 0},
-    {4, "Night Patrol", 3, 0, 74, "brass", true, true, 2},
-    {1, "Hidden Vault", 8, 2, 86, "bell", false, true, 1},
-    {19, "Last Garrison", 10, 0, 64, "brass", true, true, 3},
-    {6, "Grey Ramparts", 5, 0, 82, "lead", true, false, 1},
-    {20, "Snowbound Gate", 0, 2, 88, "softlead", false, true, 0},
-    {22, "Embers Below", 2, 3, 68, "lead", true, true, 2},
-    {21, "Black Banners", 7, 0, 70, "brass", true, true, 1},
-    {26, "Throne of Rust", 4, 3, 60, "brass", true, true, 3},
-    {15, "Far Reaches", 9, 2, 92, "softlead", false, false, 0},
-    {7, "Tarvosk", 2, 0, 96, "organ", false, false, 2},
-    {14, "War Room", 9, 0, 100, "softlead", false, true, 1},
-    {16, "Sector Clear", 0, 1, 72, "bell", true, true, 0},
-    {24, "Roll of Honour", 7, 1, 90, "brass", false, true, 3},
+    {3, "Cold Descent", "the Frozen Outpost (map 1)", 9, 0, 84, 16, 1, "lead", "pluck"},
+    {11, "Iron Corridors", "the Barracks (map 2)", 4, 3, 78, 16, 2, "brass", "pluck"},
+    {9, "Barracks at Dusk", "the Inner Keep (map 3)", 2, 2, 74, 16, 2, "lead", "bell"},
+    {12, "Steel Watch", "service tunnel slots 4 and 8", 7, 0, 80, 16, 2, "brass", "pluck"},
+    {2, "The Inner Keep", "service tunnel slots 9, 19", 0, 0, 72, 16, 2, "lead", "pluck"},
+    {0, "Warden's Court", "service tunnel slot 10", 5, 3, 96, 12, 1, "brass", "bell"},
+    {8, "Frost Cellars", "service tunnel slots 11, 15", 11, 2, 110, 12, 0, "softlead", "bell"},
+    {18, "Lantern Halls", "service tunnel slots 12, 16", 1, 0, 86, 16, 1, "bell", "pluck"},
+    {17, "Ashen Stair", "service tunnel slots 13, 18", 6, 3, 76, 16, 2, "lead", "pluck"},
+    {4, "Night Patrol", "service tunnel slots 14, 17", 3, 0, 82, 16, 1, "brass", "pluck"},
+    {1, "Hidden Vault", "service tunnel slot 20", 8, 2, 104, 12, 0, "bell", "pluck"},
+    {19, "Last Garrison", "service tunnel slot 29", 10, 0, 70, 16, 2, "brass", "pluck"},
+    {6, "Grey Ramparts", "service tunnel slots 21, 25", 5, 0, 88, 16, 1, "lead", "bell"},
+    {20, "Snowbound Gate", "service tunnel slots 22, 26", 0, 2, 118, 12, 0, "softlead", "bell"},
+    {22, "Embers Below", "service tunnel slots 23, 27", 2, 3, 74, 16, 2, "lead", "pluck"},
+    {21, "Black Banners", "service tunnel slots 24, 28", 7, 0, 80, 16, 2, "brass", "pluck"},
+    {26, "Throne of Rust", "service tunnel slot 30 (the boss's hall)", 4, 3, 68, 16, 2, "brass", "pluck"},
+    {15, "Far Reaches", "service tunnel slot 60", 9, 2, 100, 12, 0, "softlead", "bell"},
+    {7, "Tarvosk", "the title screen", 2, 0, 96, 16, 0, "organ", "bell"},
+    {14, "War Room", "the control panel, in the title loop and in play", 9, 0, 98, 16, 0, "softlead", "pluck"},
+    {16, "Sector Clear", "the level-completed screen", 0, 1, 80, 16, 1, "bell", "pluck"},
+    {24, "Roll of Honour", "the high scores, the victory screen and the ending", 7, 1, 120, 12, 0, "brass", "bell"},
 };
 
 const int scales[4][7] = {
@@ -261,18 +266,31 @@ const int scales[4][7] = {
     {0, 1, 3, 5, 7, 8, 10},  // phrygian
 };
 
-// Chord roots as scale degrees, one per bar.
-const int progressions[4][8] = {
-    {0, 5, 2, 6, 0, 5, 3, 4},
-    {0, 3, 0, 4, 5, 3, 6, 4},
-    {0, 6, 5, 6, 0, 2, 3, 4},
-    {0, 4, 5, 3, 0, 4, 1, 4},
+// Chord roots as scale degrees, one per bar, for the A and B sections.
+const int progressions[6][8] = {
+    {0, 5, 2, 6, 0, 5, 3, 4}, {0, 3, 0, 4, 5, 3, 6, 4}, {0, 6, 5, 6, 0, 2, 3, 4},
+    {0, 4, 5, 3, 0, 4, 1, 4}, {5, 3, 0, 4, 5, 3, 6, 4}, {3, 0, 5, 6, 3, 0, 2, 4},
 };
+const int breakChords[3][4] = {{5, 5, 3, 3}, {3, 3, 6, 6}, {5, 6, 5, 6}};
+
+enum Section { INTRO, SECTION_A, SECTION_B, BREAK, SECTION_A2, TURNAROUND };
+const char* const sectionNames[] = {"intro", "A", "B", "break", "A", "turnaround"};
+const int sectionBars[] = {4, 8, 8, 4, 8, 2};
+constexpr double SHORTESTLOOP = 64;  // seconds; a shorter form plays B a second time
+
+// The sections of a song's loop: a fast song plays B again after the second A.
+std::vector<Section> Form(const Mood& m) {
+    std::vector<Section> form = {INTRO, SECTION_A, SECTION_B, BREAK, SECTION_A2, TURNAROUND};
+    int bars = 0;
+    for (Section s : form) bars += sectionBars[s];
+    if (bars * m.steps * m.tempo < SHORTESTLOOP * MUSICTICKRATE) form.insert(form.end() - 1, SECTION_B);
+    return form;
+}
 
 std::string NoteName(int midi) {
     static const char* names[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-"};
-    if (midi < 12) midi = 12 + midi % 12;
-    if (midi > 12 * 8 + 11) midi = 12 * 8 + midi % 12;
+    while (midi < 12) midi += 12;
+    while (midi > 12 * 8 + 11) midi -= 12;
     return std::string(names[midi % 12]) + std::to_string(midi / 12 - 1);
 }
 
@@ -283,55 +301,242 @@ int Degree(const Mood& m, int d, int octave) {
     return 12 * (octave + 1 + o) + m.root + scales[m.scale][step];
 }
 
-std::string SongText(const Mood& m) {
-    constexpr int BARS = 8, ROWS = 16;
-    Random r(static_cast<uint32_t>(m.song) * 7919u + 17u);
-    std::vector<std::string> voices = {"bass", m.lead, "pad", "pad", "pad"};
-    if (m.arpeggio) voices.push_back("pluck");
-    if (m.drums) {
-        voices.push_back("kick");
-        voices.push_back("hat");
+// A song's groove: which rows of a bar the drums strike and the bass plays,
+// and the chord degree (0 root, 4 fifth, 7 octave ...) of each bass note. No
+// two songs share their drum steps or their bass rhythm.
+struct Groove {
+    std::vector<bool> kick, snare, hat, bass;
+    std::vector<int> bassDegree;
+    bool bassStaccato;
+    std::string Drums() const {
+        std::string k;
+        for (const auto* v : {&kick, &snare, &hat})
+            for (bool b : *v) k += b ? 'x' : '.';
+        return k;
     }
-    std::string text = "# " + std::string(m.title) + "\n# One row per line, one cell per voice: a note (C-4, C#4), --- holds, === releases.\n";
-    text += "tempo " + std::to_string(m.tempo) + "\n";
-    for (size_t v = 0; v < voices.size(); ++v) text += "voice " + std::to_string(v + 1) + " " + voices[v] + "\n";
-    text += "rows\n";
-    int melody = 2;  // scale degree of the lead
-    for (int bar = 0; bar < BARS; ++bar) {
-        int chord = progressions[m.progression][bar];
-        for (int row = 0; row < ROWS; ++row) {
-            std::vector<std::string> cells;
-            // Bass: the chord root on the beats, released before the next one.
-            bool beat = row % 8 == 0 || (m.drums && row % 4 == 0);
-            cells.push_back(beat ? NoteName(Degree(m, chord, 2)) : (row % 4 == 3 ? "===" : "---"));
-            // Lead: a walk over the scale that lands on chord tones at bar starts.
-            std::string lead = "---";
-            if (row == 0) {
-                melody = chord + 2 * r.Below(3);
-                lead = NoteName(Degree(m, melody, 4));
-            } else if (row % 2 == 0 && r.Below(3) != 0) {
-                melody += r.Below(5) - 2;
-                if (melody < -2) melody = -2;
-                if (melody > 9) melody = 9;
-                lead = NoteName(Degree(m, melody, 4));
-            } else if (row % 4 == 3 && r.Below(4) == 0) {
-                lead = "===";
-            }
-            cells.push_back(lead);
-            // Pad: the chord's three tones, held through the bar.
-            for (int t = 0; t < 3; ++t) cells.push_back(row == 0 ? NoteName(Degree(m, chord + 2 * t, 3)) : "---");
-            if (m.arpeggio)
-                cells.push_back(row % 2 == 0 ? NoteName(Degree(m, chord + 2 * ((row / 2) % 4 == 3 ? 1 : (row / 2) % 4), 5)) : "---");
-            if (m.drums) {
-                cells.push_back(row % 8 == 0 || row == 10 ? "C-2" : "---");
-                cells.push_back(row % 4 == 2 ? "C-6" : (row % 2 == 1 && r.Below(3) == 0 ? "G-5" : "---"));
-            }
-            std::string line;
-            for (const std::string& c : cells) line += (line.empty() ? "" : " ") + c;
-            text += line + "\n";
+    std::string BassRhythm() const {
+        std::string k(bassStaccato ? "=" : "-");
+        for (bool b : bass) k += b ? 'x' : '.';
+        return k;
+    }
+};
+
+Groove MakeGroove(const Mood& m, Random& r) {
+    const int n = m.steps, beat = 4;
+    Groove g;
+    g.kick.assign(n, false);
+    g.snare.assign(n, false);
+    g.hat.assign(n, false);
+    g.bass.assign(n, false);
+    g.bassDegree.assign(n, 0);
+    g.kick[0] = true;
+    int kicks = 1 + m.energy + r.Below(2);
+    for (int i = 0; i < kicks; ++i) g.kick[(2 * r.Below(n / 2) + (r.Below(3) == 0 ? 1 : 0)) % n] = true;
+    // The backbeat: beats 2 and 4 (or beat 3 of a three-beat bar, or a
+    // half-time beat 3), with a ghost stroke or two.
+    if (n == 12) {
+        g.snare[r.Below(2) ? 8 : 4] = true;
+    } else if (m.energy == 0 || r.Below(4) == 0) {
+        g.snare[8] = true;
+    } else {
+        g.snare[4] = g.snare[12] = true;
+    }
+    for (int i = 0; i < m.energy; ++i)
+        if (r.Below(2)) g.snare[(2 * r.Below(n / 2) + 1) % n] = true;
+    g.snare[0] = false;
+    int hatEvery = m.energy == 2 && r.Below(2) ? 1 : 2;
+    int hatStart = m.energy == 0 && r.Below(2) ? 2 : 0;
+    for (int i = hatStart; i < n; i += hatEvery) g.hat[i] = r.Below(8) != 0;
+    if (m.energy == 0) g.hat[0] = false;
+    // Bass: the downbeat, then a few more notes on eighths or sixteenths.
+    static const int degrees[] = {0, 0, 0, 4, 7, 2, -1};
+    g.bass[0] = true;
+    int notes = 2 + m.energy * 2 + r.Below(3);
+    for (int i = 0; i < notes; ++i) {
+        int at = m.energy == 2 ? r.Below(n) : beat / 2 * r.Below(n / 2);
+        g.bass[at] = true;
+        g.bassDegree[at] = degrees[r.Below(7)];
+    }
+    g.bassDegree[0] = 0;
+    g.bassStaccato = r.Below(2) == 0;
+    return g;
+}
+
+// A two-bar melody: rows where a note starts and its scale degree relative to
+// the bar's chord; -100 marks a release.
+struct Motif {
+    std::vector<int> degree;  // per row of the two bars
+};
+constexpr int NOMOTIFNOTE = 100, RELEASE = -100;
+
+Motif MakeMotif(const Mood& m, Random& r) {
+    Motif mo;
+    mo.degree.assign(2 * m.steps, NOMOTIFNOTE);
+    int d = 2 * r.Below(3);
+    for (int row = 0; row < 2 * m.steps; row += 2) {
+        bool strong = row % m.steps == 0;
+        if (strong) {
+            d = 2 * r.Below(3);
+            mo.degree[row] = d;
+        } else if (r.Below(5) < 3) {
+            d += r.Below(5) - 2;
+            if (d < -3) d = -3;
+            if (d > 8) d = 8;
+            mo.degree[row] = d;
+        } else if (r.Below(6) == 0) {
+            mo.degree[row] = RELEASE;
+        }
+        if (m.energy == 2 && !strong && r.Below(5) == 0 && row + 1 < 2 * m.steps) mo.degree[row + 1] = d + 1;
+    }
+    mo.degree[2 * m.steps - 2] = RELEASE;  // a breath before the phrase repeats
+    return mo;
+}
+
+// The cells of one song, voice by voice, filled bar by bar.
+struct Grid {
+    std::vector<std::vector<std::string>> rows;  // [row][voice]
+    void Put(int row, int voice, const std::string& cell) { rows[row][voice] = cell; }
+};
+
+enum Voice { V_BASS, V_LEAD, V_PAD1, V_PAD2, V_ARP, V_KICK, V_SNARE, V_HAT, VOICES };
+
+void WriteDrums(const Mood& m, const Groove& g, Grid& grid, int top, Section s, bool lastBar) {
+    const int n = m.steps;
+    int fillFrom = lastBar ? (m.energy == 2 ? n / 2 : n - 4) : n;
+    for (int i = 0; i < n; ++i) {
+        int row = top + i;
+        bool sparse = s == INTRO || s == BREAK;
+        if (i >= fillFrom && s != BREAK) {
+            // A fill: sixteenth snare strokes over a falling tom line on the kick voice.
+            grid.Put(row, V_SNARE, "C-4");
+            if ((i - fillFrom) % 2 == 0) grid.Put(row, V_KICK, NoteName(Degree(m, 4 - (i - fillFrom) / 2, 2)));
+            continue;
+        }
+        if (g.kick[i] && (!sparse || i == 0)) grid.Put(row, V_KICK, "C-2");
+        if (g.snare[i] && !sparse) grid.Put(row, V_SNARE, "C-4");
+        if (g.hat[i] && (s != BREAK || i % 4 == 0)) grid.Put(row, V_HAT, i % 4 == 0 ? "C-6" : "G-5");
+    }
+}
+
+void WriteBass(const Mood& m, const Groove& g, Grid& grid, int top, Section s, int chord) {
+    const int n = m.steps;
+    for (int i = 0; i < n; ++i) {
+        // The intro and the break keep the rhythm on the chord's root.
+        if (g.bass[i]) {
+            int degree = s == INTRO || s == BREAK ? 0 : g.bassDegree[i];
+            grid.Put(top + i, V_BASS, NoteName(Degree(m, chord + degree, 2)));
+        } else if (g.bassStaccato && i + 1 < n && g.bass[i + 1]) {
+            grid.Put(top + i, V_BASS, "===");
         }
     }
+}
+
+void WriteArp(const Mood& m, Grid& grid, int top, int chord, Section s) {
+    const int n = m.steps;
+    int every = m.energy == 2 && s != BREAK ? 1 : 2;
+    static const int shape[8] = {0, 2, 4, 7, 4, 2, 0, 4};
+    for (int i = 0; i < n; i += every) grid.Put(top + i, V_ARP, NoteName(Degree(m, chord + shape[(i / every) % 8], 4 + (s == SECTION_A2))));
+}
+
+void WriteLead(const Mood& m, const Motif& motif, Grid& grid, int top, int chord, int barInSection, int octave,
+               bool cadence) {
+    const int n = m.steps;
+    int half = barInSection % 2;
+    for (int i = 0; i < n; ++i) {
+        int d = motif.degree[half * n + i];
+        if (cadence) d = i == 0 ? 0 : (i == n / 2 ? 4 : (i == n - 2 ? RELEASE : NOMOTIFNOTE));
+        if (d == NOMOTIFNOTE) continue;
+        grid.Put(top + i, V_LEAD, d == RELEASE ? "===" : NoteName(Degree(m, chord + d, octave)));
+    }
+}
+
+std::string SongText(const Mood& m, const Groove& groove) {
+    Random r(static_cast<uint32_t>(m.song) * 7919u + 17u);
+    const int progA = r.Below(6), progB = (progA + 1 + r.Below(5)) % 6, brk = r.Below(3);
+    Motif motifA = MakeMotif(m, r), motifB = MakeMotif(m, r), motifA2 = motifA;
+    // The second A keeps the first's rhythm with new turns in its second half.
+    Motif variation = MakeMotif(m, r);
+    for (int i = m.steps; i < 2 * m.steps; ++i)
+        if (motifA2.degree[i] != NOMOTIFNOTE && variation.degree[i] != NOMOTIFNOTE) motifA2.degree[i] = variation.degree[i];
+    const std::vector<Section> form = Form(m);
+    int totalBars = 0;
+    std::string shape;
+    for (Section s : form) {
+        totalBars += sectionBars[s];
+        shape += (shape.empty() ? "" : ", ") + std::string(sectionNames[s]) + " (" + std::to_string(sectionBars[s]) + ")";
+    }
+    Grid grid;
+    grid.rows.assign(static_cast<size_t>(totalBars * m.steps), std::vector<std::string>(VOICES, "---"));
+    int bar = 0;
+    for (Section s : form) {
+        for (int b = 0; b < sectionBars[s]; ++b, ++bar) {
+            int top = bar * m.steps;
+            bool last = b == sectionBars[s] - 1;
+            int chord = 0;
+            switch (s) {
+            case INTRO: chord = b < 2 ? 0 : progressions[progA][6 + b - 2]; break;
+            case SECTION_A:
+            case SECTION_A2: chord = progressions[progA][b]; break;
+            case SECTION_B: chord = progressions[progB][b]; break;
+            case BREAK: chord = breakChords[brk][b]; break;
+            case TURNAROUND: chord = b == 0 ? 3 : 4; break;
+            }
+            WriteDrums(m, groove, grid, top, s, last);
+            WriteBass(m, groove, grid, top, s, chord);
+            grid.Put(top, V_PAD1, NoteName(Degree(m, chord + 2, 3)));
+            grid.Put(top, V_PAD2, NoteName(Degree(m, chord + 4, 3)));
+            if (s == SECTION_B || s == BREAK || s == SECTION_A2 || (s == INTRO && b >= 2)) WriteArp(m, grid, top, chord, s);
+            if (s == SECTION_A && b == 0) grid.Put(top, V_ARP, "===");
+            switch (s) {
+            case SECTION_A: WriteLead(m, motifA, grid, top, chord, b, 4, last); break;
+            case SECTION_A2: WriteLead(m, b < 4 ? motifA : motifA2, grid, top, chord, b, 4, last); break;
+            case SECTION_B: WriteLead(m, motifB, grid, top, chord, b, 4 + (b >= 4), last); break;
+            case BREAK:
+                if (b % 2 == 0) grid.Put(top, V_LEAD, NoteName(Degree(m, chord + 4, 4)));
+                if (b % 2 == 1) grid.Put(top + m.steps / 2, V_LEAD, "===");
+                break;
+            case TURNAROUND: grid.Put(top, V_LEAD, NoteName(Degree(m, chord + (b == 0 ? 2 : 1), 4))); break;
+            case INTRO:
+                if (b == 0) grid.Put(top, V_LEAD, "===");
+                break;
+            }
+        }
+    }
+    std::string text = "# " + std::string(m.title) + ": " + m.purpose + ".\n";
+    text += "# Bars per section: " + shape + "; then the loop.\n";
+    text += "# One row per line, one cell per voice: a note (C-4, C#4), --- holds, === releases.\n";
+    text += "tempo " + std::to_string(m.tempo) + "\n";
+    text += "bar " + std::to_string(m.steps) + "\n";
+    const char* instruments[VOICES] = {"bass", m.lead, "pad", "pad", m.arp, "kick", "snare", "hat"};
+    for (int v = 0; v < VOICES; ++v) text += "voice " + std::to_string(v + 1) + " " + instruments[v] + "\n";
+    text += "rows\n";
+    for (size_t row = 0; row < grid.rows.size(); ++row) {
+        std::string line;
+        for (const std::string& c : grid.rows[row]) line += (line.empty() ? "" : " ") + c;
+        text += line + "\n";
+    }
     return text;
+}
+
+// Every song's groove, each different from all the others.
+std::vector<Groove> MakeGrooves() {
+    std::vector<Groove> grooves;
+    std::vector<std::string> drums, basses;
+    for (const Mood& m : moods) {
+        for (uint32_t attempt = 0;; ++attempt) {
+            Random r(static_cast<uint32_t>(m.song) * 104729u + attempt * 31u + 5u);
+            Groove g = MakeGroove(m, r);
+            std::string drum = g.Drums(), bass = g.BassRhythm();
+            bool repeated = false;
+            for (size_t i = 0; i < drums.size(); ++i) repeated = repeated || drums[i] == drum || basses[i] == bass;
+            if (repeated) continue;
+            drums.push_back(drum);
+            basses.push_back(bass);
+            grooves.push_back(g);
+            break;
+        }
+    }
+    return grooves;
 }
 
 // ---- digitized sounds --------------------------------------------------------------
@@ -538,10 +743,11 @@ int main(int argc, char** argv) {
     std::string error;  // the message below covers every file
     bool ok = WriteSourceFile(dir + "/instruments.txt", instrumentLines, error) &&
               WriteSourceFile(dir + "/effects.txt", EffectsText(), error);
-    for (const Mood& m : moods) {
+    std::vector<Groove> grooves = MakeGrooves();
+    for (size_t i = 0; i < grooves.size(); ++i) {
         char name[64];
-        std::snprintf(name, sizeof name, "/songs/song%02d.txt", m.song);
-        ok = ok && WriteSourceFile(dir + name, SongText(m), error);
+        std::snprintf(name, sizeof name, "/songs/song%02d.txt", moods[i].song);
+        ok = ok && WriteSourceFile(dir + name, SongText(moods[i], grooves[i]), error);
     }
     for (int i = 0; i < DIGISOUNDCOUNT; ++i) {
         char name[64];

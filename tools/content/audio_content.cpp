@@ -222,7 +222,7 @@ struct SongVoice {
 };
 
 bool CompileTrackerSong(const std::vector<SourceLine>& lines, size_t& i, const std::vector<FmInstrument>& instruments,
-                        long tempo, std::vector<Event>& events, std::string& error) {
+                        long tempo, long bar, std::vector<Event>& events, std::string& error) {
     std::vector<SongVoice> voices;
     for (; i < lines.size() && lines[i].words[0] == "voice"; ++i) {
         const SourceLine& l = lines[i];
@@ -264,6 +264,9 @@ bool CompileTrackerSong(const std::vector<SourceLine>& lines, size_t& i, const s
         AddWait(events, static_cast<uint32_t>(tempo));
     }
     if (rows == 0) return Fail(error, lines.empty() ? 0 : lines.back().number, "a song needs at least one row");
+    if (rows % bar != 0)
+        return Fail(error, lines.back().number,
+                    std::to_string(rows) + " rows are not whole bars of " + std::to_string(bar) + " rows");
     // The player loops as soon as the last event is written, so an event at
     // the end of the last row's wait keeps that row its full length.
     events.push_back({DELAYONLYREGISTER, 0, 0});
@@ -356,7 +359,13 @@ bool CompileSong(const std::string& text, const std::vector<FmInstrument>& instr
             !ParseNumber(lines[0].words[1], 1, 65535, tempo))
             return Fail(error, lines.empty() ? 0 : lines[0].number, "a song starts with: tempo <ticks per row>, or raw");
         i = 1;
-        if (!CompileTrackerSong(lines, i, instruments, tempo, events, error)) return false;
+        long bar = 1;
+        if (i < lines.size() && lines[i].words[0] == "bar") {
+            if (lines[i].words.size() != 2 || !ParseNumber(lines[i].words[1], 1, 256, bar))
+                return Fail(error, lines[i].number, "expected: bar <rows per bar>");
+            ++i;
+        }
+        if (!CompileTrackerSong(lines, i, instruments, tempo, bar, events, error)) return false;
     }
     if (events.empty()) return Fail(error, 0, "a song needs at least one event");
     chunk = EncodeEvents(events);
