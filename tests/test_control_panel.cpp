@@ -373,6 +373,10 @@ TEST_F(ControlPanelTest, CustomisingTheUseKeyOfTheKeyboardRow) {
     EXPECT_EQ(customizeMenu.current, 6);
     EXPECT_EQ(buttonKeys[BUTTON_USE], SDLK_q);
     EXPECT_STREQ(KeyName(buttonKeys[BUTTON_USE]), "Q");
+    // Titles and headings stand on strips of the window colour, not on the
+    // screen's grey: above the mouse row (y 34) and between the blocks.
+    for (int y : {8, 20, 32, 100}) EXPECT_EQ(VL_GetPixel(6, y), MENU_BACKGROUND) << y;
+    EXPECT_EQ(VL_GetPixel(2, 20), 11);
     LeaveControlPanel();
 }
 

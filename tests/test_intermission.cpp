@@ -274,7 +274,8 @@ TEST_F(ScreenTest, TheLevelCompletedScreenShowsTimeParBonusAndRatiosInTheirCells
     }
     const Glyph glyphs[] = {
         {112, 16, 67}, {208, 16, 46},                                               // "Level" ... "1"
-        {192, 56, 46}, {208, 56, 47}, {224, 56, 50}, {240, 56, 45}, {272, 56, 45},  // bonus 125000
+        {192, 56, 23 /* a cell free after the label */},                            // bonus 125000
+        {200, 56, 46}, {216, 56, 47}, {232, 56, 50}, {248, 56, 45}, {280, 56, 45},  //   ends with the ratios
         {208, 80, 45}, {224, 80, 46}, {240, 80, 44}, {248, 80, 49}, {264, 80, 45},  // time 01:40
         {208, 96, 45}, {224, 96, 50}, {248, 96, 48}, {264, 96, 45},                 // par 05:30
         {248, 112, 46}, {264, 112, 45}, {280, 112, 45}, {296, 112, 55},             // kill 100%
@@ -327,6 +328,13 @@ TEST_F(ScreenTest, AHighScoreIsPlacedAndNamedAndTheLowestDropsOut) {
         EXPECT_EQ(scoreTable[i].score, scores[i]) << i;
     }
     EXPECT_EQ(scoreTable[3].level, 3);
+    // The new entry's row is highlighted pale, its name typed on it in 15.
+    EXPECT_EQ(VL_GetPixel(29, 76 + 16 * 3), 2);
+    EXPECT_EQ(VL_GetPixel(29, 76 + 16 * 2), 11);
+    int typedPixels = 0;
+    for (int y = 124; y < 133; y++)
+        for (int x = 32; x < 60; x++) typedPixels += VL_GetPixel(x, y) == 15;
+    EXPECT_GT(typedPixels, 0);
 
     // The configuration file carries the new entry.
     uint8_t image[CONFIG_FILE_SIZE];

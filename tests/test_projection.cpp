@@ -125,11 +125,20 @@ TEST(Projection, PreviewDrawsTheBorderAroundTheSettingAndRestoresTheScene) {
     EXPECT_EQ(sceneOffset, offset);
     EXPECT_EQ(projScale, scale);
     EXPECT_EQ(viewSizeSetting, 20);
-    // Setting 10 is 640 x 320 centred above the bar: its inside is cleared, the border around it is not.
-    EXPECT_EQ(VL_GetPixel(640, 320), 0);
-    EXPECT_EQ(VL_GetPixel(320, 160), 0);
-    EXPECT_NE(VL_GetPixel(100, 100), 77);
-    EXPECT_NE(VL_GetPixel(100, 100), 0);
+    // Setting 10 is 640 x 320 centred above the bar: its inside shows ceiling
+    // over floor (a black view would not show against the border), with the
+    // border around it.
+    const int ceiling = VL_GetPixel(320, 160);
+    const int floor = VL_GetPixel(959, 479);
+    EXPECT_EQ(VL_GetPixel(959, 319), ceiling);
+    EXPECT_EQ(VL_GetPixel(320, 320), floor);
+    EXPECT_NE(ceiling, floor);
+    EXPECT_NE(ceiling, 0);
+    EXPECT_NE(floor, 0);
+    const int border = VL_GetPixel(100, 100);
+    EXPECT_NE(border, 77);
+    EXPECT_NE(border, ceiling);
+    EXPECT_NE(border, floor);
 }
 
 }  // namespace

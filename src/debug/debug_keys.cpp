@@ -19,6 +19,8 @@
 
 char screenshotName[13] = "BSHOT000.BMP";
 
+constexpr uint8_t PLAYWINDOWTEXTCOLOR = 1;  // white
+
 namespace {
 
 void ShowMessage(unsigned w, unsigned h, const char* text) {
@@ -165,6 +167,10 @@ int BorderColorForEntry(int entry) {
 void DrawPlayWindow(unsigned w, unsigned h) {
     US_DrawFramedWindow(static_cast<uint16_t>((40u - w) / 2), static_cast<uint16_t>((20u - h) / 2),
                         static_cast<uint16_t>(w), static_cast<uint16_t>(h));
+    // The window is cleared to dark grey (15), where black text hardly
+    // shows in our palette: its text is white. The back colour stays 15,
+    // so the line editor still erases on the window's own colour.
+    textColor = PLAYWINDOWTEXTCOLOR;
 }
 
 void ShowObjectCounts() {

@@ -96,6 +96,10 @@ static void DrawCustomBlock(int row, const char* title) {
     static const int fourColumns[4] = {60, 120, 180, 240};
     static const int twoColumns[2] = {60, 180};
     int y = rowY[row];
+    // The headings' colours are given "on" the window colour: they stand on
+    // a strip of it, since on the screen's grey they hardly show.
+    int top = y - (title ? 2 : 1) * MENU_ITEM_SPACING - 1;
+    VL_BarVirtualCoord(5, top, 310, y - 1 - top, MENU_BACKGROUND);
     if (title) {
         SetTextColors(MENU_HIGHLIGHT, MENU_BACKGROUND);
         textCursorY = static_cast<uint16_t>(y - 2 * MENU_ITEM_SPACING);

@@ -80,6 +80,25 @@ void DrawBigText(int cellX, int cellY, const char* text) {
     }
 }
 
+static int ScoreRowY(int i) { return 76 + 16 * i; }
+
+// Name and score of entry i on its row, in the current font and colour.
+static void DrawScoreEntry(int i) {
+    const int y = ScoreRowY(i);
+    textCursorX = 32;
+    textCursorY = static_cast<uint16_t>(y);
+    US_WriteText(scoreTable[i].name);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", scoreTable[i].score);
+    for (char* p = digits; *p; p++)
+        if (*p >= '0' && *p <= '9') *p = static_cast<char>(*p + SCORE_DIGIT_OFFSET);
+    uint16_t width = 0, height = 0;
+    VL_MeasureFontString(digits, &width, &height);
+    textCursorX = static_cast<uint16_t>(SCORE_RIGHT_EDGE - width);
+    textCursorY = static_cast<uint16_t>(y);
+    US_WriteText(digits);
+}
+
 void DrawScoreTable() {
     static const int chunks[] = {PIC_SCORES_TITLE, FIRSTFONTCHUNK, 38, PIC_SCORE_HEADING, PIC_NAME_HEADING};
     for (int chunk : chunks) CA_LoadGraphicsChunk(chunk);
@@ -92,21 +111,7 @@ void DrawScoreTable() {
     currentFont = 0;
     textColor = 6;
     textBackColor = 2;
-    for (int i = 0; i < SCORE_COUNT; i++) {
-        int y = 76 + 16 * i;
-        textCursorX = 32;
-        textCursorY = static_cast<uint16_t>(y);
-        US_WriteText(scoreTable[i].name);
-        char digits[16];
-        std::snprintf(digits, sizeof digits, "%d", scoreTable[i].score);
-        for (char* p = digits; *p; p++)
-            if (*p >= '0' && *p <= '9') *p = static_cast<char>(*p + SCORE_DIGIT_OFFSET);
-        uint16_t width = 0, height = 0;
-        VL_MeasureFontString(digits, &width, &height);
-        textCursorX = static_cast<uint16_t>(SCORE_RIGHT_EDGE - width);
-        textCursorY = static_cast<uint16_t>(y);
-        US_WriteText(digits);
-    }
+    for (int i = 0; i < SCORE_COUNT; i++) DrawScoreEntry(i);
     VL_UpdateDisplay();
 }
 
@@ -194,8 +199,13 @@ constexpr int PIC_LEVEL_START = 134;
 constexpr int SONG_INTERMISSION = 16;
 constexpr int SONG_VICTORY = 24;
 
+constexpr int NAMEROWLEFT = 28;  // the highlighted row under a name being typed
+constexpr uint8_t NAMEROWCOLOR = 2;
 constexpr int BONUSROW = 7;
-constexpr int BONUSRIGHTCELL = 36;
+// One cell right of the classic column, with the ratios: a six-digit
+// bonus would otherwise start in the cell right after the "bonus" label.
+constexpr int BONUSRIGHTCELL = 37;
+constexpr int BONUSFIELDCELL = 24;  // the first cell after the label
 constexpr int RATIORIGHTCELL = 37;
 constexpr int AVERAGERIGHTCELL = 30;
 constexpr int KILLROW = 14;
@@ -221,6 +231,13 @@ static void WriteRightAligned(int rightCell, int row, int32_t value) {
     char digits[16];
     const int length = std::snprintf(digits, sizeof digits, "%d", value);
     DrawBigText(rightCell - 2 * length, row, digits);
+}
+
+// The bonus replaces the whole field after the label, including the
+// label line's own "0", which stands one cell left of the bonus column.
+static void WriteBonus(int32_t value) {
+    VL_BarVirtualCoord(8 * BONUSFIELDCELL, 8 * BONUSROW, 8 * (BONUSRIGHTCELL - BONUSFIELDCELL), 16, INTERMISSIONCOLOR);
+    WriteRightAligned(BONUSRIGHTCELL, BONUSROW, value);
 }
 
 static void DrawBigDigit(int x, int y, int digit) { VL_DrawPicture(x, y, BIG_FIRST_DIGIT + digit); }
@@ -340,7 +357,7 @@ static void PresentCountStep(bool due) {
 // False when a key or button cut the counting short.
 static bool CountTimeBonus(int bonusSeconds) {
     for (int i = 0; i <= bonusSeconds; i++) {
-        WriteRightAligned(BONUSRIGHTCELL, BONUSROW, i * PARBONUS);
+        WriteBonus(i * PARBONUS);
         if (i % 50 == 0) SD_PlaySound(SOUND_COUNTTICK);
         PresentCountStep(i % 10 == 0);
         BreatheWhileSounding();
@@ -368,7 +385,7 @@ static bool CountRatio(int row, int ratio, int32_t& shownBonus) {
     }
     if (full) {
         shownBonus += PERFECTBONUS;
-        WriteRightAligned(BONUSRIGHTCELL, BONUSROW, shownBonus);
+        WriteBonus(shownBonus);
         VL_UpdateDisplay();
     }
     SD_PlaySound(full ? SOUND_RATIOFULL : ratio == 0 ? SOUND_RATIOZERO : SOUND_COUNTDONE);
@@ -426,7 +443,7 @@ static void ScoreLevel(const LevelTally& tally) {
     for (int r = 0; r < 3; r++) WriteRightAligned(RATIORIGHTCELL, ratioRows[r], tally.ratios[r]);
     const int32_t bonus = LevelBonus(tally.timeBonusSeconds, tally.ratios[0], tally.ratios[1], tally.ratios[2]);
     AddScore(bonus);
-    WriteRightAligned(BONUSRIGHTCELL, BONUSROW, bonus);
+    WriteBonus(bonus);
     const int map = gameState.mapInEpisode;
     if (map >= 0 && map < LEVEL_RESULT_COUNT)
         levelResults[map] = LevelResult{tally.ratios[0], tally.ratios[1], tally.ratios[2],
@@ -492,8 +509,9 @@ void ShowVictory(int seconds, int killPercent, int secretPercent, int treasurePe
     VL_DrawPicture(8, 4, PIC_VICTORY_FIGURE);
 
     const VictoryTotals totals = ComputeVictoryTotals(seconds, killPercent, secretPercent, treasurePercent);
-    static const int timeX[4] = {113, 129, 153, 169};
-    DrawBigTime(timeX, 64, 18, totals.minutes, totals.seconds);
+    // Centred under "total time" (the classic places sat left of it).
+    static const int timeX[4] = {153, 169, 193, 209};
+    DrawBigTime(timeX, 64, 23, totals.minutes, totals.seconds);
     VL_UpdateDisplay();
     WriteRightAligned(AVERAGERIGHTCELL, KILLROW, totals.killPercent);
     WriteRightAligned(AVERAGERIGHTCELL, SECRETROW, totals.secretPercent);
@@ -522,11 +540,20 @@ static void PlaceScore(int rank, const ScoreEntry& entry) {
 }
 
 // The line editor copies a whole buffer of its own, longer than a name.
+// The new entry's row is highlighted pale and the name typed on it in
+// colour 15: on the table's grey (11) that dark grey hardly shows. The row's
+// colour is the editor's back colour, with which it erases.
 static void AskName(int rank) {
+    const int y = ScoreRowY(rank);
+    uint16_t width = 0, height = 0;
+    VL_MeasureFontString("M", &width, &height);
+    VL_BarVirtualCoord(NAMEROWLEFT, y, SCORE_RIGHT_EDGE + 4 - NAMEROWLEFT, height, NAMEROWCOLOR);
     textColor = 15;
-    textBackColor = 11;
+    textBackColor = NAMEROWCOLOR;
+    DrawScoreEntry(rank);
+    VL_UpdateDisplay();
     char typed[EDITLINEBUFFER] = "";
-    if (US_EditLine(32, 76 + 16 * rank, typed, nullptr, true, NAMEMAXCHARS, NAMEMAXWIDTH))
+    if (US_EditLine(32, y, typed, nullptr, true, NAMEMAXCHARS, NAMEMAXWIDTH))
         std::snprintf(scoreTable[rank].name, SCORE_NAME_SIZE, "%s", typed);
 }
 

@@ -290,7 +290,12 @@ static void DrawViewSizeScreen(int setting) {
     SetTextColors(MENU_HIGHLIGHT, MENU_BACKGROUND);
     FullTextWindow();
     textCursorY = static_cast<uint16_t>(rows - 39);
-    US_WriteCenteredLines("Use arrows to size\nENTER to accept\nESC to cancel");
+    // A unit between the lines, which still fit the bar: set one under
+    // another, a descender of ours touches the next line's ascender.
+    for (const char* line : {"Use arrows to size", "ENTER to accept", "ESC to cancel"}) {
+        US_CPrintLine(line);
+        textCursorY++;
+    }
     VL_UpdateDisplay();
 }
 

@@ -134,6 +134,7 @@ void PreviewSceneSize(int setting) {
   sceneWidth = static_cast<int32_t>(width);
   sceneHeight = static_cast<int32_t>(height);
   DrawViewFrame();
+  DrawScenePreview();
   sceneWidth = savedWidth;
   sceneHeight = savedHeight;
 }

@@ -47,6 +47,9 @@ void DrawPiece(int column, int row, int chunk) {
     VL_DrawLatchedPictureScaledCoord(x / 8, BarTop() + row * Scale(), chunk);
 }
 
+constexpr uint8_t PREVIEWCEILINGCOLOR = 10;  // mid grey
+constexpr uint8_t PREVIEWFLOORCOLOR = 14;    // darker grey
+
 struct ViewPlace {
     int left, top;
 };
@@ -175,6 +178,15 @@ void DrawViewFrame() {
     ViewPlace view = ViewPlacement();
     VL_BarScaledCoord(view.left, view.top, sceneWidth, sceneHeight, 0);
     DrawViewBevel(view);
+}
+
+// Stands for the view while its size is chosen: ceiling over floor, so
+// that the size shows against the border (a black view would not).
+void DrawScenePreview() {
+    ViewPlace view = ViewPlacement();
+    int ceiling = sceneHeight / 2;
+    VL_BarScaledCoord(view.left, view.top, sceneWidth, ceiling, PREVIEWCEILINGCOLOR);
+    VL_BarScaledCoord(view.left, view.top + ceiling, sceneWidth, sceneHeight - ceiling, PREVIEWFLOORCOLOR);
 }
 
 void DrawViewFrameSides() {

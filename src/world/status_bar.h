@@ -12,6 +12,7 @@ extern int32_t grinCountdown;  // frames of grin left while a demo is recorded
 void DrawGameScreen();
 // The border and bevel around the view and the margins beside the bar.
 void DrawViewFrame();
+void DrawScenePreview();  // fills the view rectangle with a stand-in for the view
 // The border margins and bevel only (after a menu covered part of them).
 void DrawViewFrameSides();
 // Border and bar bevel in a non-default border colour.

@@ -71,8 +71,10 @@ Canvas BigGlyph(unsigned char c, int w) {
         for (int col = 0; col < gw; ++col)
             if (GlyphPixel(c, col, row)) {
                 Rgb color = Mix(MakeRgb(0xF8F0A0), MakeRgb(0xD07818), row / 6.0f);
-                FillRect(canvas, x0 + col * 2 + 1, 2 + row * 2 + 1, 2, 2, P(0));
-                FillRect(canvas, x0 + col * 2, 1 + row * 2, 2, 2, color);
+                // Shadow included, the letter leaves the cell's bottom row
+                // free: the lowest line of a screen then clears the status bar.
+                FillRect(canvas, x0 + col * 2 + 1, 1 + row * 2 + 1, 2, 2, P(0));
+                FillRect(canvas, x0 + col * 2, row * 2, 2, 2, color);
             }
     return canvas;
 }
@@ -231,6 +233,10 @@ Canvas BottomBorder() {
     // a plain panel where the page counter is printed (screen 213..300 x 183..193)
     FillRect(c, 200, 5, 96, 15, P(2));
     Bevel(c, 199, 4, 98, 17, 1, MakeRgb(0x2A1A10), MakeRgb(0xA07A50));
+    // No post through the name: the one at x 64 is painted over with the
+    // plain wood just left of it.
+    for (int y = 2; y < 23; ++y)
+        for (int x = 64; x < 68; ++x) c.color[y * 304 + x] = c.color[y * 304 + x - 8];
     DrawText(c, 12, 8, "TARVOSK 3D", 1, MakeRgb(0xE8D090));
     return c;
 }
