@@ -1,0 +1,227 @@
+// RunGame from a new game to its end on our campaign, headless, with every
+// blocking screen passed by key events from a second thread. The maps keep
+// their layout; only the player's start moves next to each map's way out (the
+// elevator switch, the exit marker), found in the map itself, so the test does
+// not depend on how the maps are drawn. Each game runs in a fresh process
+// (a death test), since the program starts its subsystems once.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/data_set.h"
+#include "frontend/intermission.h"
+#include "frontend/menu_screens.h"
+#include "shell/options.h"
+#include "shell/saved_games.h"
+#include "shell/startup.h"
+#include "world/game_loop.h"
+#include "world/level_setup.h"
+#include "world/play_loop.h"
+#include "world/world_model.h"
+
+namespace {
+
+constexpr uint16_t ELEVATOR_SWITCH = 21;
+constexpr uint16_t START_NORTH = 19, START_EAST = 20, START_WEST = 22;
+
+bool IsPlainFloor(const MapData& map, int x, int y) {
+    if (!TileOnMap(x, y)) return false;
+    const uint16_t floor = map.planes[0][y * GRIDSIZE + x];
+    return floor > SECRET_AREACODE && map.planes[1][y * GRIDSIZE + x] == 0;
+}
+
+// Moves the player's start onto a free floor tile beside a tile that holds
+// `code` in `plane`, facing it; the switch works only faced from the west or
+// the east, so only those sides are tried for it. False when there is none.
+bool StartBeside(MapData& map, int plane, uint16_t code, bool eastWestOnly) {
+    struct Side {
+        int dx, dy;
+        uint16_t start;  // facing the target from that side
+    };
+    const Side sides[] = {{-1, 0, START_EAST}, {1, 0, START_WEST}, {0, 1, START_NORTH}};
+    for (int y = 0; y < GRIDSIZE; y++)
+        for (int x = 0; x < GRIDSIZE; x++) {
+            if (map.planes[plane][y * GRIDSIZE + x] != code) continue;
+            for (const Side& side : sides) {
+                if (eastWestOnly && side.dy != 0) continue;
+                if (!IsPlainFloor(map, x + side.dx, y + side.dy)) continue;
+                for (uint16_t& thing : map.planes[1])
+                    if (thing >= START_NORTH && thing <= START_WEST) thing = 0;
+                map.planes[1][(y + side.dy) * GRIDSIZE + x + side.dx] = side.start;
+                return true;
+            }
+        }
+    return false;
+}
+
+// Our campaign with each start moved beside its way out, written into a fresh
+// directory that becomes the current one.
+void WorkInCampaignWithShortcuts() {
+    DataSet set;
+    std::string error;
+    if (!ReadDataSet("gamedata", set, error)) {
+        std::fprintf(stderr, "can't read our data set: %s\n", error.c_str());
+        std::_Exit(2);
+    }
+    const bool placed = StartBeside(set.maps[0], 0, ELEVATOR_SWITCH, true) &&
+                        StartBeside(set.maps[1], 0, ELEVATOR_SWITCH, true) &&
+                        StartBeside(set.maps[2], 1, EXIT_MARKER, false);
+    char pattern[] = "/tmp/tvk-game-XXXXXX";
+    const char* directory = mkdtemp(pattern);
+    if (!placed || !directory || !WriteDataSet(set, std::string(directory) + "/gamedata", error) ||
+        chdir(directory) != 0) {
+        std::fprintf(stderr, "can't prepare the campaign: %s\n", error.c_str());
+        std::_Exit(2);
+    }
+}
+
+void StartProgram() {
+    SetDefaultOptions();
+    startFullScreen = false;
+    screenWidth = 320;
+    screenHeight = 200;
+    FindDataFiles();
+    InitSystem();
+}
+
+// Key presses from a second thread, round and round, until stopped: each key
+// is pressed and, after `holdMs`, released.
+struct KeyCycle {
+    struct Press {
+        SDL_Keycode key;
+        int holdMs;
+    };
+    explicit KeyCycle(std::vector<Press> presses) : presses(std::move(presses)), thread(&KeyCycle::Run, this) {}
+    ~KeyCycle() {
+        stop = true;
+        thread.join();
+    }
+    static void Push(SDL_Keycode key, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+    }
+    void Run() {
+        while (!stop)
+            for (const Press& press : presses) {
+                Push(press.key, true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(press.holdMs));
+                Push(press.key, false);
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+            }
+    }
+    std::vector<Press> presses;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+// Checks inside the child process: failures are printed and counted.
+int failures = 0;
+void Check(bool ok, const std::string& what) {
+    if (ok) return;
+    std::fprintf(stderr, "check failed: %s\n", what.c_str());
+    failures++;
+}
+
+void FinishChild(const char* success) {
+    if (failures == 0) std::fprintf(stderr, "%s\n", success);
+    std::fflush(stderr);
+    std::_Exit(failures == 0 ? 0 : 1);
+}
+
+void StartNewGameFromTheMenu() {
+    SetupNewGame(0, 0);
+    ShowEndGameEntry();  // as the panel leaves it while a game is in progress
+}
+
+void PlayTheCampaignThrough() {
+    WorkInCampaignWithShortcuts();
+    StartProgram();
+    ResetScoreTable();
+    for (LevelResult& result : levelResults) result = LevelResult{-1, -1, -1, -1};
+    StartNewGameFromTheMenu();
+    {
+        // Use and forward end each level; Return and left Alt pass the
+        // screens (left Alt is the menus' button 1, which leaves the ending
+        // text); all of them are harmless where they mean nothing.
+        KeyCycle keys({{SDLK_SPACE, 40}, {SDLK_w, 400}, {SDLK_RETURN, 40}, {SDLK_LALT, 40}});
+        RunGame();
+    }
+    Check(exitReason == EXIT_VICTORY, "the game ends in victory");
+    Check(gameState.mapInEpisode == 2, "the victory comes on the third map");
+    // Maps 0 and 1 were completed, in this order, through the level-completed
+    // screen, which wrote their records; the victory writes none.
+    int32_t bonuses = 0;
+    for (int map = 0; map < 2; map++) {
+        const LevelResult& r = levelResults[map];
+        Check(r.seconds >= 0 && r.killPercent >= 0, "map " + std::to_string(map) + " was completed");
+        const int parSeconds = static_cast<int>(ParTimeOf(0, map).minutes * 60);
+        // Scored once per level, halved on the easy difficulty.
+        bonuses += LevelBonus(parSeconds - r.seconds, r.killPercent, r.secretPercent, r.treasurePercent) / 2;
+    }
+    Check(levelResults[2].seconds == -1, "the last map ends in victory, not in a level-completed screen");
+    Check(bonuses > 0 && gameState.score == bonuses,
+          "the score " + std::to_string(gameState.score) + " is the bonuses " + std::to_string(bonuses));
+    Check(scoreTable[0].score == gameState.score && scoreTable[0].level == 3,
+          "the high-score table holds the game at level 3");
+    Check(std::string(mainMenuItems[MAIN_VIEW_SCORES].text) == "View Scores", "the scores entry is back");
+    FinishChild("the campaign was played through");
+}
+
+void DieWithNoLivesLeft() {
+    WorkInCampaignWithShortcuts();
+    StartProgram();
+    ResetScoreTable();
+    StartNewGameFromTheMenu();
+    gameState.health = 1;
+    debugKeysEnabled = true;
+    {
+        // Tab+H is the debug key that hurts the player; Return passes the
+        // level start, the death and the score table.
+        std::atomic<bool> ended{false};
+        std::thread hurt([&ended] {
+            while (!ended) {
+                KeyCycle::Push(SDLK_TAB, true);
+                KeyCycle::Push(SDLK_h, true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                KeyCycle::Push(SDLK_h, false);
+                KeyCycle::Push(SDLK_TAB, false);
+                std::this_thread::sleep_for(std::chrono::milliseconds(60));
+                KeyCycle::Push(SDLK_RETURN, true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                KeyCycle::Push(SDLK_RETURN, false);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+        RunGame();
+        ended = true;
+        hurt.join();
+    }
+    Check(exitReason == EXIT_DIED, "the game ended with the death");
+    Check(gameState.lives < 0, "no lives were left");
+    Check(gameState.mapInEpisode == 0, "on the first map");
+    Check(std::string(mainMenuItems[MAIN_VIEW_SCORES].text) == "View Scores", "the scores entry is back");
+    FinishChild("the death ended the game");
+}
+
+TEST(WholeGame, ANewGameIsPlayedThroughAllThreeMapsToTheScoreTable) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(PlayTheCampaignThrough(), testing::ExitedWithCode(0), "the campaign was played through");
+}
+
+TEST(WholeGame, ADeathWithNoLivesLeftEndsTheGame) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(DieWithNoLivesLeft(), testing::ExitedWithCode(0), "the death ended the game");
+}
+
+}  // namespace
