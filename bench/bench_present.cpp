@@ -1,5 +1,6 @@
-// Cost of showing one frame (VL_UpdateDisplay: 8-bit to 32-bit blit, pixel
-// conversion into the streaming texture, copy and present) beside a plain
+// Cost of showing one frame (VL_UpdateDisplay: the pass through the palette
+// table into the streaming texture, on the default threads, and the copy
+// and present of SDL's software renderer on the dummy driver) beside a plain
 // copy and a plain fill of the same 32-bit frame measured in the same run;
 // and the cost of the drawing bounds checks, which stay on in every build.
 #include <SDL.h>

@@ -1,7 +1,10 @@
 // Drawing one frame of play (every renderer pass, no presentation) along a
 // fixed path on map 1 of the data set, beside a memset of the same 8-bit
-// frame measured in the same run; and on map 0, where the sky and the snow
-// are drawn in every frame.
+// frame measured in the same run; and on map 0, where the sky, the snow and
+// the textured floor are drawn in every frame; on one thread, four and the
+// default count. The whole frame as the play loop shows it (view, minimap,
+// presentation) compares with the 32-bit memcpy of bench_present.cpp, and
+// the play loop's own CPU time per frame is measured last.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
@@ -9,18 +12,24 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "data/map_archive.h"
 #include "data/page_file.h"
 #include "shell/options.h"
 #include "shell/saved_games.h"
+#include "shell/startup.h"
 #include "base/data_files.h"
 #include "view/raycaster.h"
 #include "video/screen.h"
+#include "video/worker_pool.h"
 #include "view/frame.h"
 #include "view/projection.h"
 #include "view/shading.h"
+#include "world/game_loop.h"
 #include "world/level_setup.h"
+#include "world/play_loop.h"
+#include "world/status_bar.h"
 #include "world/world_model.h"
 
 namespace {
@@ -78,6 +87,7 @@ void BM_DrawPlayView(benchmark::State& state) {
         StopScreen();
         return;
     }
+    if (state.range(3) > 0) WP_Start(static_cast<int>(state.range(3)));
     uint8_t* pixels = VL_LockBuffer(offscreenBuffer);
     const int16_t startAngle = playerActor->angle;
     int step = 0;
@@ -105,13 +115,92 @@ void BM_MemsetSceneFrame(benchmark::State& state) {
     SetFrameCounters(state);
 }
 
-// Arguments: screen width, height, map.
+// A whole frame of play as the play loop draws and shows it: the view, the
+// minimap and the presentation (SDL's software renderer on the dummy driver).
+void BM_RenderScene(benchmark::State& state) {
+    if (!StartLevel(static_cast<unsigned>(state.range(0)), static_cast<unsigned>(state.range(1)),
+                    static_cast<int>(state.range(2)))) {
+        state.SkipWithError("no gamedata/ in the build directory");
+        StopScreen();
+        return;
+    }
+    minimapOn = true;
+    fpsCounterOn = false;
+    fadeInPending = false;
+    for (auto _ : state) RenderScene();
+    SetFrameCounters(state);
+    StopScreen();
+}
+
+// The play loop replaying a walk through map 0 in 4-tic frames: the process's
+// CPU time per frame, and per second of play at the loop's pace of one frame a tic.
+void BM_PlayLoopCpu(benchmark::State& state) {
+    // The program's own start-up, as the game runs it; it stays up for the
+    // rest of the process, so this benchmark runs last.
+    if (!OpenDataSet()) {
+        state.SkipWithError("no gamedata/ in the build directory");
+        return;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SetDefaultOptions();
+    startFullScreen = false;
+    screenWidth = 1280;
+    screenHeight = 800;
+    FindDataFiles();
+    InitSystem();
+    std::vector<uint8_t> image(DEMOHEADER);
+    auto add = [&](int count, DemoFrame frame) {
+        for (int i = 0; i < count; i++) {
+            image.resize(image.size() + DEMORECORD);
+            EncodeDemoFrame(frame, &image[image.size() - DEMORECORD]);
+        }
+    };
+    add(100, DemoFrame{0, 0, -33, 0});
+    add(200, DemoFrame{0, 25, 0, 0});
+    add(100, DemoFrame{0, -20, -33, 0});
+    int frames = 0;
+    for (auto _ : state) {
+        SetupNewGame(2, 0);
+        gameState.mapInEpisode = 0;
+        newGameRequested = false;
+        recordingDemo = true;
+        DrawGameScreen();
+        SetupLevel();
+        demoPlayback = image.data() + DEMOHEADER;
+        demoPlaybackEnd = image.data() + image.size();
+        const uint8_t* start = demoPlayback;
+        RunPlayLoop();
+        frames += static_cast<int>((demoPlayback - start) / DEMORECORD);
+        demoPlayback = demoPlaybackEnd = nullptr;
+        recordingDemo = false;
+    }
+    state.counters["frames"] = frames;
+    state.counters["cpu_per_frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Arguments: screen width, height, map, threads (0: the default).
 BENCHMARK(BM_DrawPlayView)
+    ->Args({1280, 800, 1, 1})
+    ->Args({3840, 2400, 1, 1})
+    ->Args({1280, 800, 0, 1})
+    ->Args({3840, 2400, 0, 1})
+    ->Args({3840, 2400, 1, 4})
+    ->Args({3840, 2400, 0, 4})
+    ->Args({3840, 2400, 1, 0})
+    ->Args({3840, 2400, 0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_RenderScene)
     ->Args({1280, 800, 1})
     ->Args({3840, 2400, 1})
     ->Args({1280, 800, 0})
     ->Args({3840, 2400, 0})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_MemsetSceneFrame)->Args({1280, 800})->Args({3840, 2400})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayLoopCpu)->Iterations(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

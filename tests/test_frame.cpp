@@ -6,6 +6,7 @@
 #include "data/map_archive.h"
 #include "data/page_file.h"
 #include "shell/options.h"
+#include "video/game_palette.h"
 #include "video/screen.h"
 #include "video_fixture.h"
 #include "view/floor_ceiling.h"
@@ -190,6 +191,21 @@ TEST_F(Frame, FrameCounterShowsTwiceTheFramesOfHalfASecond) {
     EXPECT_EQ(fpsFrames, 0);
     // The counter's box is drawn in the border colour at the top left.
     EXPECT_EQ(VL_GetPixel(1, 1), playBorderColor);
+}
+
+TEST_F(Frame, OnePresentationShowsTheViewAndTheMinimap) {
+    ResetTestWorld(1, 0, 0, 0);
+    minimapOn = true;
+    VL_FillScreen(99);
+    const uint32_t before = framesPresented;
+    RenderScene();
+    EXPECT_EQ(framesPresented - before, 1u);
+    const int s = static_cast<int>(scaleFactor);
+    const SDL_Color player = PresentedColor((248 + 3) * s, (165 + 3) * s);
+    EXPECT_TRUE(player.r == gamePalette[191].r && player.g == gamePalette[191].g && player.b == gamePalette[191].b);
+    const SDL_Color view = PresentedColor(sceneLeft + 5, sceneTop + 5);
+    const SDL_Color drawn = gamePalette[VL_GetPixel(sceneLeft + 5, sceneTop + 5)];
+    EXPECT_TRUE(view.r == drawn.r && view.g == drawn.g && view.b == drawn.b);
 }
 
 TEST_F(Frame, FadeInRevealsTheFrameAndHandsOutNoTics) {

@@ -60,6 +60,10 @@ TEST(Options, RejectedOptionsPrintTheirMessageAndTheHelp) {
         {{"--samplerate"}, "The samplerate option is missing the rate argument!\n\n"},
         {{"--audiobuffer"}, "The audiobuffer option is missing the size argument!\n\n"},
         {{"--configdir"}, "The configdir option is missing the dir argument!\n\n"},
+        {{"--threads"}, "The threads option is missing the count argument!\n\n"},
+        {{"--threads", "0"}, "Threads must be 1 to 8!\n\n"},
+        {{"--threads", "9"}, "Threads must be 1 to 8!\n\n"},
+        {{"--threads", "-2"}, "Threads must be 1 to 8!\n\n"},
         {{"--configdir", std::string(255, 'x')}, "The config directory is too long!\n\n"},
         {{"--nonsense"}, "\nBrannoc v1.7 ($Revision$)\n\nUsage: Brannoc [options]\n"},
         {{"--configdir", ""}, "The config directory must not be empty!\n\n"},
@@ -181,7 +185,7 @@ TEST(Options, ConfigDirectoryGetsOneTrailingSeparator) {
 
 TEST(Options, FlagsAndNumbers) {
     Parse({"--windowed-mouse", "--nodblbuf", "--bits", "16", "--extravbls", "3", "--joystick", "-1",
-           "--joystickhat", "2", "--ignorenumchunks", "--goodtimes"});
+           "--joystickhat", "2", "--ignorenumchunks", "--goodtimes", "--threads", "3"});
     EXPECT_FALSE(startFullScreen);
     EXPECT_TRUE(grabMouseInWindow);
     EXPECT_FALSE(useDoubleBuffer);
@@ -190,6 +194,9 @@ TEST(Options, FlagsAndNumbers) {
     EXPECT_EQ(joystickIndex, -1);
     EXPECT_EQ(joystickHat, 2);
     EXPECT_TRUE(ignoreNumChunks);
+    EXPECT_EQ(threadCount, 3);
+    Parse({});
+    EXPECT_EQ(threadCount, 0) << "the default: as many as the cores";
 }
 
 TEST(Options, NumbersAreWholeWordsOfDigitsWithAnOptionalSign) {

@@ -7,6 +7,7 @@
 #include "video/game_palette.h"
 #include "video/pictures.h"
 #include "video/screen.h"
+#include "world/play_loop.h"
 #include "video_fixture.h"
 
 namespace {
@@ -21,13 +22,34 @@ std::vector<uint8_t> PlanarOf(const std::vector<uint8_t>& linear, int width, int
     return planar;
 }
 
-uint32_t ScreenSurfacePixel(int x, int y) {
-    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(screenSurface->pixels) +
-                                             y * screenSurface->pitch)[x];
+// The whole window read back in ABGR8888.
+std::vector<uint32_t> PresentedFrame() {
+    std::vector<uint32_t> frame(size_t{screenWidth} * screenHeight);
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, frame.data(),
+                                   static_cast<int>(screenWidth) * 4),
+              0)
+        << SDL_GetError();
+    return frame;
 }
 
-uint32_t MappedPaletteColor(uint8_t index) {
-    return SDL_MapRGB(screenSurface->format, currentPalette[index].r, currentPalette[index].g, currentPalette[index].b);
+// The buffer as the three-pass presentation showed it: blitted through the
+// surface's palette onto a 32-bit surface, then converted to ABGR8888.
+std::vector<uint32_t> ThreePassFrame() {
+    SDL_Surface* stage = SDL_CreateRGBSurface(0, static_cast<int>(screenWidth), static_cast<int>(screenHeight), 32, 0, 0, 0, 0);
+    EXPECT_EQ(SDL_BlitSurface(offscreenBuffer, nullptr, stage, nullptr), 0);
+    std::vector<uint32_t> frame(size_t{screenWidth} * screenHeight);
+    EXPECT_EQ(SDL_ConvertPixels(stage->w, stage->h, stage->format->format, stage->pixels, stage->pitch,
+                                SDL_PIXELFORMAT_ABGR8888, frame.data(), stage->w * 4),
+              0);
+    SDL_FreeSurface(stage);
+    for (uint32_t& pixel : frame) pixel |= 0xFF000000u;  // the stage has no alpha
+    return frame;
+}
+
+size_t DifferentPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    size_t count = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); i++) count += (a[i] | 0xFF000000u) != (b[i] | 0xFF000000u);
+    return count + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
 }
 
 TEST(Screen, ModeGeometryFollowsTheScreenSize) {
@@ -42,11 +64,11 @@ TEST(Screen, ModeGeometryFollowsTheScreenSize) {
         EXPECT_EQ(offscreenBuffer->h, static_cast<int>(c.height));
         EXPECT_EQ(offscreenBuffer->format->BitsPerPixel, 8);
         EXPECT_EQ(bufferStride, static_cast<unsigned>(offscreenBuffer->pitch));
-        EXPECT_EQ(screenSurface->format->BitsPerPixel, 32);
         Uint32 format;
         int w, h;
         ASSERT_EQ(SDL_QueryTexture(texture, &format, nullptr, &w, &h), 0);
-        EXPECT_EQ(format, static_cast<Uint32>(SDL_PIXELFORMAT_ABGR8888));
+        EXPECT_EQ(format, textureFormat->format);
+        EXPECT_EQ(textureFormat->BytesPerPixel, 4);
         EXPECT_EQ(w, static_cast<int>(c.width));
         EXPECT_EQ(h, static_cast<int>(c.height));
         EXPECT_EQ(std::memcmp(currentPalette, gamePalette, sizeof currentPalette), 0);
@@ -66,6 +88,73 @@ TEST(Screen, PresentationShowsTheBufferThroughThePalette) {
     SDL_Color copy[256];
     VL_CopyCurrentPalette(copy);
     EXPECT_EQ(std::memcmp(copy, inverted, sizeof copy), 0);
+}
+
+// Every palette the game shows: the game palette, steps of a fade to black
+// and back as the fades present them, and every red and white flash.
+std::vector<std::vector<SDL_Color>> PalettesShown() {
+    std::vector<std::vector<SDL_Color>> palettes;
+    palettes.emplace_back(gamePalette, gamePalette + 256);
+    for (int step = 1; step < 4; step++) {
+        std::vector<SDL_Color> palette(256);
+        for (int j = 0; j < 256; j++)
+            palette[j] = SDL_Color{static_cast<Uint8>(gamePalette[j].r - gamePalette[j].r * step / 4),
+                                   static_cast<Uint8>(gamePalette[j].g - gamePalette[j].g * step / 4),
+                                   static_cast<Uint8>(gamePalette[j].b - gamePalette[j].b * step / 4), 255};
+        palettes.push_back(palette);
+    }
+    BuildFlashPalettes();
+    for (const auto& flash : redFlashPalettes) palettes.emplace_back(flash, flash + 256);
+    for (const auto& flash : whiteFlashPalettes) palettes.emplace_back(flash, flash + 256);
+    return palettes;
+}
+
+TEST(Screen, OnePassPresentationShowsWhatTheThreePassesShowed) {
+    TestScreen screen(640, 400);
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 640; x++) VL_Plot(x, y, static_cast<uint8_t>(x + 3 * y));
+    bool presentNow = false;
+    for (const std::vector<SDL_Color>& palette : PalettesShown()) {
+        // Fades present with the palette; flashes set it and the next frame shows it.
+        VL_ApplyPalette(palette.data(), presentNow);
+        if (!presentNow) VL_UpdateDisplay();
+        presentNow = !presentNow;
+        EXPECT_EQ(DifferentPixels(PresentedFrame(), ThreePassFrame()), 0u);
+    }
+    VL_FadeToColor(0, 255, 20, 0, 0, 3);
+    EXPECT_EQ(DifferentPixels(PresentedFrame(), ThreePassFrame()), 0u) << "after a fade to a colour";
+    VL_FadeToPalette(0, 255, gamePalette, 3);
+    EXPECT_EQ(DifferentPixels(PresentedFrame(), ThreePassFrame()), 0u) << "after a fade back";
+}
+
+TEST(Screen, PictureKeepsItsShapeCentredInTheOutput) {
+    TestScreen screen(1280, 800);
+    struct Case {
+        int outputWidth, outputHeight;
+        SDL_Rect picture;
+    } cases[] = {{1280, 800, {0, 0, 1280, 800}},     {1920, 1080, {96, 0, 1728, 1080}},
+                 {1280, 1000, {0, 100, 1280, 800}},  {640, 400, {0, 0, 640, 400}},
+                 {3840, 2160, {192, 0, 3456, 2160}}, {1001, 800, {0, 87, 1001, 626}}};
+    for (const Case& c : cases) {
+        const SDL_Rect r = VL_PictureRect(c.outputWidth, c.outputHeight);
+        EXPECT_TRUE(r.x == c.picture.x && r.y == c.picture.y && r.w == c.picture.w && r.h == c.picture.h)
+            << c.outputWidth << "x" << c.outputHeight << ": " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+    }
+}
+
+TEST(Screen, ResizedWindowShowsThePictureWithBlackBars) {
+    TestScreen screen(320, 200);
+    VL_FillScreen(40);
+    SDL_SetWindowSize(window, 640, 300);
+    VL_UpdateDisplay();
+    int width = 0, height = 0;
+    ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &width, &height), 0);
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 300);
+    for (int x : {0, 79, 560, 639}) EXPECT_TRUE(SameColor(PresentedColor(x, 150), SDL_Color{0, 0, 0, 255})) << x;
+    for (int x : {81, 320, 558}) EXPECT_TRUE(SameColor(PresentedColor(x, 150), gamePalette[40])) << x;
+    EXPECT_TRUE(SameColor(PresentedColor(320, 0), gamePalette[40]));
+    EXPECT_TRUE(SameColor(PresentedColor(320, 299), gamePalette[40]));
 }
 
 TEST(Screen, FadeOfThirtyStepsPresentsThirtyOneFrames) {
@@ -137,11 +226,13 @@ TEST(Dissolve, SequenceReachesEveryPixelOnce) {
 // Draws a pattern into the buffer while the window still shows black, the
 // way a new frame waits to be dissolved in.
 void PreparePattern() {
+    VL_FillScreen(0);
+    VL_UpdateDisplay();
     for (int y = 0; y < static_cast<int>(screenHeight); y++)
         for (int x = 0; x < static_cast<int>(screenWidth); x++) VL_Plot(x, y, static_cast<uint8_t>(x * 7 + y * 3));
-    SDL_FillRect(screenSurface, nullptr, 0);
-    VL_PresentFrame();
 }
+
+bool ShowsPattern(int x, int y) { return SameColor(PresentedColor(x, y), gamePalette[static_cast<uint8_t>(x * 7 + y * 3)]); }
 
 TEST(Dissolve, EndsWithTheRectangleShown) {
     TestScreen screen(320, 200);
@@ -151,10 +242,7 @@ TEST(Dissolve, EndsWithTheRectangleShown) {
         PreparePattern();
         EXPECT_FALSE(VL_DissolveIn(offscreenBuffer, 0, 0, 320, 200, 3, false));
         for (int y : {0, 57, 199})
-            for (int x : {0, 111, 319})
-                EXPECT_EQ(ScreenSurfacePixel(x, y), MappedPaletteColor(static_cast<uint8_t>(x * 7 + y * 3)))
-                    << doubleBuffer;
-        EXPECT_TRUE(SameColor(PresentedColor(111, 57), gamePalette[static_cast<uint8_t>(111 * 7 + 57 * 3)]));
+            for (int x : {0, 111, 319}) EXPECT_TRUE(ShowsPattern(x, y)) << x << "," << y << " " << doubleBuffer;
     }
     useDoubleBuffer = savedDoubleBuffer;
 }
@@ -176,8 +264,7 @@ TEST(Dissolve, KeyPressAbortsWithTheWholeSourceShown) {
     EXPECT_TRUE(VL_DissolveIn(offscreenBuffer, 0, 0, 320, 200, 700, true));  // ten seconds unless cut short
     EXPECT_LT(SDL_GetTicks() - start, 5000u);
     for (int y : {0, 57, 199})
-        for (int x : {0, 111, 319})
-            EXPECT_EQ(ScreenSurfacePixel(x, y), MappedPaletteColor(static_cast<uint8_t>(x * 7 + y * 3)));
+        for (int x : {0, 111, 319}) EXPECT_TRUE(ShowsPattern(x, y)) << x << "," << y;
     SDL_RemoveTimer(timer);
 }
 

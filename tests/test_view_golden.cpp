@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <string>
 
 #include "data/page_file.h"
 #include "play_fixture.h"
 #include "view/raycaster.h"
 #include "video/screen.h"
+#include "video/worker_pool.h"
 #include "view/frame.h"
 #include "view/projection.h"
 #include "view/shading.h"
@@ -155,6 +158,31 @@ TEST_F(GoldenFrames, FromTheSecondRoomBackTowardTheDoor) {
 
 TEST_F(GoldenFrames, AlongThePanelAndTheTexturedFloor) {
     ExpectFrame("panel", TileCenter(3), TileCenter(1), 300);
+}
+
+// The bands the threads draw add up to the one-thread frame: every pixel the
+// same, for every thread count and all around the hall, with the sky, the
+// snow, the textured floor, the door, the push-wall and the sprites in view.
+TEST_F(GoldenFrames, EveryThreadCountDrawsTheOneThreadFrame) {
+    struct Place {
+        int tileX, tileY;
+    } places[] = {{2, 5}, {6, 8}, {14, 2}, {3, 1}, {9, 7}};
+    const int size = offscreenBuffer->pitch * offscreenBuffer->h;
+    std::vector<uint8_t> alone(static_cast<size_t>(size));
+    for (const Place& place : places) {
+        for (int angle = 0; angle < 360; angle += 25) {
+            WP_Start(1);
+            RenderFrom(TileCenter(place.tileX) + 0x1234, TileCenter(place.tileY) - 0x2345, angle, WEAPON_PISTOL);
+            std::memcpy(alone.data(), offscreenBuffer->pixels, alone.size());
+            for (int threads : {2, 3, 7, 8}) {
+                WP_Start(threads);
+                ASSERT_EQ(WP_Threads(), threads);
+                RenderFrom(TileCenter(place.tileX) + 0x1234, TileCenter(place.tileY) - 0x2345, angle, WEAPON_PISTOL);
+                EXPECT_EQ(std::memcmp(alone.data(), offscreenBuffer->pixels, alone.size()), 0)
+                    << threads << " threads at " << place.tileX << "," << place.tileY << " facing " << angle;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ int sampleRate = 44100;
 int audioBufferSize = 2048;
 char configDirectory[256] = "config";
 bool ignoreNumChunks = false;
+int threadCount = 0;
 
 void SetDefaultOptions() {
     startFullScreen = true;
@@ -30,4 +31,5 @@ void SetDefaultOptions() {
     audioBufferSize = 2048;
     std::strcpy(configDirectory, "config");
     ignoreNumChunks = false;
+    threadCount = 0;
 }

@@ -15,6 +15,8 @@ extern int sampleRate;
 extern int audioBufferSize;
 extern char configDirectory[256];
 extern bool ignoreNumChunks;
+constexpr int MAXTHREADCOUNT = 8;
+extern int threadCount;  // threads that draw the view, 1..MAXTHREADCOUNT; 0: the available cores, at most 8
 
 // Puts every option back to its default (the state before any parsing).
 void SetDefaultOptions();

@@ -40,7 +40,9 @@ const char* const helpText =
     " --ignorenumchunks      Ignores the number of chunks in VGAHEAD.*\n"
     "                        (may be useful for some broken mods)\n"
     " --configdir <dir>      Directory where config file and save games are stored\n"
-    "                        (default: current directory)\n";
+    "                        (default: current directory)\n"
+    " --threads <count>      Sets the number of cores that draw the 3D view\n"
+    "                        (1 to 8, default: the available cores, at most 8)\n";
 
 struct ParseState {
     int argc;
@@ -183,6 +185,10 @@ void ParseCommandLine(int argc, char** argv) {
             }
         } else if (!std::strcmp(word, "--configdir")) {
             ParseConfigDirectory(state);
+        } else if (!std::strcmp(word, "--threads")) {
+            if (TakeNumberIn(state, "threads", "The threads option is missing the count argument!", 1,
+                             MAXTHREADCOUNT, "Threads must be 1 to 8!", value))
+                threadCount = value;
         } else if (!std::strcmp(word, "--goodtimes")) {
         } else if (!std::strcmp(word, "--ignorenumchunks")) {
             ignoreNumChunks = true;

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "input/input.h"
 #include "platform/platform.h"
@@ -12,11 +15,13 @@
 #include "video/game_palette.h"
 #include "video/pictures.h"
 #include "base/tic_clock.h"
+#include "video/worker_pool.h"
 
 SDL_Window* window;
 SDL_Renderer* renderer;
 SDL_Texture* texture;
-SDL_Surface* screenSurface;
+SDL_PixelFormat* textureFormat;
+uint32_t paletteColors[256];
 SDL_Surface* offscreenBuffer;
 unsigned bufferStride;
 SDL_Color currentPalette[256];
@@ -29,7 +34,6 @@ uint32_t framesPresented;
 namespace {
 
 constexpr int PALETTESIZE = 256;
-constexpr Uint32 TEXTUREFORMAT = SDL_PIXELFORMAT_ABGR8888;
 constexpr Uint32 FADEPAUSEMS = 8;
 
 SDL_Color fadeFrom[PALETTESIZE];
@@ -74,11 +78,6 @@ uint8_t PlanarPixel(const uint8_t* source, int width, int height, int x, int y) 
 // Fills a size x size block whose top-left byte is at destination.
 void FillBlock(uint8_t* destination, int pitch, int size, uint8_t color) {
     for (int row = 0; row < size; row++) std::memset(destination + row * pitch, color, size);
-}
-
-void BlitBufferAndPresent(SDL_Surface* source) {
-    SDL_BlitSurface(source, nullptr, screenSurface, nullptr);
-    VL_PresentFrame();
 }
 
 int ClampPaletteIndex(int index) {
@@ -141,13 +140,94 @@ void CreateWindowAndRenderer() {
         colorDepth = SDL_BITSPERPIXEL(info.texture_formats[0]);
 }
 
-void CreateSurfaces() {
-    texture = SDL_CreateTexture(renderer, TEXTUREFORMAT, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
+bool IsPacked32(Uint32 format) {
+    return SDL_BYTESPERPIXEL(format) == 4 && SDL_PIXELTYPE(format) == SDL_PIXELTYPE_PACKED32;
+}
+
+// The window's own format when the renderer takes it (the copy to the window
+// is then a plain copy), else the renderer's first 32-bit format.
+Uint32 ChooseTextureFormat(const SDL_RendererInfo& info) {
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
+    Uint32 fallback = SDL_PIXELFORMAT_ARGB8888;
+    for (Uint32 j = info.num_texture_formats; j-- > 0;) {
+        const Uint32 format = info.texture_formats[j];
+        if (format == windowFormat && IsPacked32(format)) return format;
+        if (IsPacked32(format)) fallback = format;
+    }
+    return fallback;
+}
+
+void CreateTexture() {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) ExitWithMessage("Unable to get renderer info: %s\n", SDL_GetError());
+    const Uint32 format = ChooseTextureFormat(info);
+    texture = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, screenWidth, screenHeight);
     if (!texture) ExitWithMessage("Unable to create texture: %s\n", SDL_GetError());
-    screenSurface = SDL_CreateRGBSurface(0, screenWidth, screenHeight, 32, 0, 0, 0, 0);
-    if (!screenSurface)
-        ExitWithMessage("Unable to set %ix%ix%i video mode: %s\n", screenWidth, screenHeight, colorDepth,
-                        SDL_GetError());
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    textureFormat = SDL_AllocFormat(format);
+    if (!textureFormat) ExitWithMessage("Unable to create texture: %s\n", SDL_GetError());
+}
+
+void BuildPaletteColors() {
+    for (int j = 0; j < PALETTESIZE; j++)
+        paletteColors[j] = SDL_MapRGB(textureFormat, currentPalette[j].r, currentPalette[j].g, currentPalette[j].b);
+}
+
+uint32_t ColorOf(uint64_t bytes, int j) { return paletteColors[(bytes >> (8 * j)) & 0xFF]; }
+
+// Eight source bytes are read at once: the stores could otherwise alias the
+// source and make the compiler reload it after every pixel. Where SSE2 is
+// there, the texture is written past the cache (as a large memcpy does):
+// nothing reads it back before the renderer copies it.
+void ConvertRow(const uint8_t* from, uint32_t* to, unsigned width) {
+    unsigned x = 0;
+#ifdef __SSE2__
+    for (; x < width && (reinterpret_cast<uintptr_t>(to + x) & 15) != 0; x++) to[x] = paletteColors[from[x]];
+    for (; x + 8 <= width; x += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, from + x, sizeof eight);
+        __m128i* out = reinterpret_cast<__m128i*>(to + x);
+        _mm_stream_si128(out, _mm_setr_epi32(static_cast<int>(ColorOf(eight, 0)), static_cast<int>(ColorOf(eight, 1)),
+                                             static_cast<int>(ColorOf(eight, 2)), static_cast<int>(ColorOf(eight, 3))));
+        _mm_stream_si128(out + 1, _mm_setr_epi32(static_cast<int>(ColorOf(eight, 4)), static_cast<int>(ColorOf(eight, 5)),
+                                                 static_cast<int>(ColorOf(eight, 6)), static_cast<int>(ColorOf(eight, 7))));
+    }
+#endif
+    for (; x < width; x++) to[x] = paletteColors[from[x]];
+}
+
+struct Conversion {
+    const SDL_Surface* source;
+    uint8_t* pixels;
+    int pitch;
+};
+
+// One band of rows of a conversion; each thread writes its own rows.
+void ConvertBand(int part, int parts, void* context) {
+    const Conversion& c = *static_cast<const Conversion*>(context);
+    const unsigned first = screenHeight * part / parts, end = screenHeight * (part + 1) / parts;
+    for (unsigned y = first; y < end; y++) {
+        ConvertRow(static_cast<const uint8_t*>(c.source->pixels) + size_t{y} * c.source->pitch,
+                   reinterpret_cast<uint32_t*>(c.pixels + size_t{y} * c.pitch), screenWidth);
+    }
+#ifdef __SSE2__
+    _mm_sfence();
+#endif
+}
+
+// Writes every pixel of an 8-bit screen-size surface through paletteColors
+// into the locked texture: the whole way to the screen in one pass.
+void ConvertIntoTexture(const SDL_Surface* source) {
+    void* pixels;
+    Conversion conversion{source, nullptr, 0};
+    if (SDL_LockTexture(texture, nullptr, &pixels, &conversion.pitch) != 0) return;
+    conversion.pixels = static_cast<uint8_t*>(pixels);
+    WP_Run(ConvertBand, &conversion);
+    SDL_UnlockTexture(texture);
+}
+
+void CreateSurfaces() {
+    CreateTexture();
     SDL_ShowCursor(0);
     std::memcpy(currentPalette, gamePalette, sizeof currentPalette);
     offscreenBuffer = SDL_CreateRGBSurface(0, screenWidth, screenHeight, 8, 0, 0, 0, 0);
@@ -159,6 +239,7 @@ void CreateSurfaces() {
     if (SDL_SetSurfacePalette(offscreenBuffer, palette) != 0)
         ExitWithMessage("Unable to set surface palette: %s\n", SDL_GetError());
     SDL_FreePalette(palette);  // the surface holds its own reference
+    BuildPaletteColors();
 }
 
 void RebuildLatches() {
@@ -174,32 +255,50 @@ void VL_SetVideoMode() {
     CreateSurfaces();
     bufferStride = static_cast<unsigned>(offscreenBuffer->pitch);
     scaleFactor = screenWidth / 320 < screenHeight / 200 ? screenWidth / 320 : screenHeight / 200;
+    WP_Start(threadCount > 0 ? threadCount : WP_DefaultThreads());
 }
 
 void VL_Shutdown() {
+    WP_Stop();
     SDL_FreeSurface(offscreenBuffer);
-    SDL_FreeSurface(screenSurface);
+    SDL_FreeFormat(textureFormat);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     IN_AttachWindow(nullptr, nullptr);
     SDL_DestroyWindow(window);
-    offscreenBuffer = screenSurface = nullptr;
+    offscreenBuffer = nullptr;
+    textureFormat = nullptr;
     texture = nullptr;
     renderer = nullptr;
     window = nullptr;
 }
 
-void VL_UpdateDisplay() { BlitBufferAndPresent(offscreenBuffer); }
+void VL_UpdateDisplay() {
+    ConvertIntoTexture(offscreenBuffer);
+    VL_PresentFrame();
+}
+
+SDL_Rect VL_PictureRect(int outputWidth, int outputHeight) {
+    const int64_t width = screenWidth, height = screenHeight;
+    SDL_Rect rect{0, 0, outputWidth, outputHeight};
+    if (outputWidth * height > outputHeight * width)
+        rect.w = static_cast<int>((outputHeight * width + height / 2) / height);
+    else
+        rect.h = static_cast<int>((outputWidth * height + width / 2) / width);
+    rect.x = (outputWidth - rect.w) / 2;
+    rect.y = (outputHeight - rect.h) / 2;
+    return rect;
+}
 
 void VL_PresentFrame() {
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
-        SDL_ConvertPixels(screenSurface->w, screenSurface->h, screenSurface->format->format, screenSurface->pixels,
-                          screenSurface->pitch, TEXTUREFORMAT, pixels, pitch);
-        SDL_UnlockTexture(texture);
+    int outputWidth = static_cast<int>(screenWidth), outputHeight = static_cast<int>(screenHeight);
+    SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+    const SDL_Rect picture = VL_PictureRect(outputWidth, outputHeight);
+    if (picture.w != outputWidth || picture.h != outputHeight) {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
     }
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderCopy(renderer, texture, nullptr, &picture);
     SDL_RenderPresent(renderer);
     framesPresented++;
 }
@@ -227,11 +326,8 @@ void VL_ApplyPalette(const SDL_Color* palette, bool present) {
         SDL_SetSurfacePalette(offscreenBuffer, sdlPalette);
         SDL_FreePalette(sdlPalette);
     }
-    // Toggling RLE drops the surface's cached blit map, so the next blit
-    // converts through the new colours.
-    SDL_SetSurfaceRLE(offscreenBuffer, 1);
-    SDL_SetSurfaceRLE(offscreenBuffer, 0);
-    if (present) BlitBufferAndPresent(offscreenBuffer);
+    BuildPaletteColors();
+    if (present) VL_UpdateDisplay();
 }
 
 void VL_CopyCurrentPalette(SDL_Color* destination) { std::memcpy(destination, currentPalette, sizeof currentPalette); }
@@ -282,7 +378,6 @@ struct DissolveArea {
     uint8_t* destination;
     int destinationPitch;
     int x, y, width, height;
-    Uint32 colors[PALETTESIZE];  // currentPalette in the format of screenSurface
 };
 
 // Produces `count` revealed pixels from *value on; false once the sequence
@@ -298,7 +393,7 @@ bool RevealPixels(DissolveArea& area, uint32_t* value, uint32_t count) {
             int px = area.x + static_cast<int>(column);
             int py = area.y + static_cast<int>(row);
             uint8_t index = area.source[py * area.sourcePitch + px];
-            reinterpret_cast<Uint32*>(area.destination + py * area.destinationPitch)[px] = area.colors[index];
+            reinterpret_cast<Uint32*>(area.destination + py * area.destinationPitch)[px] = paletteColors[index];
             revealed++;
         }
         if (*value == 0) return false;
@@ -307,27 +402,32 @@ bool RevealPixels(DissolveArea& area, uint32_t* value, uint32_t count) {
 }
 
 void FinishDissolve(SDL_Surface* source) {
+    ConvertIntoTexture(source);
     VL_UnlockBuffer(source);
-    BlitBufferAndPresent(source);
+    VL_PresentFrame();
 }
 
 }  // namespace
 
 namespace {
 
-// Reveals one frame's batch; false once every pixel is shown. The first
+// Reveals one frame's batch into the texture; false once every pixel is
+// shown. Only the revealed pixels are written: the renderers keep a streaming
+// texture's pixels between locks (software, OpenGL and OpenGL ES hold their
+// own copy of it), so the rest still shows the picture being dissolved over. The first
 // frame has one batch; with double buffering each later frame first repeats
 // the previous frame's batch so that both buffers receive it.
 bool RevealFrame(DissolveArea& area, uint32_t* saved, bool firstFrame, uint32_t pixelsPerFrame) {
-    area.destination = VL_LockBuffer(screenSurface);
-    if (!area.destination) return false;
+    void* pixels;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &area.destinationPitch) != 0) return false;
+    area.destination = static_cast<uint8_t*>(pixels);
     uint32_t value = *saved;
     bool going = true;
     for (int pass = firstFrame ? 1 : 0; pass <= 1 && going; pass++) {
         going = RevealPixels(area, &value, pixelsPerFrame);
         if (pass == 0 || firstFrame) *saved = value;
     }
-    VL_UnlockBuffer(screenSurface);
+    SDL_UnlockTexture(texture);
     return going;
 }
 
@@ -336,13 +436,11 @@ DissolveArea DescribeArea(const uint8_t* pixels, const SDL_Surface* source, int 
     area.source = pixels;
     area.sourcePitch = source->pitch;
     area.destination = nullptr;
-    area.destinationPitch = screenSurface->pitch;
+    area.destinationPitch = 0;
     area.x = x;
     area.y = y;
     area.width = width;
     area.height = height;
-    for (int j = 0; j < PALETTESIZE; j++)
-        area.colors[j] = SDL_MapRGB(screenSurface->format, currentPalette[j].r, currentPalette[j].g, currentPalette[j].b);
     return area;
 }
 
@@ -350,7 +448,7 @@ DissolveArea DescribeArea(const uint8_t* pixels, const SDL_Surface* source, int 
 
 bool VL_DissolveIn(SDL_Surface* source, int x, int y, int width, int height, int tics, bool abortable) {
     if (!RectangleInside(x, y, width, height, source->w, source->h) ||
-        !RectangleInside(x, y, width, height, screenSurface->w, screenSurface->h))
+        !RectangleInside(x, y, width, height, static_cast<int>(screenWidth), static_cast<int>(screenHeight)))
         EndProgram("VL_DissolveIn: Destination rectangle out of bounds!");
     // A zero tic count or a batch of no pixels would never finish; one pixel
     // per frame at least keeps the dissolve moving.

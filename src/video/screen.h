@@ -6,8 +6,9 @@
 
 extern SDL_Window* window;          // titled "Tarvosk 3D"
 extern SDL_Renderer* renderer;
-extern SDL_Texture* texture;        // streaming, SDL_PIXELFORMAT_ABGR8888, screen size
-extern SDL_Surface* screenSurface;  // 32-bit stage between the buffer and the texture
+extern SDL_Texture* texture;        // streaming, screen size, in textureFormat
+extern SDL_PixelFormat* textureFormat;  // 32-bit: the window's format when the renderer takes it
+extern uint32_t paletteColors[256];     // currentPalette in textureFormat
 extern SDL_Surface* offscreenBuffer;  // 8-bit paletted target of all drawing
 extern unsigned bufferStride;         // bytes per row of offscreenBuffer
 extern SDL_Color currentPalette[256];  // the palette last applied
@@ -23,10 +24,14 @@ void VL_SetVideoMode();
 // Releases what VL_SetVideoMode created so it can run again (screen-size changes).
 void VL_Shutdown();
 
-// Converts offscreenBuffer through its palette onto screenSurface and presents.
+// Writes offscreenBuffer through paletteColors into the texture and presents.
 void VL_UpdateDisplay();
-// Uploads screenSurface into the texture and shows it on the window.
+// Shows the texture as it is: VL_PictureRect of the renderer's output size,
+// black around it.
 void VL_PresentFrame();
+// The largest rectangle of the picture's own aspect ratio, centred in an
+// output of the given size.
+SDL_Rect VL_PictureRect(int outputWidth, int outputHeight);
 
 // Pixel pointer of a surface, locked when SDL requires it; null when locking fails.
 uint8_t* VL_LockBuffer(SDL_Surface* surface);
@@ -35,7 +40,8 @@ void VL_UnlockBuffer(SDL_Surface* surface);
 // Sleeps n tics (n * 100 / 7 ms) when n > 0.
 void VL_WaitTics(int n);
 
-// Makes the 256 entries the current palette of offscreenBuffer; with present,
+// Makes the 256 entries the current palette of offscreenBuffer and of
+// paletteColors; with present,
 // also shows the buffer in the new colours.
 void VL_ApplyPalette(const SDL_Color* palette, bool present);
 void VL_CopyCurrentPalette(SDL_Color* destination);

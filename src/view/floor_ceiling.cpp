@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/map_archive.h"
+#include "video/worker_pool.h"
 #include "view/projection.h"
 #include "view/raycaster.h"
 #include "view/shading.h"
@@ -32,8 +33,9 @@ uint8_t CeilingColor() {
   return ceilingColors[index];
 }
 
-void FillRow(int32_t row, uint8_t colour) {
-  std::memset(frameBuf + static_cast<intptr_t>(row) * framePitch, colour, static_cast<size_t>(sceneWidth));
+// Pixels first..end-1 of a scene row.
+void FillRow(int32_t row, int32_t first, int32_t end, uint8_t colour) {
+  std::memset(frameBuf + static_cast<intptr_t>(row) * framePitch + first, colour, static_cast<size_t>(end - first));
 }
 
 // A texture page fetched only when its number changes.
@@ -49,24 +51,34 @@ struct PageCache {
   }
 };
 
-}  // namespace
+// The parts below run one on each thread of the worker pool. Each writes
+// only the pixels of its own band of the scene (columns, or rows for the
+// textured floor) and reads the eye, columnHeight, the map, the pages and
+// the shading, which nothing changes while they run.
 
-void FillCeilingAndFloor() {
+void FillBand(int part, int parts, void*) {
+  int32_t first, end;
+  SceneColumnBand(part, parts, &first, &end);
+  if (first == end) return;
   const uint8_t ceiling = CeilingColor();
   const int32_t half = sceneHeight / 2;
-  for (int32_t i = 0; i < half; i++) FillRow(i, shadeRamp[ShadeRowForHeight((half - i) << 3)][ceiling]);
-  for (int32_t i = half; i < sceneHeight; i++) FillRow(i, shadeRamp[ShadeRowForHeight((i - half) << 3)][FLOORCOLOR]);
+  for (int32_t i = 0; i < half; i++) FillRow(i, first, end, shadeRamp[ShadeRowForHeight((half - i) << 3)][ceiling]);
+  for (int32_t i = half; i < sceneHeight; i++)
+    FillRow(i, first, end, shadeRamp[ShadeRowForHeight((i - half) << 3)][FLOORCOLOR]);
 }
 
-void DrawSky() {
+void SkyBand(int part, int parts, void*) {
+  int32_t first, end;
+  SceneColumnBand(part, parts, &first, &end);
   const int32_t m = playerActor->angle * 10;
   const int32_t half = sceneHeight >> 1;
-  // The texel row of each scene row, the same for every column.
-  static std::vector<uint8_t> texelRow;
+  // The texel row of each scene row, the same for every column; the
+  // thread's own, grown once.
+  thread_local std::vector<uint8_t> texelRow;
   texelRow.resize(static_cast<size_t>(half));
   for (int32_t r = 0; r < half; r++) texelRow[static_cast<size_t>(r)] = static_cast<uint8_t>((r * 128) / half);
   PageCache page;
-  for (int32_t x = 0; x < sceneWidth; x++) {
+  for (int32_t x = first; x < end; x++) {
     int32_t a = m + columnAngle[x];
     if (a < 0) {
       a += FINETURN;
@@ -80,8 +92,6 @@ void DrawSky() {
     for (int32_t r = 0; r < rows; r++, pixel += framePitch) *pixel = texels[texelRow[static_cast<size_t>(r)]];
   }
 }
-
-namespace {
 
 // Steps of `step` from `value` that stay within its tile (value >> 16 unchanged).
 int32_t StepsWithinTile(Fixed16 value, Fixed16 step, int32_t limit) {
@@ -120,20 +130,22 @@ void DrawSpan(const TexturedSpan& span, uint8_t* rowA, const uint8_t* texelsA, u
   }
 }
 
-}  // namespace
-
 // Each row is walked in runs of columns that look at one tile, so the tile's
 // code and pages are looked up once per run; the texels are those of the
-// column-by-column walk.
-void DrawFloorTextures(int32_t minHeight) {
+// column-by-column walk. A part draws a band of rows (each with its mirror
+// row in the other half).
+void FloorBand(int part, int parts, void* context) {
+  const int32_t minHeight = *static_cast<const int32_t*>(context);
   const int32_t half = sceneHeight >> 1;
   int32_t y0 = minHeight >> 3;
   if (y0 > half) return;
   if (y0 == 0) y0 = 1;
+  const int32_t first = y0 + (half - y0) * part / parts;
+  const int32_t end = y0 + (half - y0) * (part + 1) / parts;
   const uint16_t* plane = mapPlanes[2];
   PageCache ceilingPage;
   PageCache floorPage;
-  for (int32_t y = y0; y < half; y++) {
+  for (int32_t y = first; y < end; y++) {
     const Fixed16 dist = (heightFactor / (y + 1)) << 5;
     Fixed16 u = eyeX + FixedMulRounded(dist, eyeCos);
     Fixed16 w = FixedMulRounded(dist, eyeSin) - eyeY;
@@ -172,3 +184,11 @@ void DrawFloorTextures(int32_t minHeight) {
     }
   }
 }
+
+}  // namespace
+
+void FillCeilingAndFloor() { WP_Run(FillBand, nullptr); }
+
+void DrawSky() { WP_Run(SkyBand, nullptr); }
+
+void DrawFloorTextures(int32_t minHeight) { WP_Run(FloorBand, &minHeight); }

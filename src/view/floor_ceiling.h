@@ -9,6 +9,8 @@ constexpr int SKYFIRSTPAGE = 104;
 
 extern const uint8_t ceilingColors[60];  // by episode * 10 + map
 
+// Each of these draws in bands, one on each thread of the worker pool.
+
 // Fills the ceiling and floor halves with shaded solid colours.
 void FillCeilingAndFloor();
 

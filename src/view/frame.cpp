@@ -63,6 +63,13 @@ void DrawSkyAndSnow() {
 
 }  // namespace
 
+// The solid fill, the walls, the sky and the textured floor are each split
+// over the worker pool in bands that write disjoint pixels (see their
+// bands); this thread draws the snow, the sprites, the weapon and the
+// crosshair between them. While a band runs it writes only its own pixels,
+// its own columnHeight entries and visibleTiles marks; the player, the map,
+// doors, the push-wall, pages, shading and projection tables are only read,
+// and nothing else runs until every band has finished.
 void DrawPlayView(uint8_t* pixels, int32_t pitch) {
   std::memset(visibleTiles, 0, sizeof visibleTiles);
   visibleTiles[playerActor->gridX % GRIDSIZE][playerActor->gridY % GRIDSIZE] = 1;
@@ -123,11 +130,16 @@ void RenderScene() {
                   DISSOLVETICS, false);
     fadeInPending = false;
     ticBase = TicClock();
+    // The minimap appears once the frame has dissolved in, not with it.
+    if (minimapOn) {
+      DrawMinimap();
+      VL_UpdateDisplay();
+    }
   } else {
     if (fpsCounterOn) DrawFpsCounter();
+    if (minimapOn) DrawMinimap();
     VL_UpdateDisplay();
   }
-  if (minimapOn) DrawMinimap();
   if (fpsCounterOn) CountFrame();
 }
 
@@ -183,5 +195,4 @@ void DrawMinimap() {
     for (int j = 0; j < rows; j++) VL_PlotVirtualCoord(left + i, top + j, MinimapColor(ox + i, oy + j));
   }
   VL_PlotVirtualCoord(left + px - ox, top + py - oy, 191);
-  VL_UpdateDisplay();
 }

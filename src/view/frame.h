@@ -1,5 +1,5 @@
 // One frame of play: the renderer passes in order, weapon, crosshair,
-// presentation, minimap and frame counter; and the measure of frame time.
+// frame counter and minimap, one presentation; and the measure of frame time.
 #pragma once
 #include <cstdint>
 
@@ -18,7 +18,8 @@ extern uint8_t playBorderColor;  // 23 at start
 extern uint32_t ticBase;         // tic clock value handed out as frame tics so far
 extern const int16_t weaponSprite[4];  // idle sprite of each weapon
 
-// Draws one frame of play and shows it.
+// Draws one frame of play and shows it with one presentation (two when it
+// dissolves in: the minimap follows the dissolve).
 void RenderScene();
 
 // The drawing of a frame without its presentation: visibleTiles restarted

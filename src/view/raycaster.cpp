@@ -7,6 +7,7 @@
 #include "sound/sound_manager.h"
 #include "view/projection.h"
 #include "view/shading.h"
+#include "video/worker_pool.h"
 #include "view/view_pages.h"
 #include "world/world_model.h"
 
@@ -30,31 +31,35 @@ namespace {
 enum HitKind { HIT_NONE = -1, HIT_WALL_Y = 0, HIT_WALL_X = 1, HIT_DOOR = 2 };
 enum PushDir { PUSH_NORTH = 0, PUSH_EAST = 1, PUSH_SOUTH = 2, PUSH_WEST = 3 };
 
-// Ray state of the column being cast.
-int32_t rayColumn;
-int16_t rayDirX;
-int16_t rayDirY;
-Fixed16 raySlopeX;
-Fixed16 raySlopeY;
-int16_t rayTileX;
-int16_t rayTileY;
-Fixed16 rayCrossX;
-Fixed16 rayCrossY;
-int16_t hitTile;
-Fixed16 texShift;
+// Each thread traces its own band of columns, so the state of the ray being
+// cast and of the slice being drawn is the thread's own.
+thread_local int32_t rayColumn;
+thread_local int16_t rayDirX;
+thread_local int16_t rayDirY;
+thread_local Fixed16 raySlopeX;
+thread_local Fixed16 raySlopeY;
+thread_local int16_t rayTileX;
+thread_local int16_t rayTileY;
+thread_local Fixed16 rayCrossX;
+thread_local Fixed16 rayCrossY;
+thread_local int16_t hitTile;
+thread_local Fixed16 texShift;
+thread_local int32_t bandMinHeight;  // smallest columnHeight of the band
 
 // Distances from the eye to the lines of its own tile.
 Fixed16 eyeFracX;
 Fixed16 eyeFracY;
 
 // The slice waiting to be drawn and the last hit it came from.
-int32_t pendingColumn;
-const uint8_t* pendingPage;
-const uint8_t* pendingTexels;
-int lastHitKind;
-int32_t lastHitLine;
-int32_t lastHitTile;
-int32_t lastTexColumn;
+thread_local int32_t pendingColumn;
+thread_local const uint8_t* pendingPage;
+thread_local const uint8_t* pendingTexels;
+thread_local int lastHitKind;
+thread_local int32_t lastHitLine;
+thread_local int32_t lastHitTile;
+thread_local int32_t lastTexColumn;
+
+int32_t bandMinHeights[MAXWORKERTHREADS];  // bandMinHeight of each part of a frame
 
 // Page numbers of the door and jamb textures below the first sprite page.
 int DoorPage(int lockKind, bool xLine) {
@@ -79,7 +84,7 @@ int32_t ProjectWallHeight() {
   Fixed16 z = FixedMulRounded(rayCrossX - eyeX, eyeCos) - FixedMulRounded(rayCrossY - eyeY, eyeSin);
   if (z < CLIPDIST) z = CLIPDIST;
   int32_t h = heightFactor / (z >> 8);
-  if (h < minColumnHeight) minColumnHeight = h;
+  if (h < bandMinHeight) bandMinHeight = h;
   return h;
 }
 
@@ -207,7 +212,8 @@ void DoorHit(bool xLine) {
   if (TakeSlice(HIT_DOOR, 0, u)) SetSlicePage(DoorPage(doorList[door].lockKind, xLine), u);
 }
 
-void MarkVisible(int x, int y) { visibleTiles[x][y] = 1; }
+// Bands next to each other may mark the same tile at the same time.
+void MarkVisible(int x, int y) { __atomic_store_n(&visibleTiles[x][y], 1, __ATOMIC_RELAXED); }
 
 // Standing in the tile a push-wall is leaving: its back face.
 bool HitPushWallBackFace() {
@@ -487,9 +493,9 @@ void SetupRay(int angle) {
   texShift = 0;
 }
 
-void CastRays() {
+void CastRays(int32_t first, int32_t end) {
   const bool insidePushWallGap = TileAt(eyeTileX, eyeTileY) == TILE_PUSHWALL;
-  for (int32_t c = 0; c < sceneWidth; c++) {
+  for (int32_t c = first; c < end; c++) {
     rayColumn = c;
     int angle = eyeFineAngle + columnAngle[c];
     if (angle < 0) {
@@ -512,6 +518,28 @@ void CastRays() {
   }
 }
 
+// One band of TraceWalls. A band starts afresh at a column that is a
+// multiple of 4, where the one-band trace projects the height anew and
+// draws with the same page, so the bands draw what one band would.
+// Writes: the band's pixels and columnHeight entries, its bandMinHeights
+// entry, visibleTiles (marks only). Reads: the eye, the tile grid, doors and
+// the push-wall, the pages and the shading, none of which change meanwhile.
+void TraceBand(int part, int parts, void*) {
+  int32_t first, end;
+  SceneColumnBand(part, parts, &first, &end);
+  bandMinHeight = sceneHeight;
+  lastHitKind = HIT_NONE;
+  // A door continues the slice of the same door tile; without this reset the
+  // first door of a band could continue the last slice of the previous frame
+  // and draw that stale slice again.
+  lastHitTile = -1;
+  if (first < end) {
+    CastRays(first, end);
+    DrawWallColumn();
+  }
+  bandMinHeights[part] = bandMinHeight;
+}
+
 }  // namespace
 
 void BuildWallPageTables() {
@@ -520,6 +548,11 @@ void BuildWallPageTables() {
     horizWallPage[n] = static_cast<uint16_t>(2 * (n - 1));
     vertWallPage[n] = static_cast<uint16_t>(2 * (n - 1) + 1);
   }
+}
+
+void SceneColumnBand(int part, int parts, int32_t* first, int32_t* end) {
+  *first = (sceneWidth * part / parts) & ~3;
+  *end = part + 1 == parts ? sceneWidth : (sceneWidth * (part + 1) / parts) & ~3;
 }
 
 void SetupEye() {
@@ -537,12 +570,8 @@ void SetupEye() {
 void TraceWalls() {
   eyeFracX = eyeX & 0xFFFF;
   eyeFracY = eyeY & 0xFFFF;
+  WP_Run(TraceBand, nullptr);
   minColumnHeight = sceneHeight;
-  lastHitKind = HIT_NONE;
-  // A door continues the slice of the same door tile; without this reset the
-  // first door of a frame could continue the last slice of the previous frame
-  // and draw that stale slice again.
-  lastHitTile = -1;
-  CastRays();
-  DrawWallColumn();
+  for (int part = 0; part < WP_Threads(); part++)
+    if (bandMinHeights[part] < minColumnHeight) minColumnHeight = bandMinHeights[part];
 }

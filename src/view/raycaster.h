@@ -34,5 +34,10 @@ void BuildWallPageTables();
 void SetupEye();
 
 // Draws every wall and door slice of the scene; fills columnHeight,
-// minColumnHeight and visibleTiles (which the caller has cleared).
+// minColumnHeight and visibleTiles (which the caller has cleared). The scene
+// is traced in bands of columns, one on each thread of the worker pool.
 void TraceWalls();
+
+// Columns first..end-1 of band `part` of `parts` bands across the scene:
+// bands are disjoint, cover the scene, and start at multiples of 4.
+void SceneColumnBand(int part, int parts, int32_t* first, int32_t* end);
