@@ -17,7 +17,7 @@
 #include "data/map_archive.h"
 #include "data/page_file.h"
 #include "shell/options.h"
-#include "shell/saved_games.h"
+#include "frontend/saved_games.h"
 #include "shell/startup.h"
 #include "base/data_files.h"
 #include "view/raycaster.h"

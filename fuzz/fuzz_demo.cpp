@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "world/game_loop.h"
+#include "shell/game_loop.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/saved_games.h"
+#include "frontend/saved_games.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string message;

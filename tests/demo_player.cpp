@@ -10,11 +10,12 @@
 
 #include "input/input.h"
 #include "shell/options.h"
-#include "shell/saved_games.h"
+#include "frontend/saved_games.h"
 #include "shell/startup.h"
 #include "video/screen.h"
 #include "world/level_setup.h"
-#include "world/play_loop.h"
+#include "shell/play_loop.h"
+#include "shell/game_loop.h"
 #include "world/status_bar.h"
 
 namespace {

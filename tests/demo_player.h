@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "world/game_loop.h"
+#include "shell/game_loop.h"
 #include "world/world_model.h"
 
 struct DemoOutcome {

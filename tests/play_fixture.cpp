@@ -9,12 +9,11 @@
 #include "data/graphics_archive.h"
 #include "data/map_archive.h"
 #include "data/page_file.h"
-#include "shell/saved_games.h"
+#include "frontend/saved_games.h"
 #include "shell/startup.h"
 #include "world/status_bar.h"
 #include "video/pictures.h"
 #include "view/projection.h"
-#include "world/game_loop.h"
 #include "world/level_setup.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "sound/sound_manager.h"
 #include "view/frame.h"
 #include "view/projection.h"
-#include "world/play_loop.h"
+#include "world/control_config.h"
 #include "world/player.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "demo_player.h"
-#include "world/game_loop.h"
+#include "shell/game_loop.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "base/data_files.h"
 #include "base/run_options.h"
-#include "shell/file_locations.h"
+#include "platform/file_locations.h"
 
 namespace {
 

@@ -11,7 +11,9 @@
 #include "view/frame.h"
 #include "world/actors.h"
 #include "world/doors.h"
-#include "world/play_loop.h"
+#include "world/control_config.h"
+#include "world/palette_flashes.h"
+#include "shell/play_loop.h"
 #include "world/world_model.h"
 
 #if defined(__SANITIZE_ADDRESS__)

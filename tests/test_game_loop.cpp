@@ -2,8 +2,7 @@
 
 #include "play_fixture.h"
 #include "view/frame.h"
-#include "world/game_loop.h"
-#include "world/play_loop.h"
+#include "shell/game_loop.h"
 #include "world/player.h"
 #include "world/world_model.h"
 

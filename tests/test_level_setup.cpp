@@ -10,7 +10,7 @@
 
 #include "data/data_set.h"
 #include "play_fixture.h"
-#include "shell/saved_games.h"
+#include "frontend/saved_games.h"
 
 #include "sound/sound_manager.h"
 #include "world/enemies.h"

@@ -14,8 +14,10 @@
 #include "video/game_palette.h"
 #include "video/screen.h"
 #include "view/frame.h"
-#include "world/game_loop.h"
-#include "world/play_loop.h"
+#include "world/control_config.h"
+#include "world/palette_flashes.h"
+#include "shell/play_loop.h"
+#include "shell/game_loop.h"
 #include "world/world_model.h"
 
 namespace {

@@ -11,7 +11,9 @@
 #include "world/actors.h"
 #include "world/doors.h"
 #include "world/level_setup.h"
-#include "world/play_loop.h"
+#include "world/control_config.h"
+#include "world/palette_flashes.h"
+#include "shell/play_loop.h"
 #include "world/player.h"
 #include "world/world_model.h"
 

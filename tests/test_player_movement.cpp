@@ -9,9 +9,10 @@
 #include "input/input.h"
 #include "play_fixture.h"
 #include "world/actors.h"
-#include "world/game_loop.h"
+#include "world/control_config.h"
+#include "shell/play_loop.h"
+#include "shell/game_loop.h"
 #include "world/level_setup.h"
-#include "world/play_loop.h"
 #include "world/player.h"
 #include "world/world_model.h"
 

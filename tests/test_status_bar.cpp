@@ -11,7 +11,6 @@
 #include "video/screen.h"
 #include "view/frame.h"
 #include "view/projection.h"
-#include "world/game_loop.h"
 #include "world/player.h"
 #include "world/status_bar.h"
 #include "world/world_model.h"

@@ -10,7 +10,6 @@
 
 #include "data/map_archive.h"
 #include "world/actors.h"
-#include "world/game_loop.h"
 #include "world/level_setup.h"
 #include "world/world_model.h"
 

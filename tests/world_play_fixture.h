@@ -12,7 +12,6 @@
 #include "play_fixture.h"
 #include "world/actors.h"
 #include "world/doors.h"
-#include "world/game_loop.h"
 #include "world/level_setup.h"
 #include "world/player.h"
 #include "world/world_model.h"

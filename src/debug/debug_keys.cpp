@@ -8,7 +8,7 @@
 #include "data/map_archive.h"
 #include "frontend/intermission.h"
 #include "input/input.h"
-#include "shell/file_locations.h"
+#include "platform/file_locations.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"

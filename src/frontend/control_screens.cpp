@@ -18,8 +18,7 @@
 #include "video/screen.h"
 #include "base/tic_clock.h"
 #include "video/text_windows.h"
-#include "world/game_loop.h"
-#include "world/play_loop.h"
+#include "world/control_config.h"
 #include "world/player.h"
 #include "world/world_model.h"
 

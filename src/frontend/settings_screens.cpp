@@ -20,7 +20,7 @@
 #include "video/text_windows.h"
 #include "view/frame.h"
 #include "view/projection.h"
-#include "world/play_loop.h"
+#include "world/control_config.h"
 #include "world/player.h"
 #include "world/world_model.h"
 

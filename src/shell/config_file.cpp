@@ -13,7 +13,7 @@
 #include "sound/sound_manager.h"
 #include "view/frame.h"
 #include "view/projection.h"
-#include "world/play_loop.h"
+#include "world/control_config.h"
 #include "world/player.h"
 
 static void PutScores(ByteWriter& out, const ScoreEntry (&scores)[SCORE_COUNT]) {

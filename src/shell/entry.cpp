@@ -13,7 +13,7 @@
 #include "input/input.h"
 #include "platform/platform.h"
 #include "shell/config_file.h"
-#include "shell/file_locations.h"
+#include "platform/file_locations.h"
 #include "shell/startup.h"
 #include "sound/sound_manager.h"
 #include "video/text_windows.h"

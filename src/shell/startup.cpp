@@ -16,7 +16,7 @@
 #include "platform/platform.h"
 #include "shell/config_file.h"
 #include "shell/entry.h"
-#include "shell/file_locations.h"
+#include "platform/file_locations.h"
 #include "shell/options.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
@@ -24,8 +24,10 @@
 #include "video/text_windows.h"
 #include "view/projection.h"
 #include "view/raycaster.h"
-#include "world/game_loop.h"
-#include "world/play_loop.h"
+#include "world/control_config.h"
+#include "world/palette_flashes.h"
+#include "shell/play_loop.h"
+#include "shell/game_loop.h"
 #include "world/status_bar.h"
 
 bool skipIntro = true;

@@ -13,7 +13,6 @@
 #include "view/raycaster.h"
 #include "view/snowfall.h"
 #include "view/sprites.h"
-#include "world/game_loop.h"
 #include "world/world_model.h"
 
 bool fadeInPending;

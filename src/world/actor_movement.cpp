@@ -8,7 +8,6 @@
 #include "world/actors.h"
 #include "world/doors.h"
 #include "world/enemies.h"
-#include "world/game_loop.h"
 #include "world/level_setup.h"
 #include "world/player.h"
 

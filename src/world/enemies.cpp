@@ -16,9 +16,8 @@
 #include "view/projection.h"
 #include "world/actor_movement.h"
 #include "world/actors.h"
-#include "world/game_loop.h"
+#include "world/palette_flashes.h"
 #include "world/level_setup.h"
-#include "world/play_loop.h"
 #include "world/player.h"
 #include "world/status_bar.h"
 

@@ -11,7 +11,6 @@
 #include "world/actors.h"
 #include "world/doors.h"
 #include "world/enemies.h"
-#include "world/game_loop.h"
 #include "world/player.h"
 #include "world/status_bar.h"
 

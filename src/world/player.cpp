@@ -11,8 +11,8 @@
 #include "world/doors.h"
 #include "world/enemies.h"
 #include "world/level_setup.h"
-#include "world/game_loop.h"
-#include "world/play_loop.h"
+#include "world/control_config.h"
+#include "world/palette_flashes.h"
 #include "world/status_bar.h"
 
 // Only the first four steps of each weapon are used; the rest stay zero.

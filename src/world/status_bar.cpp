@@ -6,7 +6,6 @@
 #include "video/screen.h"
 #include "view/frame.h"
 #include "view/projection.h"
-#include "world/game_loop.h"
 #include "world/player.h"
 #include "world/world_model.h"
 

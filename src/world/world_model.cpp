@@ -38,6 +38,10 @@ const int pushWallStepX[4] = {0, 1, 0, -1};
 const int pushWallStepY[4] = {-1, 0, 1, 0};
 
 GameProgress gameState;
+bool newGameRequested;
+bool gameWasLoaded;
+bool playInProgress;
+bool recordingDemo;
 ExitReason exitReason;
 
 int32_t frameTics;

@@ -313,6 +313,11 @@ enum ExitReason : int32_t {
 };
 extern ExitReason exitReason;
 
+extern bool newGameRequested;  // the control panel set up a new game
+extern bool gameWasLoaded;     // the control panel loaded a saved game
+extern bool playInProgress;    // a level is being played
+extern bool recordingDemo;     // the level is being recorded as a demo
+
 // ---- frame time and control state --------------------------------------------
 
 extern int32_t frameTics;        // tics since the previous frame, 1..10

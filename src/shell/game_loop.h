@@ -3,10 +3,6 @@
 #pragma once
 #include <cstdint>
 
-extern bool newGameRequested;  // the control panel set up a new game
-extern bool gameWasLoaded;     // the control panel loaded a saved game
-extern bool playInProgress;    // a level is being played
-
 // ---- demos -------------------------------------------------------------------
 // File: byte 0 map (episode * 10 + map), bytes 1..2 total length (LE),
 // byte 3 zero, then one 4-byte record per 4-tic frame: buttons 0..7 as bits,
@@ -18,7 +14,6 @@ constexpr int DEMOFRAMETICS = 4;
 constexpr int DEMOBUFFERSIZE = 8192;
 constexpr int DEMOENDMARGIN = 8;  // recording stops this close to the buffer end
 
-extern bool recordingDemo;
 extern uint8_t* demoData;
 extern uint8_t* demoCursor;  // write position
 extern uint8_t* demoEnd;

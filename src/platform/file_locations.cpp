@@ -1,4 +1,4 @@
-#include "shell/file_locations.h"
+#include "platform/file_locations.h"
 
 #include <SDL.h>
 #include <sys/stat.h>

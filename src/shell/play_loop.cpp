@@ -1,4 +1,9 @@
-#include "world/play_loop.h"
+#include "shell/play_loop.h"
+
+#include "world/control_config.h"
+#include "world/palette_flashes.h"
+#include "world/level_music.h"
+#include "shell/game_loop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +24,6 @@
 #include "view/shading.h"
 #include "world/actors.h"
 #include "world/doors.h"
-#include "world/game_loop.h"
 #include "world/player.h"
 #include "world/status_bar.h"
 
@@ -33,11 +37,6 @@ constexpr int PAUSEDPICTURE = 133;
 constexpr int FADESTEPS = 30;
 constexpr int DEMOLAGLIMIT = -8;  // ms behind real time before a recording resynchronises
 constexpr int64_t MAXDEMOFRAMEWAIT = DEMOFRAMETICS * 100 / 7 + 1;  // ms of one demo frame
-
-template <size_t N>
-void CopyTable(int32_t (&to)[N], const int32_t (&from)[N]) {
-    std::copy(from, from + N, to);
-}
 
 void SetButtonFromMap(int32_t button) {
     if (button >= 0 && button < BUTTON_COUNT) buttonsNow[button] = 1;
@@ -229,11 +228,6 @@ void RunDebugKeys() {
     ticBase = TicClock();
 }
 
-// The secret maps 18 and 19 of the later episodes lie past the table's 60
-// entries; they take its last song rather than reading beyond it.
-int LevelMusicIndex() {
-    return std::clamp(gameState.mapInEpisode + 10 * gameState.episode, 0, 59);
-}
 
 void UpdateActors() {
     // The next actor is read after the current one ran, so actors spawned
@@ -243,124 +237,16 @@ void UpdateActors() {
 
 }  // namespace
 
-int32_t buttonKeys[BUTTON_COUNT];
-int32_t directionKeys[4];
-int32_t strafeKeys[2];
-int32_t mouseButtonMap[4];
-int32_t joystickButtonMap[32];
-uint8_t mouseYAxis;
-int32_t mouseSensitivity = 5;
 
-SDL_Color redFlashPalettes[NUMREDSHIFTS][256];
-SDL_Color whiteFlashPalettes[NUMWHITESHIFTS][256];
-int32_t damageFlashLevel;
-int32_t bonusFlashLevel;
-bool paletteShifted;
 
-const uint8_t levelMusic[60] = {
-    3, 11, 9, 12, 3, 11, 9, 12, 2, 0,
-    8, 18, 17, 4, 8, 18, 4, 17, 2, 1,
-    6, 20, 22, 21, 6, 20, 22, 21, 19, 26,
-    3, 11, 9, 12, 3, 11, 9, 12, 2, 0,
-    8, 18, 17, 4, 8, 18, 4, 17, 2, 1,
-    6, 20, 22, 21, 6, 20, 22, 21, 19, 15,
-};
-int currentSong;
 bool debugMode = true;
 bool debugKeysEnabled;
 
-// The tables start at their defaults before any configuration is read.
-static const bool controlTablesReady = (SetDefaultControlTables(), true);
 
-void SetDefaultControlTables() {
-    CopyTable(buttonKeys, defaultButtonKeys);
-    CopyTable(directionKeys, defaultDirectionKeys);
-    CopyTable(strafeKeys, defaultStrafeKeys);
-    CopyTable(mouseButtonMap, defaultMouseButtonMap);
-    CopyTable(joystickButtonMap, defaultJoystickButtonMap);
-}
 
 void SetPlayTextColors() {
     textColor = 0;
     textBackColor = 15;
-}
-
-// ---- palette flashes -------------------------------------------------------------
-
-void BuildFlashPalettes() {
-    for (int i = 1; i <= NUMREDSHIFTS; i++) {
-        for (int c = 0; c < 256; c++) {
-            const SDL_Color g = gamePalette[c];
-            redFlashPalettes[i - 1][c] = SDL_Color{static_cast<uint8_t>(g.r + (256 - g.r) * i / 8),
-                                                  static_cast<uint8_t>(g.g - g.g * i / 8),
-                                                  static_cast<uint8_t>(g.b - g.b * i / 8), 255};
-        }
-    }
-    for (int i = 1; i <= NUMWHITESHIFTS; i++) {
-        for (int c = 0; c < 256; c++) {
-            const SDL_Color g = gamePalette[c];
-            whiteFlashPalettes[i - 1][c] = SDL_Color{static_cast<uint8_t>(g.r + (256 - g.r) * i / 20),
-                                                    static_cast<uint8_t>(g.g + (248 - g.g) * i / 20),
-                                                    static_cast<uint8_t>(g.b - g.b * i / 20), 255};
-        }
-    }
-}
-
-void ClearFlashes() {
-    damageFlashLevel = bonusFlashLevel = 0;
-    paletteShifted = false;
-}
-
-void BeginDamageFlash(int points) { damageFlashLevel += points; }
-
-void BeginBonusFlash() { bonusFlashLevel = 18; }
-
-void UpdateFlashes() {
-    int white = 0, red = 0;
-    if (bonusFlashLevel > 0) {
-        white = std::min(bonusFlashLevel / 6 + 1, NUMWHITESHIFTS);
-        bonusFlashLevel = std::max(0, bonusFlashLevel - frameTics);
-    }
-    if (damageFlashLevel > 0) {
-        red = std::min(damageFlashLevel / 10 + 1, NUMREDSHIFTS);
-        damageFlashLevel = std::max(0, damageFlashLevel - frameTics);
-    }
-    if (red > 0) {
-        VL_ApplyPalette(redFlashPalettes[red - 1], false);
-        paletteShifted = true;
-    } else if (white > 0) {
-        VL_ApplyPalette(whiteFlashPalettes[white - 1], false);
-        paletteShifted = true;
-    } else if (paletteShifted) {
-        VL_ApplyPalette(gamePalette, false);
-        paletteShifted = false;
-    }
-}
-
-void EndFlashes() {
-    if (!paletteShifted) return;
-    paletteShifted = false;
-    VL_ApplyPalette(gamePalette, true);
-}
-
-// ---- music -------------------------------------------------------------------------
-
-void StartLevelMusic() {
-    SD_StopMusic();
-    currentSong = levelMusic[LevelMusicIndex()];
-    SD_StartMusic(FIRSTMUSICCHUNK + currentSong, 0);
-}
-
-int StopLevelMusic() {
-    const int position = SD_StopMusic();
-    CA_FreeAudioChunk(FIRSTMUSICCHUNK + currentSong);
-    return position;
-}
-
-void ResumeLevelMusic(int position) {
-    SD_StopMusic();
-    currentSong = levelMusic[LevelMusicIndex()];
-    SD_StartMusic(FIRSTMUSICCHUNK + currentSong, position);
 }
 
 // ---- the loop ------------------------------------------------------------------------

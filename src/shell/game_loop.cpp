@@ -1,4 +1,8 @@
-#include "world/game_loop.h"
+#include "shell/game_loop.h"
+
+#include "world/palette_flashes.h"
+#include "world/level_music.h"
+#include "shell/play_loop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +18,8 @@
 #include "input/input.h"
 #include "base/program_end.h"
 #include "base/run_options.h"
-#include "shell/file_locations.h"
-#include "shell/saved_games.h"
+#include "platform/file_locations.h"
+#include "frontend/saved_games.h"
 #include "base/data_files.h"
 #include "sound/sound_manager.h"
 #include "video/game_palette.h"
@@ -25,15 +29,9 @@
 #include "view/frame.h"
 #include "view/projection.h"
 #include "world/level_setup.h"
-#include "world/play_loop.h"
 #include "world/player.h"
 #include "world/status_bar.h"
 
-bool newGameRequested;
-bool gameWasLoaded;
-bool playInProgress;
-
-bool recordingDemo;
 uint8_t* demoData;
 uint8_t* demoCursor;
 uint8_t* demoEnd;

@@ -1,4 +1,4 @@
-#include "shell/saved_games.h"
+#include "frontend/saved_games.h"
 
 #include <cstring>
 #include <memory>
@@ -13,7 +13,6 @@
 #include "video/screen.h"
 #include "world/actors.h"
 #include "world/enemies.h"
-#include "world/game_loop.h"
 #include "world/level_setup.h"
 #include "world/player.h"
 #include "world/world_model.h"
