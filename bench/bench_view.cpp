@@ -26,9 +26,11 @@
 #include "view/frame.h"
 #include "view/projection.h"
 #include "view/shading.h"
-#include "world/game_loop.h"
+#include "world/control_config.h"
+#include "world/palette_flashes.h"
+#include "shell/play_loop.h"
+#include "shell/game_loop.h"
 #include "world/level_setup.h"
-#include "world/play_loop.h"
 #include "world/status_bar.h"
 #include "world/world_model.h"
 

@@ -7,7 +7,7 @@
 #include "video/game_palette.h"
 #include "video/pictures.h"
 #include "video/screen.h"
-#include "world/play_loop.h"
+#include "world/palette_flashes.h"
 #include "video_fixture.h"
 
 namespace {

@@ -20,11 +20,12 @@
 #include "frontend/intermission.h"
 #include "frontend/menu_screens.h"
 #include "shell/options.h"
-#include "shell/saved_games.h"
+#include "frontend/saved_games.h"
 #include "shell/startup.h"
-#include "world/game_loop.h"
+#include "world/control_config.h"
+#include "shell/play_loop.h"
+#include "shell/game_loop.h"
 #include "world/level_setup.h"
-#include "world/play_loop.h"
 #include "world/world_model.h"
 
 namespace {
