@@ -4,7 +4,7 @@
 set -e
 packages="build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libgtest-dev libgmock-dev libbenchmark-dev"
 if [ "$1" = test ]; then
-    packages="$packages xvfb xauth xdotool x11-utils xfonts-base imagemagick sox clang libclang-rt-14-dev"
+    packages="$packages xvfb xauth xdotool x11-utils xfonts-base imagemagick sox clang libclang-rt-14-dev openbox"
 fi
 missing=""
 for package in $packages; do
