@@ -2,6 +2,7 @@
 // and checked against the bounds the game relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int RATE = 44100;
+constexpr int PUSHWALLDIGI = 15;  // digitized sound of the push-wall
 constexpr double AUDIBLEFLOOR = 300;  // RMS of a step that is heard (about -41 dB below full scale)
 const int referencedSongs[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 26};
 
@@ -208,12 +210,117 @@ TEST(AudioContent, DigitizedSoundsHaveSensibleLengthsAndLevels) {
         int peak = 0;
         for (uint8_t v : s) peak = std::max(peak, std::abs(v - 128));
         EXPECT_GT(peak, 64) << "digitized sound " << index;
-        EXPECT_LE(seconds(index), 2.0) << "digitized sound " << index;
+        if (index != PUSHWALLDIGI) {
+            EXPECT_LE(seconds(index), 2.0) << "digitized sound " << index;
+        }
     }
+    // The push-wall's grind lasts while the wall slides its two tiles.
+    EXPECT_NEAR(seconds(PUSHWALLDIGI), 256 / 70.0, 0.05);
     const int playerGuns[] = {4, 5, 6};  // rifle, pistol, gatling: they cut each other off
     for (int index : playerGuns) EXPECT_LE(seconds(index), 0.3) << index;
     const int doors[] = {2, 3};
     for (int index : doors) EXPECT_NEAR(seconds(index), 0.9, 0.2) << index;
+}
+
+// ---- the enemies' voices ----
+
+std::vector<double> Centred(const ByteVector& s) {
+    std::vector<double> v(s.size());
+    for (size_t i = 0; i < s.size(); ++i) v[i] = s[i] - 128.0;
+    return v;
+}
+
+double FrameRms(const std::vector<double>& s, size_t from, size_t n) {
+    double sum = 0;
+    for (size_t i = from; i < from + n; ++i) sum += s[i] * s[i];
+    return std::sqrt(sum / static_cast<double>(n));
+}
+
+// Where a sound is voiced, its pitch in frames of 40 ms every 20 ms (0 for a
+// quiet or unvoiced frame): the shortest period among those whose normalised
+// autocorrelation comes within 10% of the best, over 50..470 Hz.
+std::vector<double> PitchTrack(const std::vector<double>& s, double loud) {
+    const size_t frame = 282, hop = 141, shortest = 15, longest = 140;
+    std::vector<double> track;
+    for (size_t at = 0; at + frame <= s.size(); at += hop) {
+        if (FrameRms(s, at, frame) < loud) {
+            track.push_back(0);
+            continue;
+        }
+        std::vector<double> r(longest + 2, 0.0);
+        for (size_t lag = shortest; lag <= longest + 1; ++lag) {
+            double xy = 0, xx = 1e-9, yy = 1e-9;
+            for (size_t i = at; i + lag < at + frame; ++i) {
+                xy += s[i] * s[i + lag];
+                xx += s[i] * s[i];
+                yy += s[i + lag] * s[i + lag];
+            }
+            r[lag] = xy / std::sqrt(xx * yy);
+        }
+        double best = *std::max_element(r.begin() + shortest, r.begin() + longest + 1);
+        double pitch = 0;
+        for (size_t lag = shortest; best >= 0.6 && lag <= longest && pitch == 0; ++lag)
+            if (r[lag] >= 0.9 * best && r[lag] >= r[lag - 1] && r[lag] >= r[lag + 1]) pitch = 7042.0 / lag;
+        track.push_back(pitch);
+    }
+    return track;
+}
+
+// The highest share of zero crossings in a loud 10 ms frame: above about a
+// third the frame is noise, as a consonant is, rather than a voiced vowel.
+double NoisiestFrame(const std::vector<double>& s, double loud) {
+    const size_t frame = 70;
+    double noisiest = 0;
+    for (size_t at = 0; at + frame <= s.size(); at += frame) {
+        if (FrameRms(s, at, frame) < loud) continue;
+        int crossings = 0;
+        for (size_t i = at + 1; i < at + frame; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
+        noisiest = std::max(noisiest, static_cast<double>(crossings) / frame);
+    }
+    return noisiest;
+}
+
+// Each enemy kind's alert and death cries (digitized indices).
+struct EnemyVoice {
+    const char* kind;
+    std::vector<int> sounds;
+};
+const EnemyVoice enemyVoices[] = {
+    {"sentry", {0, 12, 13, 34, 35, 40, 41, 42}}, {"elite", {7, 20}},   {"warden", {8, 9}},   {"second warden", {43, 44}},
+    {"boss", {18, 19}},                          {"decoy", {23, 26}},  {"darter", {25, 24}}, {"captain", {27, 28}},
+    {"gunner", {38, 45}},                        {"brute", {17}},      {"bomber", {36}},     {"armoured boss", {33}},
+};
+
+TEST(AudioContent, EnemiesSpeakWithPitchContoursConsonantsAndAVoiceOfTheirKind) {
+    const DataSet& set = Compiled();
+    std::vector<std::pair<double, std::string>> kindPitches;
+    for (const EnemyVoice& kind : enemyVoices) {
+        std::vector<double> pooled;
+        for (int index : kind.sounds) {
+            std::vector<double> s = Centred(DigitizedSoundSamples(set, index));
+            double loudest = 0;
+            for (size_t at = 0; at + 70 <= s.size(); at += 70) loudest = std::max(loudest, FrameRms(s, at, 70));
+            std::vector<double> track = PitchTrack(s, loudest / 10);
+            std::vector<double> voiced;
+            for (double p : track)
+                if (p > 0) voiced.push_back(p);
+            ASSERT_GE(voiced.size(), 5u) << kind.kind << ", digitized sound " << index;
+            // The pitch rises to a peak inside the sound and falls again.
+            auto peak = std::max_element(voiced.begin(), voiced.end());
+            double lowest = *std::min_element(voiced.begin(), voiced.end());
+            EXPECT_GE(*peak / lowest, 1.25) << kind.kind << ", digitized sound " << index;
+            EXPECT_TRUE(peak != voiced.begin() && peak != voiced.end() - 1) << kind.kind << ", digitized sound " << index;
+            EXPECT_GE(NoisiestFrame(s, loudest / 10), 0.35) << kind.kind << ", digitized sound " << index << " has no consonant";
+            pooled.insert(pooled.end(), voiced.begin(), voiced.end());
+        }
+        std::nth_element(pooled.begin(), pooled.begin() + static_cast<long>(pooled.size() / 2), pooled.end());
+        kindPitches.push_back({pooled[pooled.size() / 2], kind.kind});
+    }
+    std::sort(kindPitches.begin(), kindPitches.end());
+    for (size_t i = 1; i < kindPitches.size(); ++i)
+        EXPECT_GE(kindPitches[i].first / kindPitches[i - 1].first, 1.05)
+            << kindPitches[i - 1].second << " (" << kindPitches[i - 1].first << " Hz) and " << kindPitches[i].second << " ("
+            << kindPitches[i].first << " Hz) sound alike";
 }
 
 TEST(AudioContent, SongsLoopSeamlesslyOnVoicesOneToEight) {

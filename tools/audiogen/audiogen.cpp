@@ -546,7 +546,9 @@ using Samples = std::vector<double>;  // -1..1 at DIGIRATE
 // Two-pole resonator at `hz` with bandwidth `width` Hz, normalised near unity gain.
 struct Resonator {
     double a1, a2, gain, y1 = 0, y2 = 0;
-    Resonator(double hz, double width) {
+    Resonator(double hz, double width) { Retune(hz, width); }
+    // A new centre and width that keep the filter's state (moving formants).
+    void Retune(double hz, double width) {
         double r = std::exp(-PI * width / DIGIRATE);
         a1 = 2 * r * std::cos(2 * PI * hz / DIGIRATE);
         a2 = -r * r;
@@ -584,28 +586,6 @@ Samples Gunshot(double seconds, double thumpHz, double brightness, uint32_t seed
         double crack = lp * std::exp(-t * 28) + body.Step(noise) * 4 * std::exp(-t * 18);
         double thump = std::sin(phase) * std::exp(-t * 14);
         s[i] = 0.8 * crack + 0.6 * thump;
-    }
-    return s;
-}
-
-// A voice through two formants: a glottal buzz whose pitch glides from
-// `pitchFrom` to `pitchTo`, with some breath noise and a wobble.
-Samples Voice(double seconds, double pitchFrom, double pitchTo, double f1, double f2, double breath, double wobble,
-              uint32_t seed) {
-    Random r(seed);
-    int n = Frames(seconds);
-    Samples s(n);
-    Resonator formant1(f1, 90), formant2(f2, 140);
-    double phase = 0;
-    for (int i = 0; i < n; ++i) {
-        double x = static_cast<double>(i) / n;
-        double pitch = pitchFrom + (pitchTo - pitchFrom) * x;
-        pitch *= 1.0 + wobble * std::sin(2 * PI * 6.0 * i / DIGIRATE);
-        phase += pitch / DIGIRATE;
-        phase -= std::floor(phase);
-        double source = (1.0 - 2.0 * phase) + breath * r.Signed();
-        double v = formant1.Step(source) * 6 + formant2.Step(source) * 4;
-        s[i] = v * Envelope(i, n, 0.03, 0.6);
     }
     return s;
 }
@@ -659,6 +639,234 @@ Samples Concat(Samples a, const Samples& b, double gapSeconds) {
     return a;
 }
 
+// ---- speech: a pulse source with a pitch contour through moving formants -----------
+
+// A voice: its pitch, the size of its vocal tract (formants scale by
+// 1 / size), and how breathy and rough it sounds.
+struct Speaker {
+    double pitch;    // Hz of a calm syllable
+    double size;     // 1 for a man's voice, larger for bigger bodies
+    double breath;   // aspiration mixed into the source, 0..1
+    double rough;    // random pitch and level jitter per period, 0..1
+};
+
+// One syllable: an optional consonant before the vowel and after it, the
+// vowel, its length, and its pitch contour as multiples of the speaker's
+// pitch at the start, at the peak (at `peakAt` of the way) and at the end.
+struct Syllable {
+    char onset;  // 0 none; 'k' 't' 'p' 'g' 'd' bursts, 's' 'x' (sh) 'f' 'h' noise
+    char vowel;  // 'a' 'e' 'i' 'o' 'u' 'y' (as in cat) 'r' (as in bird)
+    double seconds;
+    double from, peak, to, peakAt;
+    double level;
+    char coda;   // 0 none, or a consonant as above
+    double tremble;  // depth of a 7 Hz wobble in pitch (cries)
+};
+
+struct Formants { double f1, f2, f3; };
+
+Formants VowelFormants(char vowel, double size) {
+    Formants f{730, 1090, 2440};
+    switch (vowel) {
+    case 'e': f = {530, 1840, 2480}; break;
+    case 'i': f = {300, 2200, 2900}; break;
+    case 'o': f = {570, 840, 2410}; break;
+    case 'u': f = {320, 870, 2240}; break;
+    case 'y': f = {660, 1720, 2410}; break;
+    case 'r': f = {490, 1350, 1690}; break;
+    default: break;
+    }
+    auto scale = [size](double hz) { return std::min(hz / size, 3300.0); };
+    return {scale(f.f1), scale(f.f2), scale(f.f3)};
+}
+
+// Noise shaped by a resonator: the colour of a consonant.
+struct ConsonantShape {
+    double hz, width, seconds, level;
+    bool burst;  // a plosive: a short crack after a closure
+};
+
+ConsonantShape ConsonantOf(char c) {
+    switch (c) {
+    case 'k': return {1900, 900, 0.035, 1.0, true};
+    case 'g': return {1500, 800, 0.025, 0.7, true};
+    case 't': return {3000, 1200, 0.03, 1.0, true};
+    case 'd': return {2600, 1100, 0.02, 0.7, true};
+    case 'p': return {900, 900, 0.03, 0.9, true};
+    case 's': return {3100, 700, 0.12, 0.55, false};
+    case 'x': return {2300, 900, 0.13, 0.6, false};
+    case 'f': return {1800, 2500, 0.10, 0.3, false};
+    default: return {1200, 2000, 0.07, 0.35, false};  // 'h'
+    }
+}
+
+constexpr double VOWELLEVEL = 0.3, CONSONANTLEVEL = 0.2, ASPIRATIONLEVEL = 0.05;  // RMS of each part
+
+class Speech {
+public:
+    Speech(const Speaker& speaker, uint32_t seed)
+        : who(speaker), r(seed), f1(500, 80), f2(1500, 110), f3(2500, 160), noiseColour(2000, 1000) {}
+
+    void Say(const Syllable& s) {
+        if (s.onset) Consonant(s.onset, s.level, s.vowel);
+        Vowel(s);
+        if (s.coda) Consonant(s.coda, s.level * 0.8, s.vowel);
+    }
+    void Pause(double seconds) { out.insert(out.end(), static_cast<size_t>(Frames(seconds)), 0.0); }
+    Samples Take() { return out; }
+
+private:
+    // A Rosenberg glottal pulse, differentiated as the lips radiate it.
+    static double Pulse(double p) {
+        if (p < 0.4) return 0.5 * (1 - std::cos(PI * p / 0.4));
+        if (p < 0.56) return std::cos(PI * (p - 0.4) / 0.32);
+        return 0;
+    }
+
+    void Consonant(char c, double level, char vowel) {
+        ConsonantShape shape = ConsonantOf(c);
+        if (shape.burst) Pause(0.03);  // the closure before the crack
+        noiseColour = Resonator(shape.hz, shape.width);
+        Formants target = VowelFormants(vowel, who.size);
+        Tune(target);
+        int n = Frames(shape.seconds);
+        Samples part;
+        for (int i = 0; i < n; ++i) {
+            double x = static_cast<double>(i) / n;
+            double envelope = shape.burst ? std::exp(-x * 5) : std::sin(PI * x);
+            double noise = r.Signed();
+            // 'h' is breath through the coming vowel's formants; the others are their own colour.
+            part.push_back((c == 'h' ? Formant(noise) : noiseColour.Step(noise)) * envelope);
+        }
+        Append(part, CONSONANTLEVEL * shape.level * level);
+        if (shape.burst) {  // aspiration into the vowel
+            part.clear();
+            for (int i = 0, n2 = Frames(0.025); i < n2; ++i) part.push_back(Formant(r.Signed()) * (1.0 - 0.5 * i / n2));
+            Append(part, ASPIRATIONLEVEL * level);
+        }
+    }
+
+    // Adds a part scaled to an RMS level, so that vowels and consonants keep
+    // their balance whatever the filters' gains.
+    void Append(const Samples& part, double rms) {
+        double sum = 1e-12;
+        for (double v : part) sum += v * v;
+        double scale = rms / std::sqrt(sum / static_cast<double>(part.empty() ? 1 : part.size()));
+        for (double v : part) out.push_back(v * scale);
+    }
+
+    void Tune(const Formants& f) {
+        f1.Retune(f.f1, 70 * who.size);
+        f2.Retune(f.f2, 100);
+        f3.Retune(f.f3, 150);
+    }
+
+    double Formant(double x) { return f1.Step(x) * 1.0 + f2.Step(x) * 0.7 + f3.Step(x) * 0.35; }
+
+    void Vowel(const Syllable& s) {
+        Formants start = current, end = VowelFormants(s.vowel, who.size);
+        if (!started) start = end;
+        started = true;
+        int n = Frames(s.seconds);
+        double jitter = 0, shimmer = 1;
+        Samples part;
+        for (int i = 0; i < n; ++i) {
+            double x = static_cast<double>(i) / n;
+            // Pitch: from -> peak -> end along two half cosines.
+            double m = x < s.peakAt ? s.from + (s.peak - s.from) * 0.5 * (1 - std::cos(PI * x / s.peakAt))
+                                    : s.peak + (s.to - s.peak) * 0.5 * (1 - std::cos(PI * (x - s.peakAt) / (1 - s.peakAt)));
+            // No voice falls below a growl of 55 Hz.
+            double hz = std::max(55.0, who.pitch * m) * (1 + s.tremble * std::sin(2 * PI * 7 * i / DIGIRATE)) * (1 + jitter);
+            phase += hz / DIGIRATE;
+            if (phase >= 1) {
+                phase -= 1;
+                jitter = who.rough * 0.04 * r.Signed();
+                shimmer = 1 + who.rough * 0.3 * r.Signed();
+            }
+            double glottal = Pulse(phase) - lastPulse;
+            lastPulse = Pulse(phase);
+            double source = glottal * 8 * shimmer + who.breath * 0.4 * r.Signed();
+            // Formants glide from the last vowel over the first 60 ms.
+            double glide = std::min(1.0, static_cast<double>(i) / Frames(0.06));
+            current = {start.f1 + (end.f1 - start.f1) * glide, start.f2 + (end.f2 - start.f2) * glide,
+                       start.f3 + (end.f3 - start.f3) * glide};
+            if (i % 32 == 0) Tune(current);
+            double attack = std::min(1.0, static_cast<double>(i) / Frames(0.025));
+            double release = std::min(1.0, static_cast<double>(n - i) / Frames(0.08));
+            part.push_back(Formant(source) * attack * release);
+        }
+        Append(part, VOWELLEVEL * s.level);
+    }
+
+    Speaker who;
+    Random r;
+    Resonator f1, f2, f3, noiseColour;
+    Formants current{730, 1090, 2440};
+    bool started = false;
+    double phase = 0, lastPulse = 0;
+    Samples out;
+};
+
+Samples Speak(const Speaker& who, std::initializer_list<Syllable> syllables, uint32_t seed) {
+    Speech speech(who, seed);
+    for (const Syllable& s : syllables) speech.Say(s);
+    speech.Pause(0.01);
+    return speech.Take();
+}
+
+// The enemy kinds' voices, from the smallest body to the largest.
+const Speaker decoyVoice{250, 0.85, 0.35, 0.1}, darterVoice{215, 0.9, 0.25, 0.2}, eliteVoice{184, 0.95, 0.1, 0.1},
+    bomberVoice{160, 1.0, 0.2, 0.35}, sentryVoice{140, 1.0, 0.15, 0.15}, captainVoice{122, 1.05, 0.1, 0.1},
+    gunnerVoice{112, 1.1, 0.2, 0.3}, wardenVoice{93, 1.15, 0.1, 0.2}, warden2Voice{86, 1.2, 0.25, 0.3},
+    bruteVoice{77, 1.3, 0.3, 0.6}, bossVoice{68, 1.35, 0.15, 0.4}, armouredVoice{60, 1.4, 0.2, 0.5};
+
+// A shouted one- or two-syllable alert: a rise onto the stressed vowel.
+Samples Alert(const Speaker& who, char c1, char v1, char coda1, char c2, char v2, char coda2, uint32_t seed) {
+    if (v2 == 0)
+        return Speak(who, {{c1, v1, 0.32, 1.05, 1.4, 1.0, 0.35, 1.0, coda1, 0.0}}, seed);
+    return Speak(who, {{c1, v1, 0.16, 1.1, 1.45, 1.25, 0.4, 1.0, coda1, 0.0}, {c2, v2, 0.26, 1.2, 1.3, 0.85, 0.25, 0.9, coda2, 0.0}},
+                 seed);
+}
+
+// A death cry: a gasp, a jump up, a trembling fall, and a breath at the end.
+Samples DeathCry(const Speaker& who, char onset, char vowel, double seconds, uint32_t seed) {
+    return Speak(who, {{onset, vowel, seconds * 0.72, 1.2, 1.5, 0.6, 0.18, 1.0, 0, 0.03},
+                       {'h', 'r', seconds * 0.16, 0.55, 0.5, 0.4, 0.5, 0.4, 0, 0.05}},
+                 seed);
+}
+
+// A dog: a noisy onset into a short, rough, high vowel.
+Samples Bark(uint32_t seed) {
+    const Speaker hound{430, 0.7, 0.5, 0.7};
+    return Speak(hound, {{'g', 'a', 0.13, 1.0, 1.15, 0.8, 0.3, 1.0, 0, 0.0}, {'h', 'a', 0.14, 0.95, 1.1, 0.75, 0.3, 1.0, 0, 0.0}}, seed);
+}
+
+// Stone dragged over stone: a low rumble under stick-slip scrapes, a knock
+// as the wall crosses into the next tile, and a thud where it stops.
+Samples PushWallGrind(double seconds, uint32_t seed) {
+    Random r(seed);
+    int n = Frames(seconds);
+    Samples s(n);
+    Resonator rumble(70, 60), scrape(650, 500);
+    double scrapeLevel = 0;
+    for (int i = 0; i < n; ++i) {
+        double x = static_cast<double>(i) / n;
+        if (r.Below(400) == 0) scrapeLevel = 0.6 + 0.4 * r.Unit();  // the stone catches and slips
+        scrapeLevel *= 0.9985;
+        double swell = std::min(1.0, x * 8) * std::min(1.0, (1 - x) * 12);
+        s[i] = (rumble.Step(r.Signed()) * 14 + scrape.Step(r.Signed()) * 3 * scrapeLevel) * swell;
+    }
+    auto knock = [&s, &r](int at, double level, double hz) {
+        for (int i = 0; i < Frames(0.15) && at + i < static_cast<int>(s.size()); ++i) {
+            double t = static_cast<double>(i) / DIGIRATE;
+            s[at + i] += level * (std::sin(2 * PI * hz * t) + 0.3 * r.Signed()) * std::exp(-t * 30);
+        }
+    };
+    knock(n / 2, 0.5, 90);
+    knock(n - Frames(0.16), 1.0, 60);
+    return s;
+}
+
 // Scales the sound to a peak of `level` and converts it to unsigned bytes.
 ByteVector ToBytes(const Samples& s, double level) {
     double peak = 1e-9;
@@ -671,55 +879,62 @@ ByteVector ToBytes(const Samples& s, double level) {
     return out;
 }
 
-// Voices: pitch from, pitch to, first and second formant.
-struct VoiceShape { double from, to, f1, f2; };
+// The push-wall travels two tiles in 256 tics of 1/70 s; its sound lasts as long.
+constexpr double PUSHWALLSECONDS = 256.0 / 70;
 
 Samples DigitizedSound(int index) {
     uint32_t seed = 1000u + static_cast<uint32_t>(index);
+    const Speaker player{130, 1.0, 0.15, 0.1}, hound{430, 0.7, 0.5, 0.7};
     switch (index) {
-    case 1: return Concat(Voice(0.16, 420, 330, 900, 1700, 0.5, 0.02, seed), Voice(0.18, 430, 300, 900, 1600, 0.5, 0.02, seed + 1), 0.08);  // bark
+    case 0: return Alert(sentryVoice, 'h', 'a', 't', 0, 0, 0, seed);
+    case 1: return Bark(seed);
     case 2: return Concat(Machine(0.75, 160, 90, 0.6, 0.5, seed), Thud(0.2, 70, seed), 0.0);  // door closing
     case 3: return Machine(0.9, 90, 170, 0.6, 0.5, seed);  // door opening
     case 4: return Gunshot(0.22, 90, 0.5, seed);           // rifle
     case 5: return Gunshot(0.26, 120, 0.35, seed);         // pistol
     case 6: return Gunshot(0.12, 140, 0.6, seed);          // gatling
+    case 7: return Alert(eliteVoice, 'k', 'o', 0, 't', 'e', 'k', seed);
+    case 8: return Alert(wardenVoice, 's', 'o', 0, 'd', 'a', 't', seed);
+    case 9: return DeathCry(wardenVoice, 'x', 'a', 1.3, seed);
     case 10: return Gunshot(0.32, 70, 0.4, seed);          // heavy enemy shot
     case 11: return Gunshot(0.2, 160, 0.55, seed);         // elite shot
+    case 12: return DeathCry(sentryVoice, 'k', 'a', 0.9, seed);
+    case 13: return DeathCry(sentryVoice, 't', 'o', 0.8, seed);
+    case 14: return Speak(sentryVoice, {{'h', 'e', 0.2, 1.0, 1.2, 0.9, 0.3, 1.0, 0, 0.0}}, seed);  // spare
+    case 15: return PushWallGrind(PUSHWALLSECONDS, seed);
+    case 16: return Speak(hound, {{0, 'i', 0.6, 1.0, 1.4, 0.5, 0.2, 1.0, 0, 0.04}}, seed);  // hound death yelp
+    case 17: return DeathCry(bruteVoice, 'g', 'o', 1.2, seed);
+    case 18: return Alert(bossVoice, 'g', 'u', 't', 'd', 'a', 'k', seed);
+    case 19: return DeathCry(bossVoice, 'x', 'a', 1.8, seed);
+    case 20: return DeathCry(eliteVoice, 't', 'e', 1.0, seed);
     case 21: return Gunshot(0.28, 110, 0.45, seed);        // enemy shot
-    case 14: return Voice(0.3, 300, 300, 500, 1500, 0.1, 0.0, seed);  // spare
-    case 15: return Machine(1.1, 60, 60, 1.0, 0.2, seed);  // push-wall grinding
-    case 16: return Voice(0.7, 520, 160, 850, 1500, 0.4, 0.05, seed);  // hound death yelp
     case 22: return Gurgle(0.7, seed);
-    case 29: return Concat(Gunshot(0.08, 200, 0.7, seed), Voice(0.25, 160, 120, 600, 1100, 0.8, 0.08, seed), 0.0);  // bite
+    case 23: return Alert(decoyVoice, 'p', 'i', 't', 0, 0, 0, seed);
+    case 24: return DeathCry(darterVoice, 's', 'i', 1.4, seed);
+    case 25: return Alert(darterVoice, 's', 'y', 0, 't', 'a', 0, seed);
+    case 26: return DeathCry(decoyVoice, 'x', 'i', 1.0, seed);
+    case 27: return Alert(captainVoice, 'k', 'a', 0, 'p', 'o', 't', seed);
+    case 28: return DeathCry(captainVoice, 'k', 'o', 1.1, seed);
+    case 29:  // bite: a snap and a growl
+        return Concat(Gunshot(0.08, 200, 0.7, seed),
+                      Speak({300, 0.8, 0.6, 0.8}, {{0, 'u', 0.22, 1.0, 0.9, 0.7, 0.3, 1.0, 0, 0.0}}, seed), 0.0);
     case 30: return Concat(Thud(0.12, 300, seed), Machine(0.6, 110, 110, 0.2, 0.8, seed), 0.02);  // elevator switch
     case 31: return Thud(0.3, 55, seed);                   // stomp
-    case 32: return Voice(1.0, 140, 260, 700, 1200, 0.2, 0.03, seed);  // victory yell
+    case 32: return Speak(player, {{'h', 'e', 0.25, 1.0, 1.3, 1.2, 0.5, 1.0, 0, 0.0}, {0, 'a', 0.6, 1.2, 1.7, 1.1, 0.4, 1.0, 0, 0.02}}, seed);  // victory yell
+    case 33: return DeathCry(armouredVoice, 'g', 'a', 1.9, seed);
+    case 34: return DeathCry(sentryVoice, 'p', 'y', 0.8, seed);
+    case 35: return DeathCry(sentryVoice, 'd', 'u', 1.0, seed);
+    case 36: return DeathCry(bomberVoice, 'k', 'a', 1.8, seed);
     case 37: return Concat(Thud(0.06, 400, seed), Thud(0.08, 250, seed + 1), 0.04);  // bomber alert / weapon switch click
-    default: break;
+    case 38: return Alert(gunnerVoice, 'd', 'o', 0, 'k', 'a', 's', seed);
+    case 39: return DeathCry({300, 0.85, 0.3, 0.3}, 'x', 'a', 0.8, seed);  // special cry
+    case 40: return DeathCry(sentryVoice, 's', 'o', 0.7, seed);
+    case 41: return DeathCry(sentryVoice, 'd', 'e', 1.1, seed);
+    case 42: return DeathCry(sentryVoice, 't', 'u', 0.9, seed);
+    case 43: return Alert(warden2Voice, 't', 'a', 0, 'g', 'o', 't', seed);
+    case 44: return DeathCry(warden2Voice, 'x', 'o', 1.3, seed);
+    default: return DeathCry(gunnerVoice, 'g', 'a', 1.8, seed);  // 45
     }
-    // Alerts: short rising shouts; deaths: longer falling cries.
-    struct Speaker { int index; bool death; VoiceShape shape; double seconds; };
-    static const Speaker speakers[] = {
-        {0, false, {170, 230, 700, 1220}, 0.55},  {7, false, {190, 260, 650, 1100}, 0.5},
-        {8, false, {110, 160, 600, 1000}, 0.7},   {9, true, {150, 70, 650, 1000}, 1.3},
-        {12, true, {220, 90, 750, 1250}, 0.9},    {13, true, {240, 120, 400, 2000}, 0.8},
-        {17, true, {130, 60, 600, 950}, 1.2},     {18, false, {90, 140, 550, 900}, 0.9},
-        {19, true, {100, 45, 550, 900}, 1.8},     {20, true, {210, 80, 700, 1150}, 1.0},
-        {23, false, {200, 280, 500, 1700}, 0.5},  {24, true, {260, 90, 500, 1800}, 1.7},
-        {25, false, {230, 300, 600, 1900}, 0.45}, {26, true, {190, 100, 500, 1600}, 1.0},
-        {27, false, {140, 200, 700, 1150}, 0.6},  {28, true, {160, 70, 700, 1100}, 1.1},
-        {33, true, {80, 35, 500, 850}, 1.9},      {34, true, {200, 110, 300, 2300}, 0.8},
-        {35, true, {250, 80, 800, 1300}, 1.0},    {36, true, {180, 50, 650, 1050}, 1.8},
-        {38, false, {120, 180, 650, 1050}, 0.6},  {39, false, {300, 420, 700, 1300}, 0.8},
-        {40, true, {230, 130, 350, 2100}, 0.7},   {41, true, {180, 95, 650, 1000}, 1.1},
-        {42, true, {270, 100, 750, 1400}, 0.9},   {43, false, {130, 190, 600, 1050}, 0.6},
-        {44, true, {140, 60, 600, 1000}, 1.3},    {45, true, {120, 45, 600, 950}, 1.8},
-    };
-    for (const Speaker& sp : speakers)
-        if (sp.index == index)
-            return Voice(sp.seconds, sp.shape.from, sp.shape.to, sp.shape.f1, sp.shape.f2, sp.death ? 0.35 : 0.15,
-                         sp.death ? 0.06 : 0.02, seed);
-    return Voice(0.4, 200, 200, 600, 1200, 0.2, 0.0, seed);
 }
 
 bool MakeDirectory(const std::string& path) {
