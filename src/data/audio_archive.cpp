@@ -6,7 +6,6 @@
 
 #include "data/map_archive.h"
 #include "base/program_end.h"
-#include "sound/sound_manager.h"
 
 int32_t* audioOffsets;
 int audioOffsetCount;
@@ -19,11 +18,6 @@ namespace {
 FILE* audioFile;
 char audioHeadName[32];
 char audioFileName[32];
-
-void FreeEffectSet(int first) {
-    for (int chunk = first; chunk < first + EFFECTSETSIZE && chunk < audioChunkCount; chunk++)
-        CA_FreeAudioChunk(chunk);
-}
 
 // A chunk number outside the offset table would read past audioOffsets.
 void CheckChunkNumber(int chunk) {
@@ -104,20 +98,6 @@ void CA_FreeAudioChunk(int chunk) {
     CheckChunkNumber(chunk);
     std::free(audioChunks[chunk]);
     audioChunks[chunk] = nullptr;
-}
-
-void CA_LoadSoundSet() {
-    // With effects off the AdLib set is the one in memory. The set in use is
-    // kept as it is: an effect may be sounding from it on the audio thread
-    // (a change of mode stops the effect before the other set is loaded).
-    auto firstChunkOf = [](int mode) { return mode == EFFECT_PCSPEAKER ? FIRSTPCEFFECTCHUNK : FIRSTADLIBEFFECTCHUNK; };
-    if (firstChunkOf(loadedEffectMode) != firstChunkOf(effectMode)) FreeEffectSet(firstChunkOf(loadedEffectMode));
-    loadedEffectMode = effectMode;
-    if (effectMode == EFFECT_PCSPEAKER) {
-        for (int n = 0; n < EFFECTSETSIZE; n++) CA_LoadAudioChunk(FIRSTPCEFFECTCHUNK + n);
-    } else {
-        for (int n = 0; n < EFFECTSETSIZE; n++) CA_LoadAdLibEffectChunk(FIRSTADLIBEFFECTCHUNK + n);
-    }
 }
 
 void CA_CloseAudioArchive() {

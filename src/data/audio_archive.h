@@ -9,6 +9,8 @@ constexpr int FIRSTADLIBEFFECTCHUNK = 87;  // AdLib form of sound n: chunk 87 + 
 constexpr int EFFECTSETSIZE = 87;
 constexpr int ADLIBCHUNKHEADER = 23;       // int32 length, uint16 priority, 16 + 1 instrument bytes
 
+enum EffectMode { EFFECT_OFF = 0, EFFECT_PCSPEAKER = 1, EFFECT_ADLIB = 2 };
+
 extern int32_t* audioOffsets;  // audioOffsetCount entries
 extern int audioOffsetCount;
 extern int audioChunkCount;    // audioOffsetCount - 1 chunks
@@ -25,8 +27,6 @@ void CA_LoadAdLibEffectChunk(int chunk);
 void CA_FreeAudioChunk(int chunk);
 // The size of a chunk from the offsets, loaded or not; fatal outside the table.
 int CA_AudioChunkSize(int chunk);
-// Makes the loaded effect set match effectMode (sound_manager.h).
-void CA_LoadSoundSet();
 void CA_CloseAudioArchive();
 
 // Checks an offset table against the data file's size: false with a message

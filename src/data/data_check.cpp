@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "data/audio_archive.h"
-#include "video/pictures.h"
+#include "data/graphics_archive.h"
 
 namespace {
 

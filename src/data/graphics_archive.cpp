@@ -311,3 +311,38 @@ void CA_CloseArchives() {
     pictureSizes = nullptr;
     CA_CloseAudioArchive();
 }
+
+// ---- font chunks --------------------------------------------------------------
+
+namespace {
+
+// Font chunk layout: int16 height, 256 int16 glyph offsets, 256 byte widths, glyphs.
+constexpr int FONTOFFSETS = 2;
+constexpr int FONTWIDTHS = 514;
+constexpr int FONTHEADERBYTES = 770;
+
+bool Refuse(std::string& error, const std::string& message) {
+    error = message;
+    return false;
+}
+
+}  // namespace
+
+int FontChunkHeight(const uint8_t* chunk) { return static_cast<int16_t>(CA_ReadWord(chunk)); }
+
+int FontGlyphWidth(const uint8_t* chunk, uint8_t c) { return chunk[FONTWIDTHS + c]; }
+
+int FontGlyphOffset(const uint8_t* chunk, uint8_t c) { return CA_ReadWord(chunk + FONTOFFSETS + 2 * c); }
+
+bool VL_CheckFont(const uint8_t* chunk, int32_t size, std::string& error) {
+    if (size < FONTHEADERBYTES) return Refuse(error, "shorter than its header");
+    int height = FontChunkHeight(chunk);
+    if (height < 0) return Refuse(error, "negative glyph height " + std::to_string(height));
+    for (int c = 0; c < 256; c++) {
+        uint8_t glyph = static_cast<uint8_t>(c);
+        int64_t bytes = int64_t{FontGlyphWidth(chunk, glyph)} * height;  // a glyph without pixels is never read
+        if (bytes > 0 && FontGlyphOffset(chunk, glyph) + bytes > size)
+            return Refuse(error, "glyph " + std::to_string(c) + " lies outside the font");
+    }
+    return true;
+}

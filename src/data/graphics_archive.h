@@ -71,3 +71,12 @@ bool CA_ExpandGraphicsChunk(const char* fileName, int chunk, const uint8_t* comp
                             const HuffmanNode* nodes, uint8_t** expanded, int32_t& expandedSize, std::string& error);
 // A code that refers past the last node; the dictionary is usable when none.
 bool CA_CheckHuffmanDictionary(const HuffmanNode* nodes, std::string& error);
+
+// Font chunks: the glyph height, and each glyph's width and offset in the chunk.
+int FontChunkHeight(const uint8_t* chunk);
+int FontGlyphWidth(const uint8_t* chunk, uint8_t c);
+int FontGlyphOffset(const uint8_t* chunk, uint8_t c);
+// The check behind the font routines: false with a message when a font chunk
+// of `size` bytes is shorter than its header, has a negative height or a
+// glyph reaching past its end.
+bool VL_CheckFont(const uint8_t* chunk, int32_t size, std::string& error);

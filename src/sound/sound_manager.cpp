@@ -38,6 +38,11 @@ namespace {
 constexpr int WAVEHEADERBYTES = 44;
 constexpr int DIGIGROUP = 1;  // channels 2..7; 0 and 1 are reserved for fixed sounds
 
+void FreeEffectSet(int first) {
+    for (int chunk = first; chunk < first + EFFECTSETSIZE && chunk < audioChunkCount; chunk++)
+        CA_FreeAudioChunk(chunk);
+}
+
 struct Listener {
     Fixed16 x, y;
     int32_t sine, cosine;
@@ -425,6 +430,20 @@ void ComputeSoundPan(Fixed16 x, Fixed16 y) {
     if (ahead > 8) ahead = 8;
     soundPanLeft = panRightTable[ahead][14 - side];
     soundPanRight = panRightTable[ahead][side + 15];
+}
+
+void CA_LoadSoundSet() {
+    // With effects off the AdLib set is the one in memory. The set in use is
+    // kept as it is: an effect may be sounding from it on the audio thread
+    // (a change of mode stops the effect before the other set is loaded).
+    auto firstChunkOf = [](int mode) { return mode == EFFECT_PCSPEAKER ? FIRSTPCEFFECTCHUNK : FIRSTADLIBEFFECTCHUNK; };
+    if (firstChunkOf(loadedEffectMode) != firstChunkOf(effectMode)) FreeEffectSet(firstChunkOf(loadedEffectMode));
+    loadedEffectMode = effectMode;
+    if (effectMode == EFFECT_PCSPEAKER) {
+        for (int n = 0; n < EFFECTSETSIZE; n++) CA_LoadAudioChunk(FIRSTPCEFFECTCHUNK + n);
+    } else {
+        for (int n = 0; n < EFFECTSETSIZE; n++) CA_LoadAdLibEffectChunk(FIRSTADLIBEFFECTCHUNK + n);
+    }
 }
 
 void PlaySoundAt(int sound, Fixed16 x, Fixed16 y) {

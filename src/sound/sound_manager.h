@@ -5,13 +5,13 @@
 #include <cstdint>
 
 #include "base/fixed_point.h"
+#include "data/audio_archive.h"
 
 constexpr int SOUNDCOUNT = 87;         // sound effects 0..86
 constexpr int DIGISOURCERATE = 7042;   // rate of the page file's samples
 constexpr int MIXCHANNELS = 8;         // the mixer's default allocation
 constexpr int FMCLOCK = 3579545;       // clock of the emulated chip
 
-enum EffectMode { EFFECT_OFF = 0, EFFECT_PCSPEAKER = 1, EFFECT_ADLIB = 2 };
 enum DigiOutput { DIGI_OFF = 0, DIGI_SOUNDSOURCE = 1, DIGI_SOUNDBLASTER = 2 };
 enum MusicOutput { MUSIC_OFF = 0, MUSIC_ADLIB = 1 };
 
@@ -160,6 +160,8 @@ void SD_SetPosition(int channel, int left, int right);
 void SD_SetListener(Fixed16 x, Fixed16 y, int32_t sine, int32_t cosine);
 // soundPanLeft and soundPanRight of a sound at (x, y) for the listener.
 void ComputeSoundPan(Fixed16 x, Fixed16 y);
+// Makes the effect set loaded from the audio archive match effectMode.
+void CA_LoadSoundSet();
 void SD_ChannelDone(int channel);
 
 // Serialise main-thread FM register writes with the mixer's audio thread.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "data/graphics_archive.h"
 #include "data/map_archive.h"
@@ -24,11 +25,6 @@ constexpr int LATCHSLOTOFFSET = 89;  // slot of a latched picture = chunk - 89
 constexpr int TILEBYTES = 64;
 constexpr int TILESIZE = 8;
 constexpr int TILESPERROW = TILELATCHWIDTH / TILESIZE;
-
-// Font chunk layout: int16 height, 256 int16 glyph offsets, 256 byte widths, glyphs.
-constexpr int FONTOFFSETS = 2;
-constexpr int FONTWIDTHS = 514;
-constexpr int FONTHEADERBYTES = 770;
 
 struct Picture {
     const uint8_t* pixels;
@@ -56,17 +52,6 @@ struct Font {
     int height;
 };
 
-int FontHeight(const uint8_t* chunk) { return static_cast<int16_t>(CA_ReadWord(chunk)); }
-
-int GlyphWidth(const uint8_t* chunk, uint8_t c) { return chunk[FONTWIDTHS + c]; }
-
-int GlyphOffset(const uint8_t* chunk, uint8_t c) { return CA_ReadWord(chunk + FONTOFFSETS + 2 * c); }
-
-bool Refuse(std::string& error, const std::string& message) {
-    error = message;
-    return false;
-}
-
 // A loaded font of the current number that passed VL_CheckFont.
 Font CurrentFont(const char* operation) {
     int chunk = FIRSTFONTCHUNK + currentFont;
@@ -75,7 +60,7 @@ Font CurrentFont(const char* operation) {
     std::string error;
     if (!VL_CheckFont(graphicsChunks[chunk], graphicsChunkSizes[chunk], error))
         EndProgram("%s: font %i is damaged: %s!", operation, currentFont, error.c_str());
-    return Font{graphicsChunks[chunk], FontHeight(graphicsChunks[chunk])};
+    return Font{graphicsChunks[chunk], FontChunkHeight(graphicsChunks[chunk])};
 }
 
 // Text may run past the screen edge; what lies outside is not drawn.
@@ -142,23 +127,10 @@ void VL_MungePic(uint8_t* pixels, unsigned width, unsigned height) {
     delete[] linear;
 }
 
-bool VL_CheckFont(const uint8_t* chunk, int32_t size, std::string& error) {
-    if (size < FONTHEADERBYTES) return Refuse(error, "shorter than its header");
-    int height = FontHeight(chunk);
-    if (height < 0) return Refuse(error, "negative glyph height " + std::to_string(height));
-    for (int c = 0; c < 256; c++) {
-        uint8_t glyph = static_cast<uint8_t>(c);
-        int64_t bytes = int64_t{GlyphWidth(chunk, glyph)} * height;  // a glyph without pixels is never read
-        if (bytes > 0 && GlyphOffset(chunk, glyph) + bytes > size)
-            return Refuse(error, "glyph " + std::to_string(c) + " lies outside the font");
-    }
-    return true;
-}
-
 void VL_MeasureFontString(const char* string, uint16_t* width, uint16_t* height) {
     Font font = CurrentFont("VL_MeasureFontString");
     unsigned total = 0;
-    for (const uint8_t* c = reinterpret_cast<const uint8_t*>(string); *c; c++) total += GlyphWidth(font.data, *c);
+    for (const uint8_t* c = reinterpret_cast<const uint8_t*>(string); *c; c++) total += FontGlyphWidth(font.data, *c);
     *width = static_cast<uint16_t>(total);
     *height = static_cast<uint16_t>(font.height);
 }
@@ -171,8 +143,8 @@ void VL_DrawFontString(const char* string) {
     int64_t outX = int64_t{fontX} * s;
     int64_t outY = int64_t{fontY} * s;
     for (const uint8_t* c = reinterpret_cast<const uint8_t*>(string); *c; c++) {
-        int w = GlyphWidth(font.data, *c);
-        const uint8_t* glyph = font.data + GlyphOffset(font.data, *c);
+        int w = FontGlyphWidth(font.data, *c);
+        const uint8_t* glyph = font.data + FontGlyphOffset(font.data, *c);
         for (int column = 0; column < w; column++) {
             for (int r = 0; r < font.height; r++)
                 if (glyph[r * w + column]) FillClippedBlock(pixels, outX, outY + int64_t{r} * s, s, textColor);

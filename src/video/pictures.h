@@ -3,7 +3,6 @@
 #pragma once
 #include <SDL.h>
 #include <cstdint>
-#include <string>
 
 constexpr int FIRSTLATCHPIC = 91;  // first picture chunk kept as a latch
 constexpr int LASTLATCHPIC = 134;  // last picture chunk kept as a latch
@@ -21,10 +20,6 @@ extern SDL_Surface* latchSurfaces[LATCHSLOTS];
 // Rearranges a linear picture (row by row) in place into the planar layout.
 void VL_MungePic(uint8_t* pixels, unsigned width, unsigned height);
 
-// The check behind the font routines: false with a message when a font chunk
-// of `size` bytes is shorter than its header, has a negative height or a
-// glyph reaching past its end.
-bool VL_CheckFont(const uint8_t* chunk, int32_t size, std::string& error);
 
 // Draws the string in the current font at (fontX, fontY), advancing fontX.
 void VL_DrawFontString(const char* string);
