@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,7 +32,8 @@
 namespace {
 
 constexpr uint16_t ELEVATOR_SWITCH = 21;
-constexpr uint16_t START_NORTH = 19, START_EAST = 20, START_WEST = 22;
+constexpr uint16_t FIRST_ENEMY_CODE = 108;  // plane-1 codes from here on place enemies
+constexpr uint16_t START_NORTH = 19, START_EAST = 20, START_SOUTH = 21, START_WEST = 22;
 
 bool IsPlainFloor(const MapData& map, int x, int y) {
     if (!TileOnMap(x, y)) return false;
@@ -40,20 +42,24 @@ bool IsPlainFloor(const MapData& map, int x, int y) {
 }
 
 // Moves the player's start onto a free floor tile beside a tile that holds
-// `code` in `plane`, facing it; the switch works only faced from the west or
-// the east, so only those sides are tried for it. False when there is none.
-bool StartBeside(MapData& map, int plane, uint16_t code, bool eastWestOnly) {
+// `code` in `plane`, facing it, with `floorBeyond` tiles of free floor on its
+// far side; the switch works only faced from the west or the east, so only those
+// sides are tried for it. False when there is no such place.
+bool StartBeside(MapData& map, int plane, uint16_t code, bool eastWestOnly, int floorBeyond = 0) {
     struct Side {
         int dx, dy;
         uint16_t start;  // facing the target from that side
     };
-    const Side sides[] = {{-1, 0, START_EAST}, {1, 0, START_WEST}, {0, 1, START_NORTH}};
+    const Side sides[] = {{-1, 0, START_EAST}, {1, 0, START_WEST}, {0, 1, START_NORTH}, {0, -1, START_SOUTH}};
     for (int y = 0; y < GRIDSIZE; y++)
         for (int x = 0; x < GRIDSIZE; x++) {
             if (map.planes[plane][y * GRIDSIZE + x] != code) continue;
             for (const Side& side : sides) {
                 if (eastWestOnly && side.dy != 0) continue;
                 if (!IsPlainFloor(map, x + side.dx, y + side.dy)) continue;
+                bool open = true;
+                for (int i = 1; i <= floorBeyond; i++) open = open && IsPlainFloor(map, x - i * side.dx, y - i * side.dy);
+                if (!open) continue;
                 for (uint16_t& thing : map.planes[1])
                     if (thing >= START_NORTH && thing <= START_WEST) thing = 0;
                 map.planes[1][(y + side.dy) * GRIDSIZE + x + side.dx] = side.start;
@@ -63,25 +69,34 @@ bool StartBeside(MapData& map, int plane, uint16_t code, bool eastWestOnly) {
     return false;
 }
 
-// Our campaign with each start moved beside its way out, written into a fresh
-// directory that becomes the current one.
-void WorkInCampaignWithShortcuts() {
+DataSet ReadOurCampaign() {
     DataSet set;
     std::string error;
     if (!ReadDataSet("gamedata", set, error)) {
         std::fprintf(stderr, "can't read our data set: %s\n", error.c_str());
         std::_Exit(2);
     }
+    return set;
+}
+
+std::string workDirectory;  // removed when the child ends
+
+// Our campaign with each start moved beside its way out, written into a fresh
+// directory that becomes the current one.
+void WorkInCampaignWithShortcuts() {
+    DataSet set = ReadOurCampaign();
     const bool placed = StartBeside(set.maps[0], 0, ELEVATOR_SWITCH, true) &&
                         StartBeside(set.maps[1], 0, ELEVATOR_SWITCH, true) &&
                         StartBeside(set.maps[2], 1, EXIT_MARKER, false);
     char pattern[] = "/tmp/tvk-game-XXXXXX";
     const char* directory = mkdtemp(pattern);
+    std::string error;
     if (!placed || !directory || !WriteDataSet(set, std::string(directory) + "/gamedata", error) ||
         chdir(directory) != 0) {
         std::fprintf(stderr, "can't prepare the campaign: %s\n", error.c_str());
         std::_Exit(2);
     }
+    workDirectory = directory;
 }
 
 void StartProgram() {
@@ -135,6 +150,7 @@ void Check(bool ok, const std::string& what) {
 }
 
 void FinishChild(const char* success) {
+    std::filesystem::remove_all(workDirectory);
     if (failures == 0) std::fprintf(stderr, "%s\n", success);
     std::fflush(stderr);
     std::_Exit(failures == 0 ? 0 : 1);
@@ -223,6 +239,20 @@ TEST(WholeGame, ANewGameIsPlayedThroughAllThreeMapsToTheScoreTable) {
 TEST(WholeGame, ADeathWithNoLivesLeftEndsTheGame) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(DieWithNoLivesLeft(), testing::ExitedWithCode(0), "the death ended the game");
+}
+
+// Not a test: the real-window scripts run it to get our campaign with the
+// first map's start facing one of its push-walls and no enemies on that map,
+// in TVK_SHORTCUT_DIR/gamedata (read from ./gamedata).
+TEST(CampaignShortcut, DISABLED_StartFacingAPushWall) {
+    const char* out = std::getenv("TVK_SHORTCUT_DIR");
+    ASSERT_NE(out, nullptr) << "run by the window tests only";
+    DataSet set = ReadOurCampaign();
+    ASSERT_TRUE(StartBeside(set.maps[0], 1, PUSHWALL_MARKER, false, 2)) << "the first map has no push-wall";
+    for (uint16_t& thing : set.maps[0].planes[1])
+        if (thing >= FIRST_ENEMY_CODE) thing = 0;
+    std::string error;
+    ASSERT_TRUE(WriteDataSet(set, std::string(out) + "/gamedata", error)) << error;
 }
 
 }  // namespace

@@ -1,0 +1,46 @@
+#!/bin/sh
+# A push-wall secret found and pushed, in a window: our campaign with the
+# first map's start moved to face one of its push-walls (found in the map, so
+# the test holds whatever the layout) and its enemies taken out. Use slides the wall away, which changes
+# the middle of the view; once it has stopped, the view stays still.
+. "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/play_lib"
+window_test_begin "$@"
+
+view_middle() { convert "$1" -crop 200x100+220+120 +repage "$2"; }
+
+mkdir -p "$work/game"
+(cd "$build" && TVK_SHORTCUT_DIR="$work/game" ./tarvosk_tests --gtest_also_run_disabled_tests \
+    --gtest_filter='CampaignShortcut.DISABLED_StartFacingAPushWall' > "$work/shortcut.log" 2>&1) ||
+    { cat "$work/shortcut.log"; fail "could not place the start before a push-wall"; window_test_end; }
+
+(cd "$work/game" && exec "$build/tarvosk" --windowed --res 640 400 --configdir "$work/config") &
+game_pid=$!
+wait_window
+# The status bar across the bottom is the sign that play has begun (the
+# menus are grey there); then the level-start screen's wait runs out.
+bottom_brightness() {
+    shot "$work/probe.png"
+    convert "$work/probe.png" -crop 600x60+20+330 +repage -colorspace Gray -format '%[fx:int(255*mean)]' info:
+}
+menu_bottom=$(bottom_brightness)
+new_game
+i=0
+while [ "$(bottom_brightness)" -eq "$menu_bottom" ] && [ $i -lt 40 ]; do sleep 0.5; i=$((i + 1)); done
+[ $i -lt 40 ] || fail "the game did not start"
+sleep 3
+shot "$work/before.png"
+key space
+sleep 4
+shot "$work/pushed.png"
+sleep 1
+shot "$work/later.png"
+for s in before pushed later; do view_middle "$work/$s.png" "$work/${s}_mid.png"; done
+moved=$(changed_pixels "$work/before_mid.png" "$work/pushed_mid.png")
+still=$(changed_pixels "$work/pushed_mid.png" "$work/later_mid.png")
+[ "$moved" -gt 6000 ] || fail "using the push-wall changed only $moved pixels of the view"
+[ "$still" -lt $((moved / 4)) ] || fail "the view still changes after the push ($still pixels, $moved by the push)"
+
+[ -n "${TVK_SHOTS:-}" ] && cp "$work"/*.png "$TVK_SHOTS"/
+stop_game
+window_test_end
