@@ -82,13 +82,18 @@ void SetFrameCounters(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// StartLevel at the benchmark's screen width, height and map.
+bool StartBenchmarkLevel(benchmark::State& state) {
+    if (StartLevel(static_cast<unsigned>(state.range(0)), static_cast<unsigned>(state.range(1)),
+                   static_cast<int>(state.range(2))))
+        return true;
+    state.SkipWithError("no gamedata/ in the build directory");
+    StopScreen();
+    return false;
+}
+
 void BM_DrawPlayView(benchmark::State& state) {
-    if (!StartLevel(static_cast<unsigned>(state.range(0)), static_cast<unsigned>(state.range(1)),
-                    static_cast<int>(state.range(2)))) {
-        state.SkipWithError("no gamedata/ in the build directory");
-        StopScreen();
-        return;
-    }
+    if (!StartBenchmarkLevel(state)) return;
     if (state.range(3) > 0) WP_Start(static_cast<int>(state.range(3)));
     uint8_t* pixels = VL_LockBuffer(offscreenBuffer);
     const int16_t startAngle = playerActor->angle;
@@ -120,12 +125,7 @@ void BM_MemsetSceneFrame(benchmark::State& state) {
 // A whole frame of play as the play loop draws and shows it: the view, the
 // minimap and the presentation (SDL's software renderer on the dummy driver).
 void BM_RenderScene(benchmark::State& state) {
-    if (!StartLevel(static_cast<unsigned>(state.range(0)), static_cast<unsigned>(state.range(1)),
-                    static_cast<int>(state.range(2)))) {
-        state.SkipWithError("no gamedata/ in the build directory");
-        StopScreen();
-        return;
-    }
+    if (!StartBenchmarkLevel(state)) return;
     minimapOn = true;
     fpsCounterOn = false;
     fadeInPending = false;
@@ -178,7 +178,10 @@ void BM_PlayLoopCpu(benchmark::State& state) {
         recordingDemo = false;
     }
     state.counters["frames"] = frames;
-    state.counters["cpu_per_frame"] = benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const auto perCpuSecond = benchmark::Counter::kIsRate | benchmark::Counter::kInvert;
+    state.counters["cpu_per_frame"] = benchmark::Counter(frames, perCpuSecond);
+    // The replay's frames are 4 tics each; the play loop proper shows one frame a tic.
+    state.counters["cpu_per_second_at_70fps"] = benchmark::Counter(frames / 70.0, perCpuSecond);
 }
 
 // Arguments: screen width, height, map, threads (0: the default).

@@ -34,6 +34,7 @@ void StartProgramOnce() {
     static bool started = false;
     if (started) return;
     SetDefaultOptions();
+    if (const char* threads = std::getenv("DEMOPLAYER_THREADS")) threadCount = std::atoi(threads);
     startFullScreen = false;
     screenWidth = 320;
     screenHeight = 200;
@@ -89,7 +90,7 @@ bool PlayDemo(const std::vector<uint8_t>& image, DemoOutcome& outcome, std::stri
     return true;
 }
 
-bool PlayDemoInChild(const std::vector<uint8_t>& image, DemoOutcome& outcome, std::string& error) {
+bool PlayDemoInChild(const std::vector<uint8_t>& image, DemoOutcome& outcome, std::string& error, int threads) {
     char pattern[] = "/tmp/tvk-demo-XXXXXX";
     const std::string directory = mkdtemp(pattern);
     const std::string in = directory + "/demo.tvk", out = directory + "/outcome";
@@ -103,7 +104,8 @@ bool PlayDemoInChild(const std::vector<uint8_t>& image, DemoOutcome& outcome, st
         error = "can't find this test program";
         return false;
     }
-    const std::string command = "DEMOPLAYER_IN='" + in + "' DEMOPLAYER_OUT='" + out + "' '" + self +
+    const std::string command = "DEMOPLAYER_THREADS=" + std::to_string(threads) + " DEMOPLAYER_IN='" + in +
+                                "' DEMOPLAYER_OUT='" + out + "' '" + self +
                                 "' --gtest_also_run_disabled_tests"
                                 " --gtest_filter=DemoPlayerChild.DISABLED_Replay > '" + directory + "/log' 2>&1";
     const int status = std::system(command.c_str());

@@ -29,6 +29,7 @@ bool PlayDemo(const std::vector<uint8_t>& image, DemoOutcome& outcome, std::stri
 // from a freshly started program: the image and the outcome travel through
 // files named by DEMOPLAYER_IN and DEMOPLAYER_OUT, and the run executes only
 // the disabled test DemoPlayerChild.DISABLED_Replay, which calls
-// RunDemoPlayerChild.
-bool PlayDemoInChild(const std::vector<uint8_t>& image, DemoOutcome& outcome, std::string& error);
+// RunDemoPlayerChild. The child draws the view on `threads` threads (0: the
+// default count).
+bool PlayDemoInChild(const std::vector<uint8_t>& image, DemoOutcome& outcome, std::string& error, int threads = 0);
 void RunDemoPlayerChild();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "demo_player.h"
+#include "base/run_options.h"
 #include "shell/game_loop.h"
 
 namespace {
@@ -48,6 +49,19 @@ TEST(DemoPlayer, ADemoOnMapZeroReplaysTheSameOnEveryRun) {
     if (first.exit == EXIT_COMPLETED) {
         EXPECT_EQ(first.frames, static_cast<int>(script.size())) << "the whole demo ran";
     }
+}
+
+TEST(DemoPlayer, OneThreadAndEightDrawTheSameReplay) {
+    if (!HaveOurDataSet()) GTEST_SKIP() << "needs the packed data set in ./gamedata";
+    const std::vector<uint8_t> image = BuildDemoImage(0, WalkAndLookAround());
+    DemoOutcome alone{}, shared{};
+    std::string error;
+    ASSERT_TRUE(PlayDemoInChild(image, alone, error, 1)) << error;
+    ASSERT_TRUE(PlayDemoInChild(image, shared, error, MAXTHREADCOUNT)) << error;
+    EXPECT_EQ(alone.frameHash, shared.frameHash) << "last frame";
+    EXPECT_EQ(std::memcmp(alone.gameRecord, shared.gameRecord, sizeof alone.gameRecord), 0) << "final game record";
+    EXPECT_EQ(alone.frames, shared.frames);
+    EXPECT_NE(alone.frameHash, 0u);
 }
 
 TEST(DemoPlayer, WalkingChangesWhereThePlayerEnds) {
