@@ -10,6 +10,7 @@
 
 #include "data/graphics_archive.h"
 #include "frontend/intermission.h"
+#include "video/big_text.h"
 #include "panel_fixture.h"
 #include "shell/config_file.h"
 #include "shell/options.h"

@@ -14,6 +14,7 @@
 #include "platform/platform.h"
 #include "sound/sound_manager.h"
 #include "video/game_palette.h"
+#include "video/big_text.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
@@ -39,44 +40,6 @@ void ResetScoreTable() {
         std::memset(&entry, 0, sizeof entry);
         entry.name[0] = '-';
         entry.level = 1;
-    }
-}
-
-constexpr int BIG_COLON = 44;
-constexpr int BIG_FIRST_DIGIT = 45;
-constexpr int BIG_PERCENT = 55;
-constexpr int BIG_FIRST_LETTER = 56;
-constexpr int BIG_EXCLAMATION = 82;
-constexpr int BIG_APOSTROPHE = 83;
-
-// Picture of a character, or 0 for one drawn as a gap (the space and every
-// character without a picture); *cells gets its advance in 8-unit cells.
-static int BigCharacterPicture(char c, int* cells) {
-    *cells = 2;
-    if (c >= '0' && c <= '9') return BIG_FIRST_DIGIT + (c - '0');
-    if (c >= 'a' && c <= 'z') return BIG_FIRST_LETTER + (c - 'a');
-    if (c >= 'A' && c <= 'Z') return BIG_FIRST_LETTER + (c - 'A');
-    if (c == '%') return BIG_PERCENT;
-    *cells = 1;
-    if (c == ':') return BIG_COLON;
-    if (c == '!') return BIG_EXCLAMATION;
-    if (c == '\'') return BIG_APOSTROPHE;
-    *cells = 2;
-    return 0;
-}
-
-void DrawBigText(int cellX, int cellY, const char* text) {
-    int x = cellX, y = cellY;
-    for (const char* p = text; *p; p++) {
-        if (*p == '\n') {
-            x = cellX;
-            y += 2;
-            continue;
-        }
-        int cells = 0;
-        int picture = BigCharacterPicture(*p, &cells);
-        if (picture) VL_DrawPicture(x * 8, y * 8, picture);
-        x += cells;
     }
 }
 

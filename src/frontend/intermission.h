@@ -45,10 +45,6 @@ extern const ParTime parTimeTable[PARTIMECOUNT];  // by episode * 10 + map
 
 // The compiled-in table: every name "-", score 0, level 1, episode 0.
 void ResetScoreTable();
-// Large letters made of pictures on a grid of 8-unit cells; x and y are
-// cell numbers. Digits, letters (lower case drawn as upper case), ':', '%',
-// '!' and the apostrophe; a line break returns to cellX two cells lower.
-void DrawBigText(int cellX, int cellY, const char* text);
 // Draws the high-score table as the control panel shows it.
 void DrawScoreTable();
 

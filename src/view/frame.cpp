@@ -15,14 +15,10 @@
 #include "view/sprites.h"
 #include "world/world_model.h"
 
-bool fadeInPending;
 bool fpsCounterOn;
 int32_t fpsFrames;
 int32_t fpsTics;
 int32_t fpsShown;
-bool minimapOn = true;
-bool crosshairOn = true;
-uint8_t playBorderColor = 23;
 uint32_t ticBase;
 const int16_t weaponSprite[4] = {416, 421, 426, 431};
 

@@ -4,17 +4,14 @@
 #include <cstdint>
 
 #include "base/tic_clock.h"
+#include "video/play_screen.h"
 
 constexpr int32_t MAXFRAMETICS = 10;
 
-extern bool fadeInPending;  // reveal the next frame with the dissolve
 extern bool fpsCounterOn;
 extern int32_t fpsFrames;
 extern int32_t fpsTics;
 extern int32_t fpsShown;
-extern bool minimapOn;
-extern bool crosshairOn;
-extern uint8_t playBorderColor;  // 23 at start
 extern uint32_t ticBase;         // tic clock value handed out as frame tics so far
 extern const int16_t weaponSprite[4];  // idle sprite of each weapon
 

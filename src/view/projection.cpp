@@ -12,18 +12,9 @@
 #include "world/status_bar.h"
 
 int32_t tanTable[900];
-int32_t sineTable[450];
-int32_t* const cosineTable = sineTable + 90;
 int16_t* columnAngle = nullptr;
 
 int viewSizeSetting = MAXVIEWSIZE;
-int32_t sceneWidth;
-int32_t sceneHeight;
-int32_t sceneLeft;
-int32_t sceneTop;
-int32_t sceneOffset;
-int16_t sceneCenterX;
-int32_t aimTolerance;
 int32_t focalDistance;
 int32_t projScale;
 int32_t heightFactor;
@@ -38,23 +29,6 @@ void BuildTanTable() {
     tanTable[i] = static_cast<int32_t>(t * 65536.0);
     tanTable[899 - i] = static_cast<int32_t>(65536.0 / t);
   }
-}
-
-// The angle is accumulated in single precision on purpose: the table keeps
-// the rounding of that sum (sineTable[30] is 32767).
-void BuildSineTable() {
-  float angle = 0.0f;
-  for (int i = 0; i < 90; i++) {
-    int32_t v = static_cast<int32_t>(std::sin(static_cast<double>(angle)) * 65536.0);
-    sineTable[i] = v;
-    sineTable[i + 360] = v;
-    sineTable[180 - i] = v;
-    sineTable[180 + i] = -v;
-    sineTable[360 - i] = -v;
-    angle += 0.017453292f;
-  }
-  sineTable[90] = 65536;
-  sineTable[270] = -65536;
 }
 
 unsigned allocatedColumns;  // entries of columnAngle and columnHeight

@@ -1,7 +1,10 @@
-// View geometry: trigonometry tables, the scene rectangle for each view-size
+// View geometry: the tangent table, the scene rectangle for each view-size
 // setting and the projection constants that follow from its width.
 #pragma once
 #include <cstdint>
+
+#include "base/fixed_point.h"
+#include "video/play_screen.h"
 
 constexpr int FULLTURN = 360;               // coarse angles: whole degrees
 constexpr int FINETURN = 3600;              // fine angles: tenths of a degree
@@ -12,21 +15,12 @@ constexpr int MINVIEWSIZE = 4;              // smallest view-size setting
 constexpr int MAXVIEWSIZE = 20;             // largest: full width above the status bar
 
 extern int32_t tanTable[900];   // tangent of (k + 0.5) tenths of a degree, 16.16
-extern int32_t sineTable[450];  // sine of whole degrees, 90 extra for cosine, 16.16
-extern int32_t* const cosineTable;  // sineTable + 90
 
 // Fine-angle offset of each column's ray from the view direction; allocated
 // with screenWidth entries by AllocateViewColumns.
 extern int16_t* columnAngle;
 
 extern int viewSizeSetting;  // 4..20
-extern int32_t sceneWidth;   // multiple of 16
-extern int32_t sceneHeight;  // even
-extern int32_t sceneLeft;
-extern int32_t sceneTop;
-extern int32_t sceneOffset;   // sceneTop * screenWidth + sceneLeft
-extern int16_t sceneCenterX;  // sceneWidth / 2 - 1
-extern int32_t aimTolerance;  // sceneWidth / 10
 extern int32_t focalDistance;
 extern int32_t projScale;     // columns per unit of side / depth
 extern int32_t heightFactor;  // projScale * 1024

@@ -5,15 +5,15 @@
 #include <cstdlib>
 
 #include "data/map_archive.h"
-#include "frontend/intermission.h"
+#include "video/big_text.h"
 #include "input/input.h"
 #include "base/run_options.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
-#include "view/frame.h"
-#include "view/projection.h"
+#include "video/play_screen.h"
+#include "base/fixed_point.h"
 #include "world/actor_movement.h"
 #include "world/actors.h"
 #include "world/palette_flashes.h"

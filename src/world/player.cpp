@@ -5,8 +5,8 @@
 
 #include "input/input.h"
 #include "sound/sound_manager.h"
-#include "view/frame.h"
-#include "view/projection.h"
+#include "video/play_screen.h"
+#include "base/fixed_point.h"
 #include "world/actor_movement.h"
 #include "world/doors.h"
 #include "world/enemies.h"

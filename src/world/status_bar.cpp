@@ -4,8 +4,8 @@
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
 #include "video/screen.h"
-#include "view/frame.h"
-#include "view/projection.h"
+#include "video/play_screen.h"
+#include "base/fixed_point.h"
 #include "world/player.h"
 #include "world/world_model.h"
 
