@@ -328,4 +328,112 @@ TEST_F(SavedGameTest, ARefusedFileLeavesTheLevelAlone) {
     }
 }
 
+// Writes a little-endian value of `size` bytes into the image.
+void Poke(std::string& image, size_t offset, int size, int64_t value) {
+    for (int b = 0; b < size; b++) image[offset + b] = static_cast<char>((static_cast<uint64_t>(value) >> (8 * b)) & 0xFF);
+}
+
+// Where the push-wall fields and the music position lie, counted from the
+// image's end: state, tile, x, y, direction, position, checksum, music.
+constexpr size_t FROM_END_PUSHSTATE = 18, FROM_END_PUSHX = 15, FROM_END_PUSHY = 13, FROM_END_PUSHDIR = 11,
+                 FROM_END_PUSHPOS = 10, FROM_END_MUSIC = 4;
+
+struct FieldCase {
+    size_t offset;  // in the image; counted from the end when fromEnd
+    bool fromEnd;
+    int size;
+    int64_t value;
+    bool accepted;
+};
+
+// Every field that later indexes a table, places a picture, is summed or is
+// an offset: the file's values at and beyond the ends of the ranges the
+// game's data model gives. Actor fields are those of the player's record.
+TEST_F(SavedGameTest, FieldsOutOfTheirRangesAreRefusedAndTheEndsAccepted) {
+    LevelPlanes level;
+    level.AddEnemies();
+    Start(level);
+    const std::string image = BuildSavedGameImage();
+    const size_t tail = image.size() - SAVE_TAIL_BYTES;
+    const FieldCase cases[] = {
+        // push-wall: position 0..63, direction 0..3, tile 0..63 on both axes
+        {FROM_END_PUSHPOS, true, 2, 63, true},  {FROM_END_PUSHPOS, true, 2, 64, false},
+        {FROM_END_PUSHPOS, true, 2, 0xFFFF, false},
+        {FROM_END_PUSHDIR, true, 1, 3, true},   {FROM_END_PUSHDIR, true, 1, 4, false},
+        {FROM_END_PUSHDIR, true, 1, 255, false},
+        {FROM_END_PUSHX, true, 2, 63, true},    {FROM_END_PUSHX, true, 2, 64, false},
+        {FROM_END_PUSHY, true, 2, 63, true},    {FROM_END_PUSHY, true, 2, 64, false},
+        {FROM_END_PUSHY, true, 2, 0xFFFF, false},
+        {FROM_END_PUSHSTATE, true, 2, 256, false},
+        // music position: beyond any song
+        {FROM_END_MUSIC, true, 4, 0x7FFFFFFF, false}, {FROM_END_MUSIC, true, 4, 0x8000, false},
+        // game record: score, lives, health, ammo, face, attack step and frame, counters, time, kill spot
+        {8, false, 4, MAXSCORE, true},          {8, false, 4, 0x7FFFFFFF, false}, {8, false, 4, -1, false},
+        {4, false, 4, 0x7FFFFF00, false},       {16, false, 2, -1, false},
+        {18, false, 2, 100, true},              {18, false, 2, 101, false},       {18, false, 2, 32767, false},
+        {18, false, 2, -1, false},              {28, false, 2, 200, true},        {28, false, 2, 201, false},
+        {44, false, 2, 2, true},                {44, false, 2, 3, false},         {44, false, 2, 32767, false},
+        {46, false, 2, 14, false},              {46, false, 2, -1, false},
+        {50, false, 2, 4, true},                {50, false, 2, 5, false},         {50, false, 2, 32767, false},
+        {54, false, 2, -1, false},              {64, false, 2, 32767, false},     {66, false, 4, -1, false},
+        {70, false, 4, -1, false},              {74, false, 4, 0x7FFFFFFF, false},
+        // level results: percentages 0..100, seconds not negative
+        {80, false, 4, 100, true},              {80, false, 4, 101, false},       {80 + 16 + 12, false, 4, -1, false},
+        {80 + 32 + 4, false, 4, 0x7FFFFFFF, false},
+        // the player's angle 0..359
+        {ACTORS_AT + 51, false, 2, 359, true},  {ACTORS_AT + 51, false, 2, 360, false},
+        {ACTORS_AT + 51, false, 2, -1, false},
+        // the first static's sprite: -1 (free) or a sprite
+        {0, false, 0, 0, true},
+    };
+    for (const FieldCase& c : cases) {
+        std::string damaged = image;
+        Poke(damaged, c.fromEnd ? damaged.size() - c.offset : c.offset, c.size, c.value);
+        std::string message;
+        EXPECT_EQ(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(damaged.data()), damaged.size(), message),
+                  c.accepted)
+            << "offset " << c.offset << (c.fromEnd ? " from the end" : "") << " value " << c.value << ": " << message;
+    }
+    std::string sprite = image;
+    Poke(sprite, tail + 2 + 2, 2, -2);
+    std::string message;
+    EXPECT_FALSE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(sprite.data()), sprite.size(), message));
+}
+
+// A moving push-wall's next tile must be on the map too.
+TEST_F(SavedGameTest, AMovingPushWallAtTheEdgeIsRefused) {
+    LevelPlanes level;
+    Start(level);
+    StartPushWall(30, 30, 1);
+    MovePushWall();
+    const std::string image = BuildSavedGameImage();
+    ASSERT_NE(pushWallState, 0);
+    std::string message;
+    EXPECT_TRUE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), message)) << message;
+    std::string edge = image;
+    Poke(edge, edge.size() - FROM_END_PUSHX, 2, 63);
+    EXPECT_FALSE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(edge.data()), edge.size(), message));
+    EXPECT_NE(message.find("push-wall"), std::string::npos) << message;
+}
+
+// Refused in the load screen: the level, the score and the actors stay.
+TEST_F(SavedGameTest, AFileWithAFieldOutOfRangeLeavesTheLevelAlone) {
+    LevelPlanes level;
+    level.AddEnemies();
+    Start(level);
+    const std::string image = BuildSavedGameImage();
+    std::string health = image, music = image, push = image;
+    Poke(health, 18, 2, 32767);
+    Poke(music, music.size() - FROM_END_MUSIC, 4, 0x7FFFFFFF);
+    Poke(push, push.size() - FROM_END_PUSHPOS, 2, 64);
+    gameState.score = 777;
+    const int actors = Actors();
+    KeyFeeder acknowledge({}, SDLK_SPACE);
+    for (const std::string& refused : {health, music, push}) {
+        EXPECT_FALSE(Load(refused));
+        EXPECT_EQ(gameState.score, 777);
+        EXPECT_EQ(Actors(), actors);
+    }
+}
+
 }  // namespace

@@ -352,7 +352,7 @@ TEST(WorldModelRecords, GameProgressRecordLayout) {
     g.killsTotal = 6;
     g.levelTics = 0x00070008;
     g.killSpotX = 0x00108000;
-    g.killSpotY = -1;
+    g.killSpotY = 0x003F8000;
     g.victory = 1;
     g.killReplayShown = 0xAB;
     std::array<uint8_t, GAMEPROGRESS_RECORD_SIZE> out{};
@@ -376,7 +376,7 @@ TEST(WorldModelRecords, GameProgressRecordLayout) {
     }
     EXPECT_EQ(LittleU32(p + 66), 0x00070008u);
     EXPECT_EQ(LittleU32(p + 70), 0x00108000u);
-    EXPECT_EQ(LittleU32(p + 74), 0xFFFFFFFFu);
+    EXPECT_EQ(LittleU32(p + 74), 0x003F8000u);
     EXPECT_EQ(p[78], 1);
     EXPECT_EQ(p[79], 0xAB);
     EXPECT_EQ(WrittenLength(GAMEPROGRESS_RECORD_SIZE, [&](uint8_t* buf) { WriteGameProgressRecord(g, buf); }),

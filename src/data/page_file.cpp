@@ -163,6 +163,8 @@ uint8_t* PM_GetDigiPage(int n) {
     return PM_GetPage(PMDigiStart + n);
 }
 
+int PM_SpriteCount() { return pageCount > 0 ? PMDigiStart - PMSpriteStart : 0; }
+
 uint8_t* PM_GetDataEnd() {
     return pagePointers[pageCount];
 }

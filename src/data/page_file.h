@@ -23,6 +23,8 @@ int PM_GetPageSize(int page);
 uint8_t* PM_GetSpritePage(int n);
 uint8_t* PM_GetDigiPage(int n);
 uint8_t* PM_GetDataEnd();
+// Sprites in the open page file; 0 while none is open.
+int PM_SpriteCount();
 
 // Where each page lies in a page-file image, after every offset and size was
 // checked against the image.

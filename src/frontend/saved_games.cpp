@@ -8,6 +8,8 @@
 #include "frontend/control_panel.h"
 #include "frontend/intermission.h"
 #include "input/input.h"
+#include "data/page_file.h"
+#include "world/doors.h"
 #include "base/record_bytes.h"
 #include "video/pictures.h"
 #include "video/screen.h"
@@ -21,6 +23,8 @@
 constexpr size_t IMAGE_ACTORS = SAVE_ACTORS_OFFSET - SAVE_NAME_BYTES;
 constexpr size_t LEVEL_RESULT_BYTES = LEVEL_RESULT_COUNT * 16;
 constexpr int LAST_FLOOR_CODE = 166;
+// A song's length word allows at most this many positions.
+constexpr int32_t MAXMUSICOFFSET = 0x8000;
 
 static const char missingLevelMessage[] = "The saved game names a\nlevel the game doesn't have.";
 static const char corruptedMessage[] =
@@ -245,6 +249,13 @@ static uint32_t LinkOf(const uint8_t* record, size_t offset) {
 
 static bool OnMap(int x, int y) { return x >= 0 && y >= 0 && x < GRIDSIZE && y < GRIDSIZE; }
 
+// A sprite number the view can draw: known to the open page file (any while
+// none is open, as for the checking reader alone).
+static bool IsDrawableSprite(int sprite) {
+    const int count = PM_SpriteCount();
+    return sprite >= 0 && (count == 0 || sprite < count);
+}
+
 static bool IsEndRecord(const uint8_t* record) { return LinkOf(record, 0) == SAVE_END_ACTIVITY; }
 
 // The actor records: the player, then others up to the end record. A file
@@ -267,7 +278,8 @@ static bool TakeActors(ByteReader& in, SavedGame& game, std::string& message) {
         int32_t reference = 0;
         bool player = game.actors.empty();
         if (!ReadActorRecord(record, actor, reference) ||
-            !(actor.currentState = StateFromReference(reference, player))) {
+            !(actor.currentState = StateFromReference(reference, player)) ||
+            (actor.currentState->sprite == -1 && !IsDrawableSprite(actor.aux1 + 7))) {
             message = "The saved game holds an\nactor the game can't use.";
             return false;
         }
@@ -291,7 +303,9 @@ static bool TakeStatics(ByteReader& in, uint32_t& sum, SavedGame& game, std::str
         StaticObject& object = game.statics[i];
         const uint8_t* record = TakeChecked(in, sum, STATIC_RECORD_SIZE);
         bool inUse = i < game.staticCount;
-        if (record && (!ReadStaticRecord(record, object) || (inUse && !OnMap(object.gridX, object.gridY)))) {
+        if (record && (!ReadStaticRecord(record, object) ||
+                       (inUse && (!OnMap(object.gridX, object.gridY) ||
+                                  (object.sprite != -1 && !IsDrawableSprite(object.sprite)))))) {
             message = "The saved game holds a\nstatic object the game\ncan't use.";
             return false;
         }
@@ -311,6 +325,25 @@ static bool TakeDoors(ByteReader& in, uint32_t& sum, SavedGame& game, std::strin
         }
     }
     return true;
+}
+
+// Percentages and seconds are summed over the episode for the final tally.
+static bool LevelResultInRange(const LevelResult& result) {
+    const int32_t maxSeconds = MAXLEVELTICS / 70;
+    for (int32_t percent : {result.killPercent, result.secretPercent, result.treasurePercent})
+        if (percent < 0 || percent > 100) return false;
+    return result.seconds >= 0 && result.seconds <= maxSeconds;
+}
+
+// The push-wall's own tile, and while it moves the tile it enters, lie on the
+// map; its position within the tile is 0..63 and its progress below the end.
+static bool PushWallInRange(const SavedGame& game) {
+    static const int dx[4] = {0, 1, 0, -1};
+    static const int dy[4] = {-1, 0, 1, 0};
+    if (!OnMap(game.pushX, game.pushY) || game.pushDir > 3 || game.pushPos >= 64 ||
+        game.pushState >= PUSHWALL_MAXTICS)
+        return false;
+    return game.pushState == 0 || OnMap(game.pushX + dx[game.pushDir], game.pushY + dy[game.pushDir]);
 }
 
 static bool DecodeSavedGame(const uint8_t* data, size_t size, SavedGame& game, std::string& message,
@@ -335,6 +368,10 @@ static bool DecodeSavedGame(const uint8_t* data, size_t size, SavedGame& game, s
         result.secretPercent = static_cast<int32_t>(GetU32(resultBytes));
         result.treasurePercent = static_cast<int32_t>(GetU32(resultBytes));
         result.seconds = static_cast<int32_t>(GetU32(resultBytes));
+        if (!LevelResultInRange(result)) {
+            message = "The saved game holds level\nresults the game can't use.";
+            return false;
+        }
     }
     std::memcpy(game.tiles, tiles, GRIDCELLS);
     for (uint16_t& word : game.occupantWords) word = TakeCheckedU16(in, sum);
@@ -359,8 +396,12 @@ static bool DecodeSavedGame(const uint8_t* data, size_t size, SavedGame& game, s
     game.computedChecksum = static_cast<int32_t>(sum);
     game.storedChecksum = static_cast<int32_t>(GetU32(in));
     game.musicOffset = static_cast<int32_t>(GetU32(in));
-    if (game.pushX >= GRIDSIZE || game.pushY >= GRIDSIZE || game.pushDir > 3 || game.pushPos >= 64) {
+    if (!PushWallInRange(game)) {
         message = "The saved game holds a\npush-wall off the map.";
+        return false;
+    }
+    if (game.musicOffset >= MAXMUSICOFFSET) {
+        message = "The saved game holds a\nmusic position the game\ncan't use.";
         return false;
     }
     return true;

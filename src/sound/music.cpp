@@ -227,22 +227,30 @@ void SD_ALReset() {
 
 bool SD_ALEffectSounding() { return adlibEffectRequest || adlibEffectCurrent; }
 
+// The events of a music chunk: after its length word when that is not 0.
+static const uint8_t* MusicEvents(const uint8_t* data, int size, int& length) {
+    int wordLength = size >= 2 ? CA_ReadWord(data) : 0;
+    length = size;
+    if (wordLength == 0) return data;
+    // A stated length beyond the chunk is cut to what the chunk holds.
+    length = wordLength <= size - 2 ? wordLength : size - 2;
+    return data + 2;
+}
+
 void SD_StartMusic(int chunk, int startOffset) {
     SD_StopMusic();
     if (musicOutput != MUSIC_ADLIB) return;
     int size = CA_LoadAudioChunk(chunk);
+    // A position beyond this song (a saved game's, say) starts it afresh.
+    int length = 0;
+    MusicEvents(audioChunks[chunk], size, length);
+    if (startOffset >= length / 2) startOffset = 0;
     SD_StartMusicData(audioChunks[chunk], size, startOffset);
 }
 
 void SD_StartMusicData(const uint8_t* data, int size, int startOffset) {
-    int wordLength = size >= 2 ? CA_ReadWord(data) : 0;
-    const uint8_t* start = data;
-    int length = size;
-    if (wordLength != 0) {
-        start = data + 2;
-        // A stated length beyond the chunk is cut to what the chunk holds.
-        length = wordLength <= size - 2 ? wordLength : size - 2;
-    }
+    int length = 0;
+    const uint8_t* start = MusicEvents(data, size, length);
     if (startOffset < 0 || startOffset >= length / 2) EndProgram("SD_StartMusic: Illegal startoffs provided!");
     SD_LockAudio();
     musicData.assign(start, start + length);

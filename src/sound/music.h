@@ -45,7 +45,7 @@ void SD_ALSetInstrument(const EffectInstrument& instrument);
 bool SD_ALEffectSounding();  // an effect is requested or still playing
 
 // Music stream. Positions are in 16-bit words from the start of the events.
-void SD_StartMusic(int chunk, int startOffset);
+void SD_StartMusic(int chunk, int startOffset);  // a position beyond the song starts it at 0
 int SD_StopMusic();        // stops and returns the position to resume at
 void SD_ContinueMusic();   // resumes a paused stream where it stopped
 bool SD_MusicPlaying();    // the stream runs and music output is AdLib

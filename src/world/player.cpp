@@ -16,7 +16,7 @@
 #include "world/status_bar.h"
 
 // Only the first four steps of each weapon are used; the rest stay zero.
-const WeaponStep weaponSteps[4][14] = {
+const WeaponStep weaponSteps[4][ATTACKSTEPS] = {
     {{6, WA_NONE, 1}, {6, WA_MELEE, 2}, {6, WA_NONE, 3}, {6, WA_END, 4}},
     {{6, WA_NONE, 1}, {6, WA_FIRE, 2}, {6, WA_NONE, 3}, {6, WA_END, 4}},
     {{6, WA_NONE, 1}, {6, WA_FIRE, 2}, {6, WA_RIFLEREPEAT, 3}, {6, WA_END, 4}},

@@ -12,7 +12,6 @@ constexpr int32_t ACTORCONTACT = 0x10000;   // an enemy this close on both axes 
 constexpr int32_t CLIPSAFELOW = 0x20000;    // no-clip moves stay inside (low, high]
 constexpr int32_t CLIPSAFEHIGH = 0x3EFFFF;
 constexpr int32_t MELEERANGE = 0x18000;     // deepest target a melee strike reaches
-constexpr int MAXAMMO = 200;
 
 // Action codes of a weapon step.
 enum WeaponAction : int8_t {
@@ -21,7 +20,7 @@ enum WeaponAction : int8_t {
 struct WeaponStep {
     int8_t tics, action, frame;
 };
-extern const WeaponStep weaponSteps[4][14];
+extern const WeaponStep weaponSteps[4][ATTACKSTEPS];
 
 // The player's two states: the control state (T_PlayerControl) and the
 // attack state (T_PlayerAttack). The saved game counts a player state as

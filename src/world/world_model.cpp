@@ -161,7 +161,8 @@ bool ReadActorRecord(const uint8_t* in, Actor& actor, int32_t& stateReference) {
     read.unsighted = r.S16();
     if (!InRange(activity, ACT_DORMANT, ACT_AWAKE) || !InRange(kind, 0, ACTORKIND_COUNT - 1) ||
         !InRange(heading, MD_EAST, MD_NONE) || read.gridX >= GRIDSIZE || read.gridY >= GRIDSIZE ||
-        read.stepLeft < -DOOR_CAPACITY || !InRange(read.moveSpeed, 0, MAX_ACTOR_SPEED)) {
+        read.stepLeft < -DOOR_CAPACITY || !InRange(read.moveSpeed, 0, MAX_ACTOR_SPEED) ||
+        !InRange(read.angle, 0, 359)) {
         return false;
     }
     read.activity = static_cast<Activity>(activity);
@@ -260,6 +261,23 @@ void WriteGameProgressRecord(const GameProgress& p, uint8_t* out) {
 constexpr int EPISODE_COUNT = 6;
 constexpr int MAPS_PER_EPISODE = 10;
 
+// The fields that later index a table, place the weapon or the face, or are
+// summed: each within what play itself can produce.
+bool ProgressCountersInRange(const GameProgress& p) {
+    const Fixed16 mapEnd = GRIDSIZE << TILESHIFT;
+    return InRange(p.score, 0, MAXSCORE) && InRange(p.scoreAtLevelStart, 0, MAXSCORE) &&
+           InRange(p.nextBonusLife, 0, MAXSCORE) && InRange(p.lives, 0, MAXLIVES) && InRange(p.health, 0, 100) &&
+           InRange(p.bobLift, 0, 10) && InRange(p.bobLiftDir, 0, 2) && InRange(p.bobSway, 0, 20) &&
+           InRange(p.bobSwayDir, 0, 2) && InRange(p.ammo, 0, MAXAMMO) && InRange(p.keys, 0, 15) &&
+           InRange(p.face, 0, 2) && InRange(p.attackStep, 0, ATTACKSTEPS - 1) &&
+           InRange(p.attackTics, -MAXATTACKTICS, MAXATTACKTICS) && InRange(p.weaponSpriteFrame, 0, MAXWEAPONFRAME) &&
+           InRange(p.secretsFound, 0, GRIDCELLS) && InRange(p.secretsTotal, 0, GRIDCELLS) &&
+           InRange(p.treasuresFound, 0, STATIC_CAPACITY) && InRange(p.treasuresTotal, 0, STATIC_CAPACITY) &&
+           InRange(p.killsMade, 0, ACTOR_CAPACITY) && InRange(p.killsTotal, 0, ACTOR_CAPACITY) &&
+           InRange(p.levelTics, 0, MAXLEVELTICS) && InRange(p.killSpotX, 0, mapEnd) &&
+           InRange(p.killSpotY, 0, mapEnd) && p.victory <= 1;
+}
+
 bool ReadGameProgressRecord(const uint8_t* in, GameProgress& p) {
     RecordReader r{in};
     GameProgress read{};
@@ -287,7 +305,8 @@ bool ReadGameProgressRecord(const uint8_t* in, GameProgress& p) {
     read.killReplayShown = r.U8();
     if (!InRange(read.difficulty, 0, 3) || !InRange(read.episode, 0, EPISODE_COUNT - 1) ||
         !InRange(read.mapInEpisode, 0, MAPS_PER_EPISODE - 1) || !InRange(topWeapon, WEAPON_NONE, WEAPON_GATLING) ||
-        !InRange(weapon, WEAPON_NONE, WEAPON_GATLING) || !InRange(preferredWeapon, WEAPON_NONE, WEAPON_GATLING)) {
+        !InRange(weapon, WEAPON_NONE, WEAPON_GATLING) || !InRange(preferredWeapon, WEAPON_NONE, WEAPON_GATLING) ||
+        !ProgressCountersInRange(read)) {
         return false;
     }
     read.topWeapon = static_cast<Weapon>(topWeapon);

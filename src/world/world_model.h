@@ -265,6 +265,12 @@ enum Weapon : int32_t {
 // Highest score kept: nine digits, so that adding any award or bonus stays far
 // from the int32 limit.
 constexpr int32_t MAXSCORE = 999999999;
+constexpr int MAXLIVES = 99;
+constexpr int MAXAMMO = 200;
+constexpr int ATTACKSTEPS = 14;      // steps of a weapon's attack table
+constexpr int MAXWEAPONFRAME = 4;    // weapon sprite frames 0..4 from the resting one
+constexpr int MAXATTACKTICS = 1000;
+constexpr int32_t MAXLEVELTICS = 70 * 3600 * 99;  // 99 hours of play on one level
 
 struct GameProgress {
     int16_t difficulty;          // 0..3
@@ -376,7 +382,8 @@ void WriteDoorRecord(const Door& door, uint8_t* out);
 bool ReadDoorRecord(const uint8_t* in, Door& door);
 
 void WriteGameProgressRecord(const GameProgress& progress, uint8_t* out);
-// False for a difficulty, episode, map or weapon out of range.
+// False for a difficulty, episode, map or weapon out of range, and for any
+// counter, score, frame or position beyond what play can produce.
 bool ReadGameProgressRecord(const uint8_t* in, GameProgress& progress);
 
 // tileOccupant entries as saved words and back; false for an actor index
