@@ -38,7 +38,7 @@ protected:
 
 TEST_F(FloorCeiling, SolidFillIsBrightestAtTheEdgesAndDarkestAtTheHorizon) {
     scene = TestScene();
-    FillCeilingAndFloor();
+    FillCeilingAndFloorColumns(0, sceneWidth);
     const uint8_t ceiling = ceilingColors[13];
     EXPECT_EQ(ceiling, 29);
     const int rows[] = {0, 100, 319};
@@ -58,14 +58,14 @@ TEST_F(FloorCeiling, SkyColumnsComeFromThePanoramaByAngle) {
     std::memset(columnHeight, 0, sizeof(int32_t) * 1280);
     scene = TestScene();
     // Straight ahead at fine angle 0: page 119, texel column 127; the lower sky rows show the column code.
-    DrawSky();
+    DrawSkyColumns(0, sceneWidth);
     EXPECT_EQ(scene.At(639, 0), TestPageCode(119));
     EXPECT_EQ(scene.At(639, 300), TestColumnCode(127));
     // Fine angle 1799 (a column one tenth of a degree right of west): page 112.
     PlaceTestPlayer(TileCenter(32), TileCenter(32), 180);
     int column = 640;
     while (columnAngle[column] == 0) column++;
-    DrawSky();
+    DrawSkyColumns(0, sceneWidth);
     EXPECT_EQ(scene.At(column, 0), TestPageCode(112));
     EXPECT_EQ(scene.At(column, 300), TestColumnCode(0));
 }
@@ -74,7 +74,7 @@ TEST_F(FloorCeiling, SkyStopsAtTheTopOfEachWall) {
     Trace();
     for (int x = 0; x < 1280; x++) columnHeight[x] = x < 640 ? 8 * 100 : 8 * 400;
     scene = TestScene();
-    DrawSky();
+    DrawSkyColumns(0, sceneWidth);
     EXPECT_NE(scene.At(100, 219), 0);
     EXPECT_EQ(scene.At(100, 220), 0);
     EXPECT_EQ(scene.At(1000, 0), 0);

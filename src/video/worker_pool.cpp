@@ -1,59 +1,46 @@
 #include "video/worker_pool.h"
 
 #include <pthread.h>
+#include <semaphore.h>
 #include <unistd.h>
 
-// POSIX threads rather than std::thread: nothing here has a destructor, so
-// the program may end (std::exit from anywhere) with the workers still
-// waiting, and a forked child, which has no workers, simply runs alone.
+#include <atomic>
+
+// POSIX threads and semaphores rather than std::thread: nothing here has a
+// destructor, so the program may end (std::exit from anywhere) with the
+// workers still waiting, and a forked child, which has no workers, simply
+// runs alone. Each worker waits on a semaphore of its own, so posting a job
+// wakes the workers without their contending for a lock.
 namespace {
 
-pthread_t workers[MAXWORKERTHREADS - 1];
+struct Worker {
+    pthread_t thread;
+    sem_t go;
+    int part;
+};
+Worker workers[MAXWORKERTHREADS - 1];
 int workerCount;  // workers that run
 
-pthread_mutex_t jobMutex = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t jobPosted = PTHREAD_COND_INITIALIZER;
-pthread_cond_t jobFinished = PTHREAD_COND_INITIALIZER;
-WorkerJob currentJob;
+sem_t allDone;  // posted by the last worker to finish a job
+std::atomic<int> partsLeft;
+WorkerJob currentJob;  // written before the workers are posted, read after
 void* currentContext;
 int currentParts;
-unsigned jobNumber;  // counts the jobs posted; a worker runs each once
-int partsLeft;       // parts of the current job the workers have not finished
 bool stopping;
 
-struct WorkerStart {
-    int part;
-    unsigned lastJob;  // the job number when the worker was made
-};
-WorkerStart workerStarts[MAXWORKERTHREADS - 1];
-
 void* RunWorker(void* argument) {
-    const WorkerStart start = *static_cast<const WorkerStart*>(argument);
-    unsigned done = start.lastJob;
-    pthread_mutex_lock(&jobMutex);
+    Worker& self = *static_cast<Worker*>(argument);
     for (;;) {
-        while (!stopping && jobNumber == done) pthread_cond_wait(&jobPosted, &jobMutex);
-        if (stopping) break;
-        done = jobNumber;
-        const WorkerJob job = currentJob;
-        void* context = currentContext;
-        const int parts = currentParts;
-        pthread_mutex_unlock(&jobMutex);
-        job(start.part, parts, context);
-        pthread_mutex_lock(&jobMutex);
-        if (--partsLeft == 0) pthread_cond_signal(&jobFinished);
+        while (sem_wait(&self.go) != 0) {
+        }
+        if (stopping) return nullptr;
+        currentJob(self.part, currentParts, currentContext);
+        if (partsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) sem_post(&allDone);
     }
-    pthread_mutex_unlock(&jobMutex);
-    return nullptr;
 }
 
 // The child of a fork has only the thread that forked.
-void ForgetWorkers() {
-    workerCount = 0;
-    jobMutex = PTHREAD_MUTEX_INITIALIZER;
-    jobPosted = PTHREAD_COND_INITIALIZER;
-    jobFinished = PTHREAD_COND_INITIALIZER;
-}
+void ForgetWorkers() { workerCount = 0; }
 
 }  // namespace
 
@@ -64,26 +51,32 @@ int WP_DefaultThreads() {
 }
 
 void WP_Start(int threads) {
-    static const bool forkHandled = pthread_atfork(nullptr, nullptr, ForgetWorkers) == 0;
-    (void)forkHandled;
+    static const bool prepared = sem_init(&allDone, 0, 0) == 0 && pthread_atfork(nullptr, nullptr, ForgetWorkers) == 0;
     WP_Stop();
+    if (!prepared) return;
     if (threads < 1) threads = 1;
     if (threads > MAXWORKERTHREADS) threads = MAXWORKERTHREADS;
     stopping = false;
     for (int i = 0; i < threads - 1; i++) {
-        workerStarts[i] = WorkerStart{i + 1, jobNumber};
-        if (pthread_create(&workers[i], nullptr, RunWorker, &workerStarts[i]) != 0) break;
+        Worker& worker = workers[i];
+        worker.part = i + 1;
+        if (sem_init(&worker.go, 0, 0) != 0) break;
+        if (pthread_create(&worker.thread, nullptr, RunWorker, &worker) != 0) {
+            sem_destroy(&worker.go);
+            break;
+        }
         workerCount = i + 1;
     }
 }
 
 void WP_Stop() {
     if (workerCount == 0) return;
-    pthread_mutex_lock(&jobMutex);
     stopping = true;
-    pthread_cond_broadcast(&jobPosted);
-    pthread_mutex_unlock(&jobMutex);
-    for (int i = 0; i < workerCount; i++) pthread_join(workers[i], nullptr);
+    for (int i = 0; i < workerCount; i++) sem_post(&workers[i].go);
+    for (int i = 0; i < workerCount; i++) {
+        pthread_join(workers[i].thread, nullptr);
+        sem_destroy(&workers[i].go);
+    }
     workerCount = 0;
 }
 
@@ -94,16 +87,12 @@ void WP_Run(WorkerJob job, void* context) {
         job(0, 1, context);
         return;
     }
-    pthread_mutex_lock(&jobMutex);
     currentJob = job;
     currentContext = context;
     currentParts = workerCount + 1;
-    partsLeft = workerCount;
-    jobNumber++;
-    pthread_cond_broadcast(&jobPosted);
-    pthread_mutex_unlock(&jobMutex);
+    partsLeft.store(workerCount, std::memory_order_relaxed);
+    for (int i = 0; i < workerCount; i++) sem_post(&workers[i].go);
     job(0, workerCount + 1, context);
-    pthread_mutex_lock(&jobMutex);
-    while (partsLeft != 0) pthread_cond_wait(&jobFinished, &jobMutex);
-    pthread_mutex_unlock(&jobMutex);
+    while (sem_wait(&allDone) != 0) {
+    }
 }

@@ -51,14 +51,14 @@ struct PageCache {
   }
 };
 
-// The parts below run one on each thread of the worker pool. Each writes
-// only the pixels of its own band of the scene (columns, or rows for the
-// textured floor) and reads the eye, columnHeight, the map, the pages and
-// the shading, which nothing changes while they run.
+}  // namespace
 
-void FillBand(int part, int parts, void*) {
-  int32_t first, end;
-  SceneColumnBand(part, parts, &first, &end);
+// Each of the routines below may run on several threads at once for
+// different bands of the scene (columns, or rows for the textured floor):
+// it writes only its band's pixels and reads the eye, columnHeight, the
+// map, the pages and the shading, which nothing changes meanwhile.
+
+void FillCeilingAndFloorColumns(int32_t first, int32_t end) {
   if (first == end) return;
   const uint8_t ceiling = CeilingColor();
   const int32_t half = sceneHeight / 2;
@@ -67,9 +67,7 @@ void FillBand(int part, int parts, void*) {
     FillRow(i, first, end, shadeRamp[ShadeRowForHeight((i - half) << 3)][FLOORCOLOR]);
 }
 
-void SkyBand(int part, int parts, void*) {
-  int32_t first, end;
-  SceneColumnBand(part, parts, &first, &end);
+void DrawSkyColumns(int32_t first, int32_t end) {
   const int32_t m = playerActor->angle * 10;
   const int32_t half = sceneHeight >> 1;
   // The texel row of each scene row, the same for every column; the
@@ -92,6 +90,8 @@ void SkyBand(int part, int parts, void*) {
     for (int32_t r = 0; r < rows; r++, pixel += framePitch) *pixel = texels[texelRow[static_cast<size_t>(r)]];
   }
 }
+
+namespace {
 
 // Steps of `step` from `value` that stay within its tile (value >> 16 unchanged).
 int32_t StepsWithinTile(Fixed16 value, Fixed16 step, int32_t limit) {
@@ -135,7 +135,12 @@ void DrawSpan(const TexturedSpan& span, uint8_t* rowA, const uint8_t* texelsA, u
 // column-by-column walk. A part draws a band of rows (each with its mirror
 // row in the other half).
 void FloorBand(int part, int parts, void* context) {
-  const int32_t minHeight = *static_cast<const int32_t*>(context);
+  DrawFloorTextureRows(*static_cast<const int32_t*>(context), part, parts);
+}
+
+}  // namespace
+
+void DrawFloorTextureRows(int32_t minHeight, int part, int parts) {
   const int32_t half = sceneHeight >> 1;
   int32_t y0 = minHeight >> 3;
   if (y0 > half) return;
@@ -184,11 +189,5 @@ void FloorBand(int part, int parts, void* context) {
     }
   }
 }
-
-}  // namespace
-
-void FillCeilingAndFloor() { WP_Run(FillBand, nullptr); }
-
-void DrawSky() { WP_Run(SkyBand, nullptr); }
 
 void DrawFloorTextures(int32_t minHeight) { WP_Run(FloorBand, &minHeight); }

@@ -9,13 +9,15 @@ constexpr int SKYFIRSTPAGE = 104;
 
 extern const uint8_t ceilingColors[60];  // by episode * 10 + map
 
-// Each of these draws in bands, one on each thread of the worker pool.
+// Fills the ceiling and floor halves of scene columns first..end-1 with
+// shaded solid colours.
+void FillCeilingAndFloorColumns(int32_t first, int32_t end);
 
-// Fills the ceiling and floor halves with shaded solid colours.
-void FillCeilingAndFloor();
+// Draws the sky above the walls of scene columns first..end-1.
+void DrawSkyColumns(int32_t first, int32_t end);
 
-// Draws the sky above the walls.
-void DrawSky();
-
-// Textures the floor and ceiling of tiles whose plane-2 code names pages.
+// Textures the floor and ceiling of tiles whose plane-2 code names pages:
+// the rows of band `part` of `parts` bands of the rows to texture.
+void DrawFloorTextureRows(int32_t minHeight, int part, int parts);
+// DrawFloorTextureRows of every band, one on each thread of the worker pool.
 void DrawFloorTextures(int32_t minHeight);

@@ -8,6 +8,7 @@
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
+#include "video/worker_pool.h"
 #include "view/floor_ceiling.h"
 #include "view/projection.h"
 #include "view/raycaster.h"
@@ -49,20 +50,42 @@ bool SkyVisible(int map, int x, int y) {
   }
 }
 
-void DrawSkyAndSnow() {
-  const int map = gameState.mapInEpisode;
-  if (!SkyVisible(map, playerActor->gridX, playerActor->gridY)) return;
-  DrawSky();
-  if (map == 0) DrawSnowfall(frameBuf, framePitch);
+bool SkyInView() { return SkyVisible(gameState.mapInEpisode, playerActor->gridX, playerActor->gridY); }
+
+// The column passes of a frame, handed to the worker pool as one job.
+struct ColumnPasses {
+  bool sky;
+  int32_t minHeights[MAXWORKERTHREADS];  // smallest columnHeight of each band
+};
+
+// One band of columns: the solid ceiling and floor, the walls, the sky.
+// Writes only the band's pixels, its columnHeight entries, its minHeights
+// entry and visibleTiles marks.
+void DrawColumnBand(int part, int parts, void* context) {
+  ColumnPasses& passes = *static_cast<ColumnPasses*>(context);
+  int32_t first, end;
+  SceneColumnBand(part, parts, &first, &end);
+  FillCeilingAndFloorColumns(first, end);
+  passes.minHeights[part] = TraceWallColumns(first, end);
+  if (passes.sky) DrawSkyColumns(first, end);
+}
+
+void DrawColumnPasses() {
+  ColumnPasses passes;
+  passes.sky = SkyInView();
+  WP_Run(DrawColumnBand, &passes);
+  minColumnHeight = sceneHeight;
+  for (int part = 0; part < WP_Threads(); part++)
+    if (passes.minHeights[part] < minColumnHeight) minColumnHeight = passes.minHeights[part];
 }
 
 }  // namespace
 
-// The solid fill, the walls, the sky and the textured floor are each split
-// over the worker pool in bands that write disjoint pixels (see their
-// bands); this thread draws the snow, the sprites, the weapon and the
-// crosshair between them. While a band runs it writes only its own pixels,
-// its own columnHeight entries and visibleTiles marks; the player, the map,
+// The solid fill, the walls and the sky (in bands of columns) and the
+// textured floor (in bands of rows) are drawn on every thread of the worker
+// pool; this thread draws the snow, the sprites, the weapon and the
+// crosshair between them. While the bands run, each writes only its own
+// pixels, columnHeight entries and visibleTiles marks; the player, the map,
 // doors, the push-wall, pages, shading and projection tables are only read,
 // and nothing else runs until every band has finished.
 void DrawPlayView(uint8_t* pixels, int32_t pitch) {
@@ -71,9 +94,8 @@ void DrawPlayView(uint8_t* pixels, int32_t pitch) {
   frameBuf = pixels + sceneOffset;
   framePitch = pitch;
   SetupEye();
-  FillCeilingAndFloor();
-  TraceWalls();
-  DrawSkyAndSnow();
+  DrawColumnPasses();
+  if (gameState.mapInEpisode == 0 && SkyInView()) DrawSnowfall(frameBuf, framePitch);
   DrawFloorTextures(minColumnHeight);
   DrawSprites();
   DrawWeaponOverlay();

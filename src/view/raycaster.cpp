@@ -518,15 +518,21 @@ void CastRays(int32_t first, int32_t end) {
   }
 }
 
-// One band of TraceWalls. A band starts afresh at a column that is a
-// multiple of 4, where the one-band trace projects the height anew and
-// draws with the same page, so the bands draw what one band would.
-// Writes: the band's pixels and columnHeight entries, its bandMinHeights
-// entry, visibleTiles (marks only). Reads: the eye, the tile grid, doors and
-// the push-wall, the pages and the shading, none of which change meanwhile.
 void TraceBand(int part, int parts, void*) {
   int32_t first, end;
   SceneColumnBand(part, parts, &first, &end);
+  bandMinHeights[part] = TraceWallColumns(first, end);
+}
+
+}  // namespace
+
+// A band starts afresh at a column that is a multiple of 4, where the
+// one-band trace projects the height anew and draws with the same page, so
+// the bands draw what one band would. Writes: the band's pixels and
+// columnHeight entries, visibleTiles (marks only). Reads: the eye, the tile
+// grid, doors and the push-wall, the pages and the shading, none of which
+// change meanwhile.
+int32_t TraceWallColumns(int32_t first, int32_t end) {
   bandMinHeight = sceneHeight;
   lastHitKind = HIT_NONE;
   // A door continues the slice of the same door tile; without this reset the
@@ -537,10 +543,8 @@ void TraceBand(int part, int parts, void*) {
     CastRays(first, end);
     DrawWallColumn();
   }
-  bandMinHeights[part] = bandMinHeight;
+  return bandMinHeight;
 }
-
-}  // namespace
 
 void BuildWallPageTables() {
   horizWallPage[0] = vertWallPage[0] = 0;
@@ -564,12 +568,12 @@ void SetupEye() {
   eyeY = playerActor->y + FixedMulRounded(focalDistance, eyeSin);
   eyeTileX = static_cast<int16_t>(eyeX >> 16);
   eyeTileY = static_cast<int16_t>(eyeY >> 16);
+  eyeFracX = eyeX & 0xFFFF;
+  eyeFracY = eyeY & 0xFFFF;
   SD_SetListener(eyeX, eyeY, eyeSin, eyeCos);
 }
 
 void TraceWalls() {
-  eyeFracX = eyeX & 0xFFFF;
-  eyeFracY = eyeY & 0xFFFF;
   WP_Run(TraceBand, nullptr);
   minColumnHeight = sceneHeight;
   for (int part = 0; part < WP_Threads(); part++)

@@ -38,6 +38,11 @@ void SetupEye();
 // is traced in bands of columns, one on each thread of the worker pool.
 void TraceWalls();
 
+// TraceWalls over columns first..end-1 on the calling thread, first a
+// multiple of 4; returns their smallest columnHeight. Bands of different
+// columns may be traced at the same time.
+int32_t TraceWallColumns(int32_t first, int32_t end);
+
 // Columns first..end-1 of band `part` of `parts` bands across the scene:
 // bands are disjoint, cover the scene, and start at multiples of 4.
 void SceneColumnBand(int part, int parts, int32_t* first, int32_t* end);
