@@ -1,4 +1,4 @@
-// Fuzzes the readers of content sources: BMP images, map sources and slot lists, font sources
+// Fuzzes the readers of content sources: BMP and PNG images, map sources and slot lists, font sources
 // and the text-page checks. The first byte picks the reader; bad input must only give an error.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include "content/bmp_image.h"
 #include "content/font_source.h"
 #include "content/map_source.h"
+#include "content/png_image.h"
 #include "content/visual_content.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,7 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     switch (data[0] % 5) {
         case 0: {
             IndexedImage image;
-            if (DecodeBmpImage(body, length, image, error)) EncodeBmpImage(image);
+            const bool decoded = IsPngData(body, length) ? DecodePngImage(body, length, image, error)
+                                                         : DecodeBmpImage(body, length, image, error);
+            if (decoded) {
+                EncodeBmpImage(image);
+                EncodePngIndexed(image);
+            }
             break;
         }
         case 1: {

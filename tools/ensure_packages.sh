@@ -2,9 +2,9 @@
 # Installs the Debian packages the build and the tests need, when missing.
 # Usage: tools/ensure_packages.sh build|test
 set -e
-packages="build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libgtest-dev libgmock-dev libbenchmark-dev"
+packages="build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev"
 if [ "$1" = test ]; then
-    packages="$packages xvfb xauth xdotool x11-utils xfonts-base imagemagick sox clang libclang-rt-14-dev openbox"
+    packages="$packages xvfb xauth xdotool x11-utils xfonts-base imagemagick sox appstream desktop-file-utils clang libclang-rt-14-dev openbox"
 fi
 missing=""
 for package in $packages; do

@@ -94,12 +94,7 @@ bool ReadColorTable(const uint8_t* data, size_t size, const BmpLayout& layout, i
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* entry = data + tableStart + 4 * i;
         int b = entry[0], g = entry[1], r = entry[2];
-        if (IsKey(r, g, b))
-            mapping[i] = -1;
-        else if (gamePalette[i].r == r && gamePalette[i].g == g && gamePalette[i].b == b)
-            mapping[i] = static_cast<int>(i);
-        else
-            mapping[i] = NearestColorBelow(r, g, b, 256);
+        mapping[i] = GameIndexForTableEntry(static_cast<int>(i), r, g, b);
     }
     return true;
 }
@@ -111,6 +106,14 @@ bool PixelIsOpaque(const IndexedImage& image, int x, int y) {
 }
 
 uint8_t NearestGameColor(int r, int g, int b) { return static_cast<uint8_t>(NearestColorBelow(r, g, b, 256)); }
+
+int GameIndexForTableEntry(int index, int r, int g, int b) {
+    if (IsKey(r, g, b)) return -1;
+    if (gamePalette[index].r == r && gamePalette[index].g == g && gamePalette[index].b == b) return index;
+    return NearestColorBelow(r, g, b, 256);
+}
+
+int GameIndexForColor(int r, int g, int b) { return IsKey(r, g, b) ? -1 : NearestColorBelow(r, g, b, 256); }
 
 bool DecodeBmpImage(const uint8_t* data, size_t size, IndexedImage& image, std::string& error) {
     BmpLayout layout;
@@ -133,9 +136,7 @@ bool DecodeBmpImage(const uint8_t* data, size_t size, IndexedImage& image, std::
         const uint8_t* row = data + layout.pixelOffset + stride * fileRow;
         for (int x = 0; x < layout.width; ++x) {
             const uint8_t* p = row + x * bytesPerPixel;
-            int index = layout.bitsPerPixel == 8 ? mapping[p[0]]
-                        : IsKey(p[2], p[1], p[0]) ? -1
-                                                  : NearestColorBelow(p[2], p[1], p[0], 256);
+            int index = layout.bitsPerPixel == 8 ? mapping[p[0]] : GameIndexForColor(p[2], p[1], p[0]);
             size_t at = static_cast<size_t>(y) * layout.width + x;
             if (index < 0) {
                 image.opaque[at] = 0;
@@ -159,11 +160,7 @@ bool ReadBmpFile(const std::string& path, IndexedImage& image, std::string& erro
     return true;
 }
 
-namespace {
-
-// The colour-table slot that holds the key colour: the highest index no opaque pixel uses, so
-// that every opaque index survives; 255 (with its pixels moved to the nearest colour) when all are used.
-int ChooseKeyIndex(const IndexedImage& image, bool& substitute) {
+int TransparentIndexFor(const IndexedImage& image, bool& substitute) {
     bool used[256] = {};
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
@@ -177,11 +174,14 @@ int ChooseKeyIndex(const IndexedImage& image, bool& substitute) {
     return KEY_INDEX;
 }
 
-}  // namespace
+uint8_t KeySubstitute() {
+    const SDL_Color& keyColor = gamePalette[KEY_INDEX];
+    return static_cast<uint8_t>(NearestColorBelow(keyColor.r, keyColor.g, keyColor.b, KEY_INDEX));
+}
 
 std::vector<uint8_t> EncodeBmpImage(const IndexedImage& image) {
     bool keyed = !image.opaque.empty(), substitute = false;
-    int keyIndex = keyed ? ChooseKeyIndex(image, substitute) : -1;
+    int keyIndex = keyed ? TransparentIndexFor(image, substitute) : -1;
     size_t stride = (static_cast<size_t>(image.width) + 3) & ~static_cast<size_t>(3);
     uint32_t pixelOffset = 14 + 40 + 256 * 4;
     uint32_t fileSize = pixelOffset + static_cast<uint32_t>(stride * image.height);
@@ -210,9 +210,7 @@ std::vector<uint8_t> EncodeBmpImage(const IndexedImage& image) {
         out.push_back(key ? TRANSPARENT_KEY_R : gamePalette[i].r);
         out.push_back(0);
     }
-    const SDL_Color& keyColor = gamePalette[KEY_INDEX];
-    uint8_t keySubstitute =
-        static_cast<uint8_t>(NearestColorBelow(keyColor.r, keyColor.g, keyColor.b, KEY_INDEX));
+    const uint8_t keySubstitute = KeySubstitute();
     for (int y = image.height - 1; y >= 0; --y) {
         for (int x = 0; x < image.width; ++x) {
             uint8_t index = image.pixels[static_cast<size_t>(y) * image.width + x];

@@ -24,6 +24,18 @@ bool PixelIsOpaque(const IndexedImage& image, int x, int y);
 // Nearest game-palette entry by squared RGB distance, lowest index on ties.
 uint8_t NearestGameColor(int r, int g, int b);
 
+// Game index for colour-table entry `index` of an indexed source: the index itself when the
+// colour equals the game palette entry there, else the nearest game colour; -1 for the key colour.
+int GameIndexForTableEntry(int index, int r, int g, int b);
+// Game index for a true-colour pixel: the nearest game colour; -1 for the key colour.
+int GameIndexForColor(int r, int g, int b);
+
+// The index that stands for transparent pixels when an image is written: the highest index no
+// opaque pixel uses, so that every opaque index survives; 255 with `substitute` set when all
+// are used, and then the opaque pixels of index 255 are written as KeySubstitute().
+int TransparentIndexFor(const IndexedImage& image, bool& substitute);
+uint8_t KeySubstitute();
+
 // Decodes an uncompressed 8-bit (indexed) or 24/32-bit BMP. Indexed colours that equal the
 // game palette entry of the same index keep their index; any other colour is mapped to the
 // nearest game colour. The key colour gives transparent pixels.

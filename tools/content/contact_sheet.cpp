@@ -76,6 +76,25 @@ bool WriteWalls(const DataSet& set, const std::string& dir, std::string& error) 
     return Save(sheet, dir + "/walls.png", error);
 }
 
+// Draws a sprite page scaled up by `scale`; its clear pixels show a
+// checkerboard, or stay as they are. False when the page does not decode.
+bool DrawSprite(Sheet& sheet, const ByteVector& page, int ox, int oy, int scale, bool checkerboard) {
+    uint8_t texels[TEXTUREBYTES];
+    bool opaque[TEXTUREBYTES];
+    std::string ignored;
+    bool decoded = DecompileSpritePage(page, texels, opaque, ignored);
+    for (int u = 0; u < CELL * scale; ++u)
+        for (int v = 0; v < CELL * scale; ++v) {
+            const int texel = (u / scale) * CELL + v / scale;
+            bool checker = ((u / 8) + (v / 8)) % 2 == 0;
+            if (decoded && opaque[texel])
+                PutIndex(sheet, ox + u, oy + v, texels[texel]);
+            else if (checkerboard)
+                PutRgb(sheet, ox + u, oy + v, checker ? 96 : 112, checker ? 80 : 96, checker ? 110 : 126);
+        }
+    return decoded;
+}
+
 bool WriteSprites(const DataSet& set, const std::string& dir, std::string& error) {
     const int columns = 12, rows = 8, perSheet = columns * rows, pitchY = CELL + LABEL_H;
     const int count = static_cast<int>(set.spritePages.size());
@@ -83,18 +102,7 @@ bool WriteSprites(const DataSet& set, const std::string& dir, std::string& error
         Sheet sheet = MakeSheet(columns * CELL, rows * pitchY, 30);
         for (int n = first; n < std::min(count, first + perSheet); ++n) {
             int ox = ((n - first) % columns) * CELL, oy = ((n - first) / columns) * pitchY;
-            uint8_t texels[TEXTUREBYTES];
-            bool opaque[TEXTUREBYTES];
-            std::string ignored;
-            bool decoded = DecompileSpritePage(set.spritePages[n], texels, opaque, ignored);
-            for (int u = 0; u < CELL; ++u)
-                for (int v = 0; v < CELL; ++v) {
-                    bool checker = ((u / 8) + (v / 8)) % 2 == 0;
-                    if (decoded && opaque[u * CELL + v])
-                        PutIndex(sheet, ox + u, oy + LABEL_H + v, texels[u * CELL + v]);
-                    else
-                        PutRgb(sheet, ox + u, oy + LABEL_H + v, checker ? 96 : 112, checker ? 80 : 96, checker ? 110 : 126);
-                }
+            bool decoded = DrawSprite(sheet, set.spritePages[n], ox, oy + LABEL_H, 1, true);
             Label(sheet, set, ox + 2, oy + 1, std::to_string(n) + (decoded ? "" : " BAD"), decoded ? 1 : 251);
         }
         if (!Save(sheet, dir + "/sprites_" + std::to_string(first / perSheet) + ".png", error)) return false;
@@ -269,4 +277,24 @@ bool WriteContactSheets(const DataSet& set, const std::string& outDir, std::stri
     }
     return WriteWalls(set, outDir, error) && WriteSprites(set, outDir, error) && WritePictures(set, outDir, error) &&
            WriteFonts(set, outDir, error) && WriteMaps(set, outDir, error);
+}
+
+bool WriteIconPicture(const DataSet& set, int sprite, const std::string& path, std::string& error) {
+    if (sprite < 0 || sprite >= static_cast<int>(set.spritePages.size())) {
+        error = "the data set has no sprite " + std::to_string(sprite);
+        return false;
+    }
+    // A dark backdrop with a lighter disc behind the figure.
+    constexpr int SIDE = 2 * CELL;
+    Sheet sheet = MakeSheet(SIDE, SIDE, 24);
+    for (int y = 0; y < SIDE; ++y)
+        for (int x = 0; x < SIDE; ++x) {
+            const int dx = x - SIDE / 2, dy = y - SIDE / 2;
+            if (dx * dx + dy * dy < (SIDE / 2 - 4) * (SIDE / 2 - 4)) PutRgb(sheet, x, y, 70, 78, 96);
+        }
+    if (!DrawSprite(sheet, set.spritePages[sprite], 0, 0, 2, false)) {
+        error = "sprite " + std::to_string(sprite) + " does not decode";
+        return false;
+    }
+    return Save(sheet, path, error);
 }

@@ -5,6 +5,7 @@
 
 #include "content/font_source.h"
 #include "content/map_source.h"
+#include "content/png_image.h"
 #include "content/source_files.h"
 #include "frontend/text_pages.h"
 
@@ -27,7 +28,7 @@ void ToColumns(const IndexedImage& image, uint8_t* texels, bool* opaque) {
 }
 
 bool ReadCell(const std::string& path, IndexedImage& image, std::string& error) {
-    if (!ReadBmpFile(path, image, error)) return false;
+    if (!ReadImageSourceFile(path, image, error)) return false;
     if (image.width != TEXTURE_SIDE || image.height != TEXTURE_SIDE) {
         error = path + ": must be 128x128, is " + std::to_string(image.width) + "x" + std::to_string(image.height);
         return false;
@@ -50,7 +51,7 @@ bool CheckContiguous(const std::map<int, std::string>& files, const std::string&
 
 bool CompilePages(const std::string& dir, DataSet& set, std::string& error) {
     std::map<int, std::string> files;
-    if (!ListNumberedSources(dir, ".bmp", files, error) || !CheckContiguous(files, dir, error)) return false;
+    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error) || !CheckContiguous(files, dir, error)) return false;
     if (files.size() < MIN_TEXTURE_PAGES || files.size() > 255) {
         error = dir + ": needs 128..255 texture pages, has " + std::to_string(files.size());
         return false;
@@ -72,7 +73,7 @@ bool CompilePages(const std::string& dir, DataSet& set, std::string& error) {
 
 bool CompileSprites(const std::string& dir, DataSet& set, std::string& error) {
     std::map<int, std::string> files;
-    if (!ListNumberedSources(dir, ".bmp", files, error) || !CheckContiguous(files, dir, error)) return false;
+    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error) || !CheckContiguous(files, dir, error)) return false;
     set.spritePages.clear();
     for (const auto& [number, path] : files) {
         IndexedImage image;
@@ -93,14 +94,14 @@ bool CompileSprites(const std::string& dir, DataSet& set, std::string& error) {
 
 bool CompilePictures(const std::string& dir, DataSet& set, std::string& error) {
     std::map<int, std::string> files;
-    if (!ListNumberedSources(dir, ".bmp", files, error)) return false;
+    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error)) return false;
     for (const auto& [chunk, path] : files) {
         IndexedImage image;
         if (chunk < FIRSTPICCHUNK || chunk > LAST_PICTURE_CHUNK) {
             error = path + ": picture chunks are 3..134";
             return false;
         }
-        if (!ReadBmpFile(path, image, error)) return false;
+        if (!ReadImageSourceFile(path, image, error)) return false;
         if (image.width % 4 != 0 || image.width > SCREEN_W || image.height > SCREEN_H || !image.opaque.empty()) {
             error = path + ": a picture is opaque, at most 320x200 and its width a multiple of 4";
             return false;
@@ -109,8 +110,9 @@ bool CompilePictures(const std::string& dir, DataSet& set, std::string& error) {
         set.graphics[chunk] = GraphicsChunk{true, PlanarPicture(image, 0, 0, image.width, image.height)};
     }
     IndexedImage tiles;
-    std::string tilePath = dir + "/tile8.bmp";
-    if (!ReadBmpFile(tilePath, tiles, error)) return false;
+    std::string tilePath = dir + "/tile8.png";
+    if (!std::filesystem::exists(tilePath)) tilePath = dir + "/tile8.bmp";
+    if (!ReadImageSourceFile(tilePath, tiles, error)) return false;
     if (tiles.width != 64 || tiles.height != 72) {
         error = tilePath + ": must be 64x72 (8 columns, 9 rows of 8x8 tiles)";
         return false;
@@ -212,8 +214,8 @@ bool CheckLayoutCommand(const std::string& text, size_t at, char command, const 
 
 }  // namespace
 
-bool ListNumberedSources(const std::string& dir, const std::string& extension, std::map<int, std::string>& files,
-                         std::string& error) {
+bool ListNumberedSources(const std::string& dir, const std::vector<std::string>& extensions,
+                         std::map<int, std::string>& files, std::string& error) {
     std::error_code failure;
     std::filesystem::directory_iterator it(dir, failure), end;
     if (failure) {
@@ -222,9 +224,11 @@ bool ListNumberedSources(const std::string& dir, const std::string& extension, s
     }
     for (; it != end; it.increment(failure)) {
         std::string name = it->path().filename().string();
-        if (name.size() <= extension.size() || name.compare(name.size() - extension.size(), extension.size(), extension) != 0 ||
-            !std::isdigit(static_cast<unsigned char>(name[0])))
-            continue;
+        bool listed = false;
+        for (const std::string& extension : extensions)
+            listed |= name.size() > extension.size() &&
+                      name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+        if (!listed || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
         int number = 0;
         for (size_t i = 0; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])) && number < 100000; ++i)
             number = number * 10 + (name[i] - '0');

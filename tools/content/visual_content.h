@@ -11,15 +11,20 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "content/bmp_image.h"
 #include "data/data_set.h"
 
 bool CompileVisualContent(const std::string& contentDir, DataSet& set, std::string& error);
 
-// Files of dir whose names start with a decimal number and end in extension, by that number.
-bool ListNumberedSources(const std::string& dir, const std::string& extension, std::map<int, std::string>& files,
-                         std::string& error);
+// The endings of image source files: BMP or PNG, each read by its contents.
+const std::vector<std::string> IMAGE_SOURCE_EXTENSIONS = {".bmp", ".png"};
+
+// Files of dir whose names start with a decimal number and end in one of the extensions, by
+// that number; two files of one number are an error.
+bool ListNumberedSources(const std::string& dir, const std::vector<std::string>& extensions,
+                         std::map<int, std::string>& files, std::string& error);
 
 // Row-major pixels into the planar picture layout: pixel (x, y) goes to
 // (x div 4) + (width div 4) * (y + height * (x mod 4)).

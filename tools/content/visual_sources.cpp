@@ -16,7 +16,7 @@ bool MakeDirectory(const std::string& dir, std::string& error) {
     std::error_code failure;
     std::filesystem::create_directories(dir, failure);
     std::map<int, std::string> existing;
-    if (failure || !ListNumberedSources(dir, ".bmp", existing, error)) {
+    if (failure || !ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, existing, error)) {
         if (error.empty()) error = dir + ": cannot create the directory";
         return false;
     }

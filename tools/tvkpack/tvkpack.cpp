@@ -24,6 +24,7 @@ const char USAGE[] =
     "                                  exit status 0 only for a complete, sound set\n"
     "  info GAMEDATA_DIR               summary: pages, sounds, maps, chunks, compression\n"
     "  sheet GAMEDATA_DIR OUT_DIR      contact sheets (PNG) of the set's art and maps\n"
+    "  icon GAMEDATA_DIR SPRITE PNG    the game's icon: sprite SPRITE at 256x256\n"
     "  report GAMEDATA_DIR [MAP]       per map: enemies, rounds, healing, treasure, secrets,\n"
     "                                  keys, doors and what can be reached from the start\n"
     "  --help                          this text\n";
@@ -143,6 +144,17 @@ int Sheet(const std::string& gamedataDir, const std::string& outDir) {
     return 0;
 }
 
+int Icon(const std::string& gamedataDir, const char* spriteText, const std::string& path) {
+    char* end = nullptr;
+    const long sprite = std::strtol(spriteText, &end, 10);
+    DataSet set;
+    std::string error;
+    if (!*spriteText || *end) return Fail(std::string("not a sprite number: ") + spriteText);
+    if (!ReadDataSet(gamedataDir, set, error) || !WriteIconPicture(set, static_cast<int>(sprite), path, error))
+        return Fail(error);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,6 +171,7 @@ int main(int argc, char** argv) {
     }
     if ((command == "check" || command == "info") && arguments == 1)
         return command == "check" ? Check(argv[2]) : Info(argv[2]);
+    if (command == "icon" && arguments == 3) return Icon(argv[2], argv[3], argv[4]);
     if (command == "report" && (arguments == 1 || arguments == 2)) {
         char* end = nullptr;
         const long slot = arguments == 2 ? std::strtol(argv[3], &end, 10) : -1;
