@@ -159,4 +159,105 @@ TEST_F(ContentArt, FloorPagesTileWithoutSeams) {
     }
 }
 
+// ---- characters ---------------------------------------------------------------------------
+
+// Rows from..to (fractions of the drawn height, 0 = top) of the rows a set of cells draw in.
+Box Rows(const std::vector<const Cell*>& cells, float from, float to) {
+    int top = CELL, bottom = -1;
+    for (const Cell* cell : cells)
+        for (int y = 0; y < CELL; ++y)
+            for (int x = 0; x < CELL; ++x)
+                if (cell->At(x, y)) top = std::min(top, y), bottom = std::max(bottom, y);
+    int height = bottom - top + 1;
+    return {0, top + static_cast<int>(from * height), CELL - 1, top + static_cast<int>(to * height) - 1};
+}
+
+// Pixels of the box drawn in either cell that differ clearly: drawn in only one, or far apart in brightness.
+int DifferingPixels(const Cell& a, const Cell& b, Box box, int* drawn = nullptr) {
+    int differing = 0, any = 0;
+    for (int y = box.top; y <= box.bottom; ++y)
+        for (int x = box.left; x <= box.right; ++x) {
+            bool inA = a.At(x, y), inB = b.At(x, y);
+            if (!inA && !inB) continue;
+            ++any;
+            differing += inA != inB || std::fabs(Brightness(a.color[y * CELL + x]) - Brightness(b.color[y * CELL + x])) > 30;
+        }
+    if (drawn) *drawn = any;
+    return differing;
+}
+
+int DrawnPixels(const Cell& cell) { return static_cast<int>(std::count(cell.opaque.begin(), cell.opaque.end(), true)); }
+
+// A face in front and a back of the head (hair, helmet, neck guard) behind: views 0 and 4 of every
+// eight-view kind differ over much of the head.
+TEST_F(ContentArt, FrontAndBackViewsDifferAtTheHead) {
+    struct Kind {
+        const char* name;
+        int front;        // view 0; view 4 is front + 4
+        float headShare;  // the head's share of the drawn height, from the top
+    };
+    for (Kind kind : {Kind{"sentry", 50, 0.2f}, {"elite", 138, 0.2f}, {"brute", 187, 0.2f}, {"captain", 238, 0.2f}, {"hound", 99, 0.45f}}) {
+        Cell front = Sprite(kind.front), back = Sprite(kind.front + 4);
+        int drawn = 0;
+        int differing = DifferingPixels(front, back, Rows({&front, &back}, 0, kind.headShare), &drawn);
+        ASSERT_GT(drawn, 0) << kind.name;
+        EXPECT_GE(static_cast<float>(differing) / drawn, 0.3f) << kind.name << ": " << differing << " of " << drawn << " head pixels differ";
+    }
+}
+
+// Walkers move their legs: every walk frame differs clearly from the next below the hips, seen from
+// the front (and, for the eight-view kinds, from the side too).
+TEST_F(ContentArt, ConsecutiveWalkFramesMoveTheLegs) {
+    struct Walker {
+        const char* name;
+        int first, step;  // walk frame f seen from the front is first + f * step
+        bool eightViews;
+    };
+    const Walker walkers[] = {{"sentry", 58, 8, true},     {"hound", 99, 8, true},     {"elite", 146, 8, true},  {"brute", 195, 8, true},
+                              {"captain", 246, 8, true},  {"warden", 296, 1, false},  {"darter", 307, 1, false}, {"armoured", 334, 1, false},
+                              {"unarmoured", 345, 1, false}, {"bomber", 360, 1, false}, {"second warden", 385, 1, false},
+                              {"gunner", 396, 1, false},  {"runner", 408, 1, false}};
+    constexpr int MIN_DIFFERING = 40;
+    for (const Walker& w : walkers)
+        for (int view : w.eightViews ? std::vector<int>{0, 2} : std::vector<int>{0})
+            for (int f = 0; f < 4; ++f) {
+                Cell a = Sprite(w.first + f * w.step + view), b = Sprite(w.first + (f + 1) % 4 * w.step + view);
+                int differing = DifferingPixels(a, b, Rows({&a, &b}, 0.55f, 1));
+                EXPECT_GE(differing, MIN_DIFFERING) << w.name << " view " << view << " walk frames " << f << " and " << (f + 1) % 4;
+            }
+}
+
+// A firing frame shows the muzzle flash at the raised gun, not on the chest: its brightest pixels
+// are bright and lie away from the middle of the figure.
+TEST_F(ContentArt, FiringFramesFlashAtTheMuzzle) {
+    constexpr int BRIGHTEST = 12;
+    constexpr float MIN_DISTANCE = 12, MIN_BRIGHTNESS = 200;
+    for (int n : {97, 185, 234, 236, 286, 301, 302, 339, 340, 350, 351, 390, 391, 402, 403}) {
+        Cell cell = Sprite(n);
+        std::vector<std::pair<float, int>> pixels;
+        float cx = 0, cy = 0;
+        for (int at = 0; at < CELL * CELL; ++at)
+            if (cell.opaque[at]) {
+                pixels.push_back({Brightness(cell.color[at]), at});
+                cx += at % CELL, cy += at / CELL;
+            }
+        ASSERT_GE(pixels.size(), static_cast<size_t>(BRIGHTEST)) << n;
+        cx /= pixels.size(), cy /= pixels.size();
+        std::partial_sort(pixels.begin(), pixels.begin() + BRIGHTEST, pixels.end(), std::greater<>());
+        float fx = 0, fy = 0;
+        for (int i = 0; i < BRIGHTEST; ++i) fx += pixels[i].second % CELL, fy += pixels[i].second / CELL;
+        fx /= BRIGHTEST, fy /= BRIGHTEST;
+        EXPECT_GE(pixels[BRIGHTEST - 1].first, MIN_BRIGHTNESS) << "sprite " << n << " has no flash";
+        EXPECT_GE(std::hypot(fx - cx, fy - cy), MIN_DISTANCE) << "sprite " << n << ": flash at (" << fx << ", " << fy << "), figure centre (" << cx << ", " << cy << ")";
+    }
+}
+
+// Bosses are bigger than the rank and file: each boss's standing frame covers clearly more of its
+// cell than the sentry's.
+TEST_F(ContentArt, BossesOutsizeTheSentry) {
+    const int sentry = DrawnPixels(Sprite(50));
+    for (int boss : {296, 307, 334, 345, 360, 385, 396})
+        EXPECT_GE(DrawnPixels(Sprite(boss)), 1.3f * sentry) << "boss sprite " << boss << " against the sentry's " << sentry;
+}
+
 }  // namespace

@@ -8,12 +8,19 @@ enum class Headgear { None, Helmet, Cap, Hood, Beret, Visor };
 struct Look {
     Rgb skin = MakeRgb(0xD8A080);
     Rgb shirt, pants, boots = MakeRgb(0x302820), hat, trim = MakeRgb(0xC0A040);
+    Rgb hair = MakeRgb(0x3A2818);
     Headgear headgear = Headgear::None;
     Gun gun = Gun::None;
     float bulk = 1.15f;  // width factor
     float height = 1;  // height factor
     bool armour = false;
-    bool coat = false;  // long coat over the legs
+    bool coat = false;      // long coat over the legs
+    bool vest = false;      // a dark armoured vest over the shirt
+    bool beard = false;
+    bool bandolier = false;  // an ammunition belt across the chest
+    bool cape = false;
+    bool goggles = false;   // worn on the brow
+    bool hollow = false;    // armour with its hatch open and its visor dark: nobody inside
 };
 
 struct Pose {
@@ -26,6 +33,7 @@ struct Pose {
     float fall = 0;      // 0 upright .. 1 lying on the ground
     bool blood = false;
     float jump = 0;      // lifts the whole figure and bends the legs
+    float kneel = 0;     // 0 standing .. 1 down on both knees, slumped
 };
 
 // The sentry's uniform, shared by its sprites and the help-page illustration.

@@ -146,6 +146,23 @@ void AddSolid(Model& model, Shape shape, Vec3 center, Vec3 half, Rgb color, cons
     model.push_back(Solid{shape, center, half, rotation, color, glow});
 }
 
+float LowestPoint(const Model& model) {
+    float lowest = 1e30f;
+    for (const Solid& s : model) {
+        // extent along y of the rotated solid: exact for boxes and ellipsoids, a bound for cylinders
+        const float* row = &s.rotation.m[3];
+        float reach = 0;
+        if (s.shape == Shape::Ellipsoid)
+            reach = std::sqrt(row[0] * row[0] * s.half.x * s.half.x + row[1] * row[1] * s.half.y * s.half.y + row[2] * row[2] * s.half.z * s.half.z);
+        else
+            reach = std::fabs(row[0]) * s.half.x + std::fabs(row[1]) * s.half.y + std::fabs(row[2]) * s.half.z;
+        lowest = std::min(lowest, s.center.y - reach);
+    }
+    return model.empty() ? 0 : lowest;
+}
+
+void StandOnFloor(Model& model) { Transform(model, Mat3{}, V(0, 0, 0), V(0, -LowestPoint(model), 0)); }
+
 void AddStick(Model& model, Vec3 a, Vec3 b, float radius, Rgb color, Shape shape) {
     Vec3 d = Plus(b, Times(a, -1));
     float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
@@ -160,6 +177,22 @@ void AddStick(Model& model, Vec3 a, Vec3 b, float radius, Rgb color, Shape shape
     AddSolid(model, shape, Times(Plus(a, b), 0.5f), V(radius, length / 2, radius), color, rotation);
 }
 
+namespace {
+
+// 4x4 ordered-dither thresholds: shades between two palette entries come out as a fine pattern
+// of both instead of a band.
+float DitherOffset(int x, int y) {
+    static const int bayer[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+    return (bayer[(y & 3) * 4 + (x & 3)] - 7.5f) / 16.0f;
+}
+
+Vec3 Normalized(Vec3 v) {
+    float n = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return n > 0 ? Times(v, 1 / n) : v;
+}
+
+}  // namespace
+
 void RenderModel(const Model& model, const Camera& camera, Canvas& canvas) {
     Mat3 view = Multiply(RotX(camera.tilt), RotY(camera.yaw));
     std::vector<ViewSolid> solids;
@@ -167,23 +200,17 @@ void RenderModel(const Model& model, const Camera& camera, Canvas& canvas) {
         float radius = std::sqrt(s.half.x * s.half.x + s.half.y * s.half.y + s.half.z * s.half.z);
         solids.push_back({&s, Apply(view, s.center), Multiply(view, s.rotation), radius});
     }
-    const Vec3 light = [] {
-        Vec3 l = V(-0.45f, 0.7f, 0.55f);
-        float n = std::sqrt(l.x * l.x + l.y * l.y + l.z * l.z);
-        return Times(l, 1 / n);
-    }();
+    // A warm key light from the upper left front and a cool rim light from behind on the right.
+    const Vec3 key = Normalized(V(-0.45f, 0.7f, 0.55f)), rim = Normalized(V(0.8f, 0.35f, -0.5f));
     const int w = canvas.width, h = canvas.height;
     std::vector<uint8_t> covered(static_cast<size_t>(w) * h, 0);
+    std::vector<float> depth(static_cast<size_t>(w) * h, NO_HIT);
     std::vector<Rgb> layer(static_cast<size_t>(w) * h);
     for (int py = 0; py < h; ++py)
         for (int px = 0; px < w; ++px) {
             float x = (px + 0.5f - camera.originX) / camera.scale, y = (camera.originY - (py + 0.5f)) / camera.scale;
             Vec3 origin = V(x, y, 0), toward = V(0, 0, 1);
-            if (camera.eyeDistance > 0) {
-                Vec3 eye = V(0, camera.eyeHeight, camera.eyeDistance);
-                toward = V(eye.x - x, eye.y - y, eye.z);
-                toward = Times(toward, 1 / std::sqrt(toward.x * toward.x + toward.y * toward.y + toward.z * toward.z));
-            }
+            if (camera.eyeDistance > 0) toward = Normalized(V(-x, camera.eyeHeight - y, camera.eyeDistance));
             float best = NO_HIT;
             Rgb color;
             for (const ViewSolid& vs : solids) {
@@ -192,30 +219,47 @@ void RenderModel(const Model& model, const Camera& camera, Canvas& canvas) {
                 Vec3 across = V(off.x - along * toward.x, off.y - along * toward.y, off.z - along * toward.z);
                 if (across.x * across.x + across.y * across.y + across.z * across.z > vs.radius * vs.radius) continue;
                 Vec3 n;
-                float depth = Intersect(vs, origin, toward, n);
-                if (depth <= best) continue;
-                best = depth;
+                float hit = Intersect(vs, origin, toward, n);
+                if (hit <= best) continue;
+                best = hit;
                 const Solid& s = *vs.solid;
                 if (s.glow) {
                     color = s.color;
                     continue;
                 }
-                Vec3 normal = Apply(vs.rotation, V(n.x / s.half.x, n.y / s.half.y, n.z / s.half.z));
-                float length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
-                float lit = length > 0 ? (normal.x * light.x + normal.y * light.y + normal.z * light.z) / length : 0;
-                color = Scale(s.color, 0.5f + 0.62f * std::max(0.0f, lit));
+                Vec3 normal = Normalized(Apply(vs.rotation, V(n.x / s.half.x, n.y / s.half.y, n.z / s.half.z)));
+                float lit = std::max(0.0f, normal.x * key.x + normal.y * key.y + normal.z * key.z);
+                float edge = 1 - std::fabs(normal.z);
+                float back = std::max(0.0f, normal.x * rim.x + normal.y * rim.y + normal.z * rim.z);
+                float light = 0.46f + 0.66f * lit + 0.5f * back * edge * edge;
+                color = Add(Scale(s.color, light), 18 * back * edge * edge);
             }
             if (best > NO_HIT) {
                 covered[py * w + px] = 1;
+                depth[py * w + px] = best;
                 layer[py * w + px] = color;
             }
         }
+    // The silhouette gets a dark edge, and so does a part standing well in front of what lies behind it.
+    constexpr float STEP = 5;
     for (int py = 0; py < h; ++py)
         for (int px = 0; px < w; ++px) {
-            if (!covered[py * w + px]) continue;
-            bool edge = camera.outline && (px == 0 || py == 0 || px == w - 1 || py == h - 1 || !covered[py * w + px - 1] ||
-                                           !covered[py * w + px + 1] || !covered[(py - 1) * w + px] ||
-                                           !covered[(py + 1) * w + px]);
-            Plot(canvas, px, py, edge ? Scale(layer[py * w + px], 0.45f) : layer[py * w + px]);
+            size_t at = static_cast<size_t>(py) * w + px;
+            if (!covered[at]) continue;
+            bool silhouette = false, step = false;
+            for (auto [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                int nx = px + dx, ny = py + dy;
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h || !covered[ny * w + nx]) {
+                    silhouette = true;
+                    continue;
+                }
+                step |= depth[ny * w + nx] < depth[at] - STEP;
+            }
+            Rgb c = layer[at];
+            if (camera.outline && silhouette)
+                c = Scale(c, 0.42f);
+            else if (camera.outline && step)
+                c = Scale(c, 0.7f);
+            Plot(canvas, px, py, Add(c, DitherOffset(px, py) * 10));
         }
 }

@@ -38,6 +38,9 @@ using Model = std::vector<Solid>;
 void Transform(Model& model, const Mat3& rotation, Vec3 pivot, Vec3 offset);
 void AddSolid(Model& model, Shape shape, Vec3 center, Vec3 half, Rgb color, const Mat3& rotation = Mat3{},
               bool glow = false);
+// Lowest y any solid reaches; StandOnFloor moves the model up or down so that it is 0.
+float LowestPoint(const Model& model);
+void StandOnFloor(Model& model);
 // A cylinder (or box) running from a to b.
 void AddStick(Model& model, Vec3 a, Vec3 b, float radius, Rgb color, Shape shape = Shape::Cylinder);
 

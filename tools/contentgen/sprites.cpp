@@ -58,6 +58,9 @@ Soldier Elite() {
     l.headgear = Headgear::Visor;
     l.gun = Gun::Rifle;
     l.boots = MakeRgb(0x181818);
+    l.vest = true;
+    l.bulk = 1.1f;
+    l.height = 1.03f;
     return {"elite", l};
 }
 
@@ -69,8 +72,11 @@ Soldier Brute() {
     l.skin = MakeRgb(0xC89070);
     l.headgear = Headgear::Beret;
     l.gun = Gun::Gatling;
-    l.bulk = 1.3f;
+    l.bulk = 1.38f;
     l.height = 1.05f;
+    l.beard = true;
+    l.bandolier = true;
+    l.hair = MakeRgb(0x2A1A10);
     return {"brute", l};
 }
 
@@ -83,6 +89,9 @@ Soldier Captain() {
     l.headgear = Headgear::Cap;
     l.gun = Gun::Pistol;
     l.coat = true;
+    l.hair = MakeRgb(0x8A8070);
+    l.bulk = 1.12f;
+    l.height = 1.04f;
     return {"captain", l};
 }
 
@@ -204,9 +213,12 @@ Look Warden(bool second) {
     l.hat = second ? MakeRgb(0x6A2020) : MakeRgb(0x202024);
     l.headgear = second ? Headgear::Beret : Headgear::Cap;
     l.gun = Gun::TwinGatling;
-    l.bulk = 1.45f;
-    l.height = 1.12f;
+    l.bulk = 1.65f;
+    l.height = 1.14f;
     l.coat = true;
+    l.beard = true;
+    l.bandolier = second;
+    l.trim = second ? MakeRgb(0xC0C0C0) : MakeRgb(0xE0B030);
     l.skin = MakeRgb(0xD09878);
     return l;
 }
@@ -229,8 +241,10 @@ Look Darter() {
     l.hat = MakeRgb(0x3A4A2A);
     l.headgear = Headgear::Hood;
     l.gun = Gun::Darts;
-    l.bulk = 0.9f;
-    l.height = 1.08f;
+    l.bulk = 1.42f;
+    l.height = 1.14f;
+    l.coat = true;
+    l.bandolier = true;
     return l;
 }
 
@@ -260,7 +274,9 @@ Model Flame(int frame) {
     return m;
 }
 
-Model ArmourSuit(const Pose& pose, bool empty, float shed) {
+// The armoured boss; shedding, it sinks to its knees, its visor dies and the chest hatch
+// falls open, plates dropping to the floor; the empty shell stays kneeling.
+Model ArmourSuit(const Pose& pose, float shed) {
     Look l;
     l.shirt = MakeRgb(0x7A8088);
     l.pants = MakeRgb(0x5A6068);
@@ -269,33 +285,36 @@ Model ArmourSuit(const Pose& pose, bool empty, float shed) {
     l.headgear = Headgear::Visor;
     l.gun = Gun::TwinGatling;
     l.armour = true;
-    l.bulk = 1.55f;
-    l.height = 1.18f;
+    l.bulk = 1.75f;
+    l.height = 1.16f;
     l.skin = MakeRgb(0x6A7078);
-    Model m = HumanFigure(l, pose);
-    if (empty) {
-        for (Solid& s : m)
-            if (s.glow) s.color = MakeRgb(0x202020), s.glow = false;
-    }
-    if (shed > 0) {
-        // The shell falls apart: pieces drift outward and drop.
-        for (size_t i = 0; i < m.size(); ++i) {
-            float dir = (i % 2 ? 1.0f : -1.0f) * (0.5f + (i % 5) * 0.2f);
-            m[i].center = Plus(m[i].center, V(dir * shed * 18, -shed * 10 * (m[i].center.y / 60), 0));
-            m[i].center.y = std::max(m[i].center.y, m[i].half.y * 0.5f);
-        }
-    }
+    l.hollow = shed >= 0.6f;
+    Pose p = pose;
+    p.kneel = std::min(1.0f, shed * 1.4f);
+    Model m = HumanFigure(l, p);
+    if (shed > 0 && shed < 0.6f)
+        for (int i = 0; i < 5; ++i)
+            AddSolid(m, Shape::Ellipsoid, V(-14 + i * 7.0f, 58 + (i % 2) * 10.0f, 14), V(1.6f, 1.6f, 1.6f), MakeRgb(i % 2 ? 0xFFE070 : 0xFF8020), Mat3{}, true);
+    if (shed >= 0.6f)
+        for (int i = 0; i < 3; ++i)
+            AddSolid(m, Shape::Box, V(-22 + i * 20.0f, 1.2f, 14 - i * 4.0f), V(6, 1.2f, 4), MakeRgb(0x7A8088), RotY(i * 35.0f));
     return m;
 }
 
 Look Pilot() {
     Look l;
-    l.shirt = MakeRgb(0xA02020);
-    l.pants = MakeRgb(0x602020);
-    l.hat = MakeRgb(0x202020);
+    // told from the brute by the black flight suit, the cape, goggles and a shaven head
+    l.shirt = MakeRgb(0x2A2A34);
+    l.pants = MakeRgb(0x1E1E26);
+    l.boots = MakeRgb(0x101014);
+    l.hair = MakeRgb(0x9A7058);
+    l.trim = MakeRgb(0xE0B030);
     l.headgear = Headgear::None;
     l.gun = Gun::TwinGatling;
-    l.bulk = 1.1f;
+    l.cape = true;
+    l.goggles = true;
+    l.bulk = 1.4f;
+    l.height = 1.1f;
     return l;
 }
 
@@ -306,7 +325,10 @@ Look Bomber() {
     l.hat = MakeRgb(0xD0B030);
     l.headgear = Headgear::Helmet;
     l.gun = Gun::Launcher;
-    l.bulk = 1.25f;
+    l.bulk = 1.6f;
+    l.height = 1.1f;
+    l.goggles = true;
+    l.vest = true;
     return l;
 }
 
@@ -318,8 +340,8 @@ Look Gunner() {
     l.headgear = Headgear::Helmet;
     l.gun = Gun::Launcher;
     l.armour = true;
-    l.bulk = 1.4f;
-    l.height = 1.1f;
+    l.bulk = 1.6f;
+    l.height = 1.12f;
     return l;
 }
 
@@ -390,12 +412,12 @@ void AddBosses(std::vector<SpriteOut>& out) {
     AddSolid(slime, Shape::Ellipsoid, V(0, 1, 0), V(26, 3, 16), MakeRgb(0x8A9AA8));
     AddSolid(slime, Shape::Ellipsoid, V(6, 3, 3), V(8, 4, 6), MakeRgb(0xA0B0C0));
     out.push_back({333, "decoy_remains", Single(slime)});
-    for (int f = 0; f < 4; ++f) out.push_back({334 + f, "armoured_walk" + std::to_string(f), Single(ArmourSuit(Walking(f), false, 0))});
-    out.push_back({338, "armoured_aim", Single(ArmourSuit(Aiming(1, false), false, 0))});
-    out.push_back({339, "armoured_fire0", Single(ArmourSuit(Aiming(1, true), false, 0))});
-    out.push_back({340, "armoured_fire1", Single(ArmourSuit(Aiming(0.9f, true), false, 0))});
-    out.push_back({341, "armoured_empty", Single(ArmourSuit(Pose{}, true, 0.9f))});
-    for (int f = 0; f < 3; ++f) out.push_back({342 + f, "armoured_shed" + std::to_string(f), Single(ArmourSuit(Pose{}, f == 2, (f + 1) * 0.3f))});
+    for (int f = 0; f < 4; ++f) out.push_back({334 + f, "armoured_walk" + std::to_string(f), Single(ArmourSuit(Walking(f), 0))});
+    out.push_back({338, "armoured_aim", Single(ArmourSuit(Aiming(1, false), 0))});
+    out.push_back({339, "armoured_fire0", Single(ArmourSuit(Aiming(1, true), 0))});
+    out.push_back({340, "armoured_fire1", Single(ArmourSuit(Aiming(0.9f, true), 0))});
+    out.push_back({341, "armoured_empty", Single(ArmourSuit(Pose{}, 1))});
+    for (int f = 0; f < 3; ++f) out.push_back({342 + f, "armoured_shed" + std::to_string(f), Single(ArmourSuit(Pose{}, (f + 1) * 0.3f))});
     Look p = Pilot();
     AddWalkers(out, 345, "pilot", p);
     out.push_back({349, "pilot_aim", Single(HumanFigure(p, Aiming(1, false)))});
