@@ -260,4 +260,23 @@ TEST_F(ContentArt, BossesOutsizeTheSentry) {
         EXPECT_GE(DrawnPixels(Sprite(boss)), 1.3f * sentry) << "boss sprite " << boss << " against the sentry's " << sentry;
 }
 
+// The player's guns flash when they fire and only then: the firing frames hold a bright star of
+// fire, the idle frames none.
+TEST_F(ContentArt, PlayerGunsFlashWhenTheyFire) {
+    auto hot = [](const Cell& cell) {
+        int n = 0;
+        for (int at = 0; at < CELL * CELL; ++at) n += cell.opaque[at] && Brightness(cell.color[at]) >= 200;
+        return n;
+    };
+    struct Frame {
+        int sprite;
+        bool fires;
+    };
+    for (Frame f : {Frame{421, false}, {423, true}, {426, false}, {428, true}, {431, false}, {433, true}, {434, true}})
+        if (f.fires)
+            EXPECT_GE(hot(Sprite(f.sprite)), 40) << "sprite " << f.sprite;
+        else
+            EXPECT_LT(hot(Sprite(f.sprite)), 10) << "sprite " << f.sprite;
+}
+
 }  // namespace

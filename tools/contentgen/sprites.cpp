@@ -875,82 +875,168 @@ void AddStatics(std::vector<SpriteOut>& out) {
 
 // ---- the player's weapons, seen in perspective from just above and behind the hand ----
 
-const Rgb SKIN = MakeRgb(0xD8A080), SLEEVE = MakeRgb(0x4A6A3A), GUN_DARK = MakeRgb(0x303236), GUN_LIGHT = MakeRgb(0x6A6E74);
+const Rgb SKIN = MakeRgb(0xD8A080), SLEEVE = MakeRgb(0x4A6A3A), CUFF = MakeRgb(0x3A5430), GUN_DARK = MakeRgb(0x2A2C30),
+          GUN_LIGHT = MakeRgb(0x70747C), GRIP_WOOD = MakeRgb(0x6A4226), BRASS = MakeRgb(0xC8A040);
 
-void AddHand(Model& m, Vec3 hand, Vec3 elbow) {
-    AddStick(m, elbow, hand, 7, SLEEVE);
-    AddSolid(m, Shape::Ellipsoid, Plus(elbow, Times(Plus(hand, Times(elbow, -1)), 0.1f)), V(8.5f, 8.5f, 8.5f), Scale(SLEEVE, 0.85f));
-    AddSolid(m, Shape::Ellipsoid, hand, V(6.5f, 6, 7.5f), SKIN);
+// A rotation taking the local y axis along `along`, the local z axis as near `facing` as it goes.
+Mat3 Facing(Vec3 along, Vec3 facing) {
+    auto unit = [](Vec3 v) { return Times(v, 1 / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z)); };
+    Vec3 y = unit(along);
+    float d = facing.x * y.x + facing.y * y.y + facing.z * y.z;
+    Vec3 z = unit(Plus(facing, Times(y, -d)));
+    Vec3 x = V(y.y * z.z - y.z * z.y, y.z * z.x - y.x * z.z, y.x * z.y - y.y * z.x);
+    return Mat3{{x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z}};
 }
 
+// A weapon part: offset and solid given in the weapon's own frame, placed by `frame` at `base`.
+struct Rig {
+    Model& model;
+    Vec3 base;
+    Mat3 frame;
+    void Part(Shape shape, Vec3 offset, Vec3 half, Rgb color, const Mat3& local = Mat3{}, bool glow = false) const {
+        AddSolid(model, shape, Plus(base, Apply(frame, offset)), half, color, Multiply(frame, local), glow);
+    }
+    // A round part along the weapon's z axis (the barrel direction is -z).
+    void Tube(Vec3 offset, float radius, float halfLength, Rgb color) const { Part(Shape::Cylinder, offset, V(radius, halfLength, radius), color, RotX(90)); }
+    Vec3 At(Vec3 offset) const { return Plus(base, Apply(frame, offset)); }
+};
+
+// The player's sleeve from below the view up to the wrist, a cuff, and a hand closed around a grip.
+void AddFist(Model& m, Vec3 wrist, Vec3 elbow, const Mat3& grip, bool left = false) {
+    Rgb skin = left ? Scale(SKIN, 0.92f) : SKIN;
+    AddStick(m, elbow, wrist, 5.4f, SLEEVE);
+    Vec3 towardWrist = Plus(wrist, Times(Plus(wrist, Times(elbow, -1)), -0.07f));
+    AddStick(m, towardWrist, wrist, 5.8f, CUFF);
+    AddSolid(m, Shape::Ellipsoid, Plus(wrist, Apply(grip, V(0, 0, 1))), V(4.6f, 5.5f, 4.8f), skin, grip);
+    // four curled fingers across the front of the grip, the thumb over the side
+    for (int f = 0; f < 4; ++f)
+        AddSolid(m, Shape::Ellipsoid, Plus(wrist, Apply(grip, V(left ? 0.8f : -0.8f, 3.6f - f * 2.3f, -4))), V(3.6f, 1.25f, 1.6f), Scale(skin, 1 - 0.04f * f),
+                 grip);
+    AddSolid(m, Shape::Ellipsoid, Plus(wrist, Apply(grip, V(left ? 3.6f : -3.6f, 4.5f, -1))), V(1.3f, 3.4f, 1.4f), Scale(skin, 1.05f),
+             Multiply(grip, RotX(-25)));
+}
+
+// Fire from the muzzle: a star of rays round a hot core, facing the view.
 void AddFlash(Model& m, Vec3 muzzle, float size) {
-    AddSolid(m, Shape::Ellipsoid, muzzle, V(size, size, size * 0.5f), MakeRgb(0xF0A020), Mat3{}, true);
-    AddSolid(m, Shape::Ellipsoid, Plus(muzzle, V(0, 0, size * 0.3f)), V(size * 0.55f, size * 0.55f, size * 0.3f), MakeRgb(0xFFF0B0), Mat3{}, true);
+    for (int ray = 0; ray < 6; ++ray)
+        AddSolid(m, Shape::Ellipsoid, muzzle, V(size * 0.16f, size * (ray % 2 ? 0.9f : 1.35f), size * 0.16f), MakeRgb(0xFFD040), RotZ(ray * 60.0f + 15),
+                 true);
+    AddSolid(m, Shape::Ellipsoid, muzzle, V(size * 0.7f, size * 0.7f, size * 0.4f), MakeRgb(0xF09020), Mat3{}, true);
+    AddSolid(m, Shape::Ellipsoid, Plus(muzzle, V(0, 0, size * 0.3f)), V(size * 0.42f, size * 0.42f, size * 0.25f), MakeRgb(0xFFFFE0), Mat3{}, true);
+}
+
+// How a gun sits in each of its five frames: raised a little, then kicked back and up by the shot.
+struct Kick {
+    float lift, pitch, back;
+};
+Kick GunKick(int frame, bool firesTwice) {
+    switch (frame) {
+        case 1: return {1.5f, 2, 0};
+        case 2: return {1, 9, 5};
+        case 3: return firesTwice ? Kick{0.5f, 7, 4} : Kick{0.5f, 4, 2};
+        case 4: return {-1.5f, -1, 0};
+        default: return {0, 0, 0};
+    }
+}
+
+// The gun turned by `yaw` so that its side shows, its muzzle toward the middle of the view.
+Rig KickedRig(Model& m, Vec3 rest, float yaw, int frame, bool firesTwice) {
+    Kick k = GunKick(frame, firesTwice);
+    return Rig{m, Plus(rest, V(0, k.lift, k.back)), Multiply(RotY(yaw), RotX(k.pitch))};
 }
 
 Model Knife(int frame) {
-    // hand position and blade direction per frame: idle, wind-up, strike, follow-through, recover
-    const Vec3 hands[5] = {V(18, 28, 24), V(30, 34, 30), V(2, 40, 0), V(8, 36, 12), V(22, 26, 26)};
-    const Vec3 tips[5] = {V(6, 56, -4), V(30, 70, 14), V(-8, 50, -40), V(-6, 50, -22), V(12, 54, 2)};
+    // grip position and blade direction per frame: idle, wind-up, slash, follow-through, recover
+    const Vec3 grips[5] = {V(16, 26, 12), V(26, 34, 16), V(4, 40, -4), V(-12, 34, 0), V(12, 24, 12)};
+    const Vec3 blades[5] = {V(-0.35f, 1, -0.55f), V(0.25f, 1, 0.1f), V(-1, 0.35f, -0.6f), V(-1, -0.25f, -0.2f), V(-0.2f, 1, -0.35f)};
     Model m;
-    Vec3 hand = hands[frame], tip = tips[frame];
-    Vec3 dir = Plus(tip, Times(hand, -1));
-    AddStick(m, Plus(hand, Times(dir, -0.12f)), Plus(hand, Times(dir, 0.12f)), 3.2f, MakeRgb(0x2A2420));
-    AddStick(m, Plus(hand, Times(dir, 0.14f)), Plus(hand, Times(dir, 0.18f)), 6, GUN_LIGHT, Shape::Box);
-    AddStick(m, Plus(hand, Times(dir, 0.18f)), tip, 2.2f, MakeRgb(0xD8DCE4), Shape::Box);
-    AddHand(m, hand, Plus(hand, V(14, -40, 30)));
+    Mat3 frameTurn = Facing(blades[frame], V(0.2f, 0.3f, 1));
+    Rig k{m, grips[frame], frameTurn};
+    const Rgb steel = MakeRgb(0xC8CCD4);
+    k.Part(Shape::Cylinder, V(0, 1, 0), V(1.9f, 5.5f, 1.9f), MakeRgb(0x2A2420));
+    for (int ridge = 0; ridge < 3; ++ridge) k.Part(Shape::Cylinder, V(0, -2 + ridge * 3.0f, 0), V(2.1f, 0.4f, 2.1f), MakeRgb(0x4A4038));
+    k.Part(Shape::Ellipsoid, V(0, -5, 0), V(2.3f, 1.6f, 2.3f), GUN_LIGHT);
+    k.Part(Shape::Box, V(0, 7, 0), V(4.2f, 0.8f, 1.6f), GUN_LIGHT);
+    // the blade: a flat strip ending in a point, a bright edge along one side, a groove along the other
+    k.Part(Shape::Box, V(0, 14, 0), V(2, 6.5f, 0.45f), steel);
+    k.Part(Shape::Ellipsoid, V(0.4f, 20.5f, 0), V(1.6f, 7.5f, 0.45f), steel, RotZ(-4));
+    k.Part(Shape::Box, V(1.7f, 15, 0.2f), V(0.4f, 7, 0.4f), MakeRgb(0xF0F4FF));
+    k.Part(Shape::Box, V(-0.6f, 13, 0.35f), V(0.35f, 5, 0.2f), MakeRgb(0x7A7E88));
+    Mat3 hold = Multiply(frameTurn, RotX(90));
+    AddFist(m, k.At(V(0, 1, 0)), Plus(grips[frame], V(18, -46, 34)), hold);
     return m;
 }
 
 Model Pistol(int frame) {
-    float kick = frame == 2 ? 6.0f : frame == 3 ? 3.0f : 0.0f;
-    float lift = frame == 1 ? 2.0f : frame == 4 ? -2.0f : 0.0f;
     Model m;
-    Vec3 base = V(4, 30 + lift + kick * 0.4f, 10 + kick);
-    AddSolid(m, Shape::Box, Plus(base, V(0, 4, -6)), V(4.5f, 4, 18), GUN_DARK);
-    AddSolid(m, Shape::Box, Plus(base, V(0, 8.4f, -6)), V(1.2f, 0.5f, 17), GUN_LIGHT);
-    AddSolid(m, Shape::Box, Plus(base, V(0, 9.5f, -22)), V(1, 1.5f, 1), GUN_LIGHT);
-    AddSolid(m, Shape::Box, Plus(base, V(0, -6, 8)), V(3.8f, 9, 4.5f), MakeRgb(0x4A3A2A), RotX(-15));
-    AddHand(m, Plus(base, V(1, -4, 12)), Plus(base, V(14, -44, 44)));
-    if (frame == 2) AddFlash(m, Plus(base, V(0, 4, -30)), 11);
+    Rig g = KickedRig(m, V(9, 36, 6), -16, frame, false);
+    float slide = frame == 2 ? 3.0f : frame == 3 ? 1.5f : 0.0f;
+    g.Part(Shape::Box, V(0, 4.4f, -10 + slide), V(3.1f, 2.6f, 12.5f), GUN_DARK);
+    g.Part(Shape::Box, V(0, 7.1f, -10 + slide), V(1.1f, 0.4f, 12), GUN_LIGHT);
+    for (int s = 0; s < 3; ++s) g.Part(Shape::Box, V(0, 4.6f, 0.5f + slide - s * 1.6f), V(3.2f, 2.2f, 0.3f), MakeRgb(0x1A1A1C));
+    g.Part(Shape::Box, V(0, 1.2f, -12), V(2.8f, 1.8f, 9), MakeRgb(0x3A3C40));
+    g.Tube(V(0, 4.2f, -23), 1.5f, 1.2f, MakeRgb(0x0E0E10));
+    for (int side : {-1, 1}) g.Part(Shape::Box, V(side * 1.7f, 7.9f, 1.5f + slide), V(0.9f, 1.3f, 0.8f), GUN_DARK);
+    g.Part(Shape::Box, V(0, 8.1f, -21.5f + slide), V(0.6f, 1.4f, 0.7f), MakeRgb(0xE0E0D0));
+    g.Part(Shape::Box, V(0, 6.6f, 3.5f), V(1, 1.6f, 1), GUN_LIGHT, RotX(frame == 2 ? -30.0f : 0.0f));
+    g.Part(Shape::Box, V(0, -2.4f, -5), V(0.6f, 0.5f, 3.5f), GUN_DARK);
+    g.Part(Shape::Box, V(0, -5, 1), V(2.7f, 7, 3.5f), GRIP_WOOD, RotX(-18));
+    Mat3 hold = Multiply(g.frame, RotX(-18));
+    AddFist(m, g.At(V(0, -4, 2.5f)), V(22, -30, 40), hold);
+    AddFist(m, g.At(V(-3.4f, -7.5f, 0)), V(-20, -30, 34), Multiply(hold, RotZ(-25)), true);
+    if (frame == 2) {
+        AddFlash(m, g.At(V(0, 4.2f, -29)), 13);
+        AddSolid(m, Shape::Cylinder, g.At(V(8, 11, -6)), V(0.9f, 1.6f, 0.9f), BRASS, RotZ(60));
+    }
+    if (frame == 3) AddSolid(m, Shape::Ellipsoid, g.At(V(0, 6, -27)), V(3, 3, 2), MakeRgb(0x9A9A98));
     return m;
 }
 
 Model Rifle(int frame) {
-    float kick = frame == 2 ? 5.0f : frame == 3 ? 2.5f : 0.0f;
-    float lift = frame == 1 ? 2.0f : frame == 4 ? -2.0f : 0.0f;
     Model m;
-    Vec3 base = V(6, 28 + lift, 6 + kick);
-    AddSolid(m, Shape::Box, Plus(base, V(0, 3, -8)), V(4.5f, 4.5f, 16), GUN_DARK);
-    AddStick(m, Plus(base, V(0, 5, -24)), Plus(base, V(0, 5, -58)), 1.8f, GUN_LIGHT);
-    AddSolid(m, Shape::Box, Plus(base, V(0, 0, -32)), V(4, 3.5f, 10), MakeRgb(0x7A5434));
-    AddSolid(m, Shape::Box, Plus(base, V(0, -2, 18)), V(4, 5, 12), MakeRgb(0x7A5434), RotX(-8));
-    AddSolid(m, Shape::Box, Plus(base, V(0, -4, -6)), V(2.5f, 7, 3), GUN_DARK, RotX(10));
-    AddSolid(m, Shape::Box, Plus(base, V(0, 9, -2)), V(1.5f, 2, 3), GUN_LIGHT);
-    AddHand(m, Plus(base, V(2, -4, 6)), Plus(base, V(18, -46, 40)));
-    AddHand(m, Plus(base, V(-4, -2, -30)), Plus(base, V(-34, -50, 6)));
-    if (frame == 2) AddFlash(m, Plus(base, V(0, 5, -62)), 10);
+    Rig g = KickedRig(m, V(6, 27, 8), -8, frame, false);
+    g.Part(Shape::Box, V(0, 4, -6), V(3.4f, 3.4f, 14), GUN_DARK);
+    g.Part(Shape::Box, V(0, 7.5f, -6), V(1.2f, 0.4f, 13.5f), GUN_LIGHT);
+    g.Tube(V(0, 4, -30), 2.4f, 10, MakeRgb(0x34363A));
+    for (int hole = 0; hole < 4; ++hole) g.Part(Shape::Box, V(0, 6.3f, -23.5f - hole * 4.5f), V(1, 0.3f, 1.1f), MakeRgb(0x0A0A0A));
+    g.Tube(V(0, 4, -42), 1.1f, 2.4f, GUN_LIGHT);
+    g.Part(Shape::Box, V(0, 7.6f, -38), V(0.55f, 1.6f, 0.6f), MakeRgb(0xE0E0D0));
+    for (int side : {-1, 1}) g.Part(Shape::Box, V(side * 1.6f, 7.4f, -38), V(0.4f, 1.8f, 1.2f), GUN_DARK);
+    for (int side : {-1, 1}) g.Part(Shape::Box, V(side * 1.5f, 8.6f, 4), V(0.8f, 1.4f, 0.8f), GUN_DARK);
+    g.Part(Shape::Box, V(-8, 3.5f, -13), V(6, 1.6f, 2.6f), MakeRgb(0x3A3C40));
+    g.Part(Shape::Box, V(0, 1, 13), V(3, 3.6f, 9), GRIP_WOOD, RotX(-12));
+    g.Part(Shape::Box, V(0, -3.5f, 2), V(2.4f, 6, 3), GRIP_WOOD, RotX(-15));
+    Mat3 hold = Multiply(g.frame, RotX(-15));
+    AddFist(m, g.At(V(0, -3, 3)), V(18, -22, 46), hold);
+    AddFist(m, g.At(V(-1.5f, 0, -24)), V(-34, -26, 12), Multiply(g.frame, Multiply(RotY(-20), RotX(70))), true);
+    if (frame == 2) {
+        AddFlash(m, g.At(V(0, 4, -48)), 12);
+        AddSolid(m, Shape::Cylinder, g.At(V(9, 10, -8)), V(0.9f, 1.8f, 0.9f), BRASS, RotZ(70));
+    }
     return m;
 }
 
 Model Gatling(int frame) {
-    float kick = frame == 2 || frame == 3 ? 3.0f : 0.0f;
-    float spin = frame * 30.0f;
     Model m;
-    Vec3 base = V(4, 24, 4 + kick);
-    AddSolid(m, Shape::Box, Plus(base, V(0, 4, 2)), V(9, 8, 16), GUN_DARK);
-    AddSolid(m, Shape::Box, Plus(base, V(13, 2, 4)), V(4, 7, 9), MakeRgb(0x6A5A20));
-    AddStick(m, Plus(base, V(0, 5, -14)), Plus(base, V(0, 5, -18)), 9, GUN_LIGHT);
+    Rig g = KickedRig(m, V(4, 22, 4), -4, frame, true);
+    const float spin = frame * 20.0f;
+    g.Part(Shape::Box, V(0, 5, 0), V(8.5f, 7, 13), GUN_DARK);
+    g.Part(Shape::Box, V(0, 12.2f, 0), V(3, 0.4f, 12), GUN_LIGHT);
+    g.Tube(V(0, 5, -14), 8, 2, MakeRgb(0x3A3C40));
     for (int b = 0; b < 6; ++b) {
-        float a = (b * 60 + spin) * 3.14159265f / 180;
-        Vec3 offset = V(std::cos(a) * 5.5f, 5 + std::sin(a) * 5.5f, 0);
-        AddStick(m, Plus(base, Plus(offset, V(0, 0, -14))), Plus(base, Plus(offset, V(0, 0, -54))), 1.7f, b % 2 ? GUN_LIGHT : MakeRgb(0x58585C));
+        float a = (b * 60 + spin) * PI / 180;
+        g.Tube(V(std::cos(a) * 5, 5 + std::sin(a) * 5, -33), 1.7f, 18, b % 2 ? GUN_LIGHT : MakeRgb(0x55585E));
     }
-    AddStick(m, Plus(base, V(0, 5, -48)), Plus(base, V(0, 5, -50)), 8, GUN_DARK);
-    AddSolid(m, Shape::Box, Plus(base, V(0, 14, 6)), V(2, 3, 10), GUN_LIGHT);
-    AddHand(m, Plus(base, V(4, -6, 14)), Plus(base, V(20, -46, 46)));
-    AddHand(m, Plus(base, V(-10, 0, -4)), Plus(base, V(-36, -46, 20)));
-    if (frame == 2 || frame == 3) AddFlash(m, Plus(base, V(frame == 2 ? 3.0f : -3.0f, 6, -58)), 12);
+    g.Tube(V(0, 5, -44), 7.4f, 1.2f, GUN_DARK);
+    g.Tube(V(0, 5, -26), 7.4f, 1, GUN_DARK);
+    for (int side : {-1, 1}) g.Part(Shape::Box, V(side * 4.0f, 15, -2), V(1.1f, 2.6f, 1.1f), GUN_DARK);
+    g.Part(Shape::Box, V(0, 17.6f, -2), V(5, 1.1f, 1.1f), GUN_LIGHT);
+    g.Part(Shape::Box, V(13, 2, 2), V(4.5f, 6.5f, 8), MakeRgb(0x5A5A28));
+    for (int link = 0; link < 4; ++link) g.Part(Shape::Cylinder, V(9, 6 - link * 2.5f, -6), V(0.8f, 2, 0.8f), BRASS, RotX(90));
+    for (int side : {-1, 1}) g.Part(Shape::Cylinder, V(side * 6.5f, 2, 13), V(1.8f, 5, 1.8f), GRIP_WOOD);
+    AddFist(m, g.At(V(6.5f, 1, 14)), V(24, -22, 48), g.frame);
+    AddFist(m, g.At(V(-6.5f, 1, 14)), V(-24, -22, 46), g.frame, true);
+    if (frame == 2 || frame == 3) AddFlash(m, g.At(V(frame == 2 ? 4.0f : -4.0f, 8, -55)), 15);
     return m;
 }
 
@@ -965,7 +1051,7 @@ void AddWeapons(std::vector<SpriteOut>& out) {
             camera.originY = 128;
             camera.scale = 1.7f;
             camera.eyeDistance = 120;
-            camera.eyeHeight = 90;
+            camera.eyeHeight = 70;
             Model model = models[weapon](frame);
             // turned a little toward the middle of the view; the arms come up from below the cell
             Transform(model, RotY(-10), V(0, 0, 0), V(weapon == 0 ? 2.0f : -2.0f, weapon == 0 ? 0.0f : -10.0f, 0));
