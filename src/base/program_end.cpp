@@ -1,6 +1,5 @@
 #include "base/program_end.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,14 +12,15 @@ QuitRoutine installedRoutine = nullptr;
 void InstallQuitRoutine(QuitRoutine routine) { installedRoutine = routine; }
 
 void EndProgram(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    EndProgramWithArguments(format, args);
+}
+
+void EndProgramWithArguments(const char* format, va_list args) {
     char message[256] = "";
-    if (format) {
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(message, sizeof message, format, args);
-        va_end(args);
-    }
-    if (installedRoutine) installedRoutine(message[0] ? "%s" : nullptr, message);
+    if (format) std::vsnprintf(message, sizeof message, format, args);
+    if (installedRoutine) installedRoutine(message);
     if (message[0]) std::printf("%s\n", message);
     std::fflush(stdout);
     std::exit(message[0] ? 1 : 0);

@@ -1,9 +1,12 @@
 // The one way a subsystem ends the program. The shell installs the routine
-// that shuts the subsystems down and reports the message (its QuitProgram);
-// until then a message is printed and the process exits at once.
+// that shuts the subsystems down and reports the message; until then a
+// message is printed and the process exits at once.
 #pragma once
 
-using QuitRoutine = void (*)(const char* format, ...);
+#include <cstdarg>
+
+// Gets the formatted message, empty for a normal quit; does not return.
+using QuitRoutine = void (*)(const char* message);
 
 void InstallQuitRoutine(QuitRoutine routine);
 
@@ -14,3 +17,4 @@ void InstallQuitRoutine(QuitRoutine routine);
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+[[noreturn]] void EndProgramWithArguments(const char* format, va_list args);

@@ -146,7 +146,7 @@ void RunProcess(int argc, char** argv) {
     // Loading the old display library once is a courtesy step of one system
     // only; nothing here needs it. This system hands over the arguments
     // already split, so they are used as they come.
-    InstallQuitRoutine(QuitProgram);
+    InstallQuitRoutine(ShutDownAndExit);
     ChoosePlayerDirectory();
     CaptureOutput();
     if (SDL_Init(SDL_INIT_NOPARACHUTE) < 0) FatalBeforeStart("WinMain() error", SDL_GetError());
@@ -165,13 +165,12 @@ void ShutdownSubsystems() {
 }
 
 void QuitProgram(const char* format, ...) {
-    char message[256] = "";
-    if (format) {
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(message, sizeof message, format, args);
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, format);
+    EndProgramWithArguments(format, args);
+}
+
+void ShutDownAndExit(const char* message) {
     bool graphicsOpen = pictureSizes != nullptr;
     if (!graphicsOpen || message[0]) {
         ShutdownSubsystems();

@@ -24,6 +24,11 @@ int SplitCommandLine(char* line, char** argv);
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
+// What QuitProgram and EndProgram (base/program_end.h) end with once the
+// process entry installed it: a normal quit (empty message) writes the
+// configuration when the graphics are open; otherwise the subsystems shut
+// down, the message is printed and the exit code is 1.
+[[noreturn]] void ShutDownAndExit(const char* message);
 
 // Shuts every subsystem down in the fixed order; each step tolerates a
 // subsystem that never started.
