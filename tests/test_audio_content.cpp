@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int RATE = 44100;
+constexpr long NOTEFRAMES = 5 * (RATE / 700);  // one effect step: five ticks
+constexpr long FIRSTSTEP = 4 * (RATE / 700);   // the first tick runs at frame 0, the fifth steps the effect
 constexpr int PUSHWALLDIGI = 15;  // digitized sound of the push-wall
 constexpr double AUDIBLEFLOOR = 300;  // RMS of a step that is heard (about -41 dB below full scale)
 const int referencedSongs[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 26};
@@ -67,6 +69,12 @@ std::vector<int16_t> Pull(long frames) {
         for (int i = 0; i < n; ++i) left.push_back(buffer[2 * i]);
     }
     return left;
+}
+
+// A fresh chip and idle players at `rate`.
+void RestartPlayer(int rate) {
+    OPL_Shutdown();
+    ASSERT_TRUE(SD_StartFmPlayer(rate));
 }
 
 double Rms(const std::vector<int16_t>& s, long from, long to) {
@@ -143,19 +151,16 @@ TEST(AudioContent, EffectLengthsAndPrioritiesFitTheirUses) {
 TEST(AudioContent, EveryAdLibEffectIsHeardForMostOfItsLengthWithoutClipping) {
     const DataSet& set = Compiled();
     for (int n = 0; n < EFFECTSETSIZE; ++n) {
-        OPL_Shutdown();
-        ASSERT_TRUE(SD_StartFmPlayer(RATE));
+        RestartPlayer(RATE);
         const ByteVector& c = set.audioChunks[FIRSTADLIBEFFECTCHUNK + n];
         AdLibEffect e;
         ASSERT_TRUE(SD_ReadAdLibEffect(c.data(), static_cast<int32_t>(c.size()), e));
         SDL_ALPlaySound(e);
-        const long noteFrames = 5 * (RATE / 700);
-        std::vector<int16_t> s = Pull((e.length + 2) * noteFrames);
-        // Heard: one note step in two or more (the first step only starts
-        // the effect) is above the floor.
+        std::vector<int16_t> s = Pull(FIRSTSTEP + (e.length + 1) * NOTEFRAMES);
+        // Heard: one note step in two or more is above the floor.
         int heard = 0;
-        for (uint32_t step = 1; step <= e.length; ++step)
-            heard += Rms(s, step * noteFrames, (step + 1) * noteFrames) > AUDIBLEFLOOR;
+        for (uint32_t step = 0; step < e.length; ++step)
+            heard += Rms(s, FIRSTSTEP + step * NOTEFRAMES, FIRSTSTEP + (step + 1) * NOTEFRAMES) > AUDIBLEFLOOR;
         EXPECT_GE(2 * heard, static_cast<int>(e.length)) << "sound " << n << ": heard in " << heard << " of " << e.length;
         EXPECT_LT(Peak(s), 32767) << "sound " << n;
         EXPECT_FALSE(SD_ALEffectSounding()) << "sound " << n;
@@ -168,21 +173,18 @@ TEST(AudioContent, EveryAdLibEffectIsHeardForMostOfItsLengthWithoutClipping) {
 // their level and are left out.
 TEST(AudioContent, EveryPcSpeakerEffectIsASquareWaveFollowingItsTones) {
     const DataSet& set = Compiled();
-    const long noteFrames = 5 * (RATE / 700);
-    const long firstStep = 4 * (RATE / 700);  // the first tick starts at frame 0, the fifth steps the effect
     for (int n = 0; n < EFFECTSETSIZE; ++n) {
-        OPL_Shutdown();
-        ASSERT_TRUE(SD_StartFmPlayer(RATE));
+        RestartPlayer(RATE);
         const ByteVector& c = set.audioChunks[FIRSTPCEFFECTCHUNK + n];
         PcSpeakerEffect e;
         ASSERT_TRUE(SD_ReadPcSpeakerEffect(c.data(), static_cast<int32_t>(c.size()), e));
         SD_PCPlaySound(e);
-        std::vector<int16_t> s = Pull(firstStep + (e.length + 1) * noteFrames);
+        std::vector<int16_t> s = Pull(FIRSTSTEP + (e.length + 1) * NOTEFRAMES);
         EXPECT_FALSE(SD_PCEffectSounding()) << "sound " << n;
         for (uint32_t step = 1; step < e.length; ++step) {
             uint8_t tone = e.tones[step];
             if ((tone == 0) != (e.tones[step - 1] == 0)) continue;
-            long from = firstStep + step * noteFrames, to = from + noteFrames;
+            long from = FIRSTSTEP + step * NOTEFRAMES, to = from + NOTEFRAMES;
             int full = 0, silent = 0, crossings = 0;
             for (long i = from; i < to; ++i) {
                 full += std::abs(s[i]) == PCSPEAKERLEVEL;
@@ -190,11 +192,11 @@ TEST(AudioContent, EveryPcSpeakerEffectIsASquareWaveFollowingItsTones) {
                 crossings += (s[i - 1] < 0) != (s[i] < 0);
             }
             if (tone == 0) {
-                EXPECT_EQ(silent, noteFrames) << "sound " << n << " step " << step;
+                EXPECT_EQ(silent, NOTEFRAMES) << "sound " << n << " step " << step;
                 continue;
             }
-            EXPECT_EQ(full, noteFrames) << "sound " << n << " step " << step;
-            double expected = 2 * SD_PCToneHz(tone) * noteFrames / RATE;
+            EXPECT_EQ(full, NOTEFRAMES) << "sound " << n << " step " << step;
+            double expected = 2 * SD_PCToneHz(tone) * NOTEFRAMES / RATE;
             EXPECT_NEAR(crossings, expected, 2.5) << "sound " << n << " step " << step << " tone " << int(tone);
         }
     }
@@ -334,8 +336,7 @@ TEST(AudioContent, SongsLoopSeamlesslyOnVoicesOneToEight) {
         for (const MusicEvent& e : events) EXPECT_FALSE(WritesVoiceZero(e.reg)) << "song " << song << " writes " << int(e.reg);
         long loop = LoopTicks(events) * (rate / 700);
         EXPECT_GT(loop, 5 * rate) << "song " << song;
-        OPL_Shutdown();
-        ASSERT_TRUE(SD_StartFmPlayer(rate));
+        RestartPlayer(rate);
         SD_StartMusicData(chunk.data(), static_cast<int>(chunk.size()), 0);
         std::vector<int16_t> s = Pull(loop + rate);
         double level = Rms(s, 0, loop);
