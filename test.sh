@@ -29,14 +29,14 @@ cmake --build build-sanitize -j"$jobs"
 echo "== fuzz targets, ${fuzz_seconds}s each"
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVK_FUZZ=ON > /dev/null
 cmake --build build-fuzz -j"$jobs"
-# Seeds: our own data set, whole files and the archives' own seed layouts.
-[ -x fuzz/data_seeds.sh ] && fuzz/data_seeds.sh build/gamedata build-fuzz/corpus
+# Seeds: each target's inputs at the size it parses (fuzz/data_seeds.sh).
+fuzz/data_seeds.sh build/gamedata build-fuzz/corpus build-fuzz/seed_writer
 for target in build-fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name=$(basename "$target")
     corpus="build-fuzz/corpus/$name"
     mkdir -p "$corpus"
     echo "-- $name"
-    "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" build/gamedata 2>&1 | tail -n 3
+    "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
 done
 echo "== all tests passed"

@@ -1,9 +1,11 @@
-// A text-page file of any bytes, laid out page by page forward and back the
-// way the reader pages through it, on a small screen buffer.
+// A text-page file of any bytes, laid out page by page the way the reader
+// pages through it, on a small screen buffer. The layout stays inside the
+// page's rows and never reads past the text's terminating 0 byte.
 #include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "data/graphics_archive.h"
@@ -62,7 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     articleCursor = text.data();
     const char* error;
     if (!TryCacheLayoutGraphics(&error)) return 0;
-    for (int page = 0; page < articlePages; page++)
+    for (int page = 0; page < articlePages; page++) {
         if (!TryPageLayout(true, &error)) return 0;
+        const bool insideRows = textRow >= 0 && (textRow < TEXTROWS || (pageFull && textRow == TEXTROWS));
+        if (!insideRows || articleCursor < text.data() || articleCursor > text.data() + size) std::abort();
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -48,11 +49,12 @@ struct ParseState {
     int argc;
     char** argv;
     int next;  // index of the next unread word
+    std::string& messages;
     bool error = false;
 };
 
-void Complain(ParseState& state, const char* message) {
-    std::printf("%s\n", message);
+void Complain(ParseState& state, const std::string& message) {
+    state.messages += message + "\n";
     state.error = true;
 }
 
@@ -65,8 +67,7 @@ bool TakeNumber(ParseState& state, const char* option, const char* missing, int&
     }
     const char* word = state.argv[state.next++];
     if (ParseOptionNumber(word, value)) return true;
-    std::printf("The %s option needs a whole number, not \"%s\"!\n", option, word);
-    state.error = true;
+    Complain(state, std::string("The ") + option + " option needs a whole number, not \"" + word + "\"!");
     return false;
 }
 
@@ -136,10 +137,9 @@ bool ParseOptionNumber(const char* text, int& value) {
     return true;
 }
 
-void ParseCommandLine(int argc, char** argv) {
-    ParseState state{argc, argv, 1};
+CommandLineVerdict ReadCommandLine(int argc, char** argv, std::string& messages) {
+    ParseState state{argc, argv, 1, messages};
     bool help = false, rateGiven = false, bufferGiven = false;
-    int defaultRate = sampleRate;
     int value = 0;
     while (state.next < argc) {
         const char* word = argv[state.next++];
@@ -198,16 +198,25 @@ void ParseCommandLine(int argc, char** argv) {
             state.error = true;
         }
     }
-    if (state.error || help) {
-        if (state.error) std::printf("\n");
-        std::printf(helpText, defaultRate);
-        std::fflush(stdout);
-        std::exit(1);
-    }
+    if (state.error) return CommandLineVerdict::FAULTY;
+    if (help) return CommandLineVerdict::HELP;
     if (rateGiven && !bufferGiven) {
         // A rate above 44100 would divide by zero; such rates keep the
         // largest buffer, which every rate the mixer accepts can use.
         int divisor = 44100 / sampleRate;
         audioBufferSize = divisor > 0 ? 2048 / divisor : 2048;
     }
+    return CommandLineVerdict::VALID;
+}
+
+void ParseCommandLine(int argc, char** argv) {
+    const int defaultRate = sampleRate;
+    std::string messages;
+    const CommandLineVerdict verdict = ReadCommandLine(argc, argv, messages);
+    if (verdict == CommandLineVerdict::VALID) return;
+    std::fputs(messages.c_str(), stdout);
+    if (verdict == CommandLineVerdict::FAULTY) std::printf("\n");
+    std::printf(helpText, defaultRate);
+    std::fflush(stdout);
+    std::exit(1);
 }
