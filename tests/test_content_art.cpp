@@ -9,11 +9,11 @@
 
 #include "content/font_source.h"
 #include "content/visual_content.h"
+#include "content_fixture.h"
 #include "video/game_palette.h"
 
 namespace {
 
-const std::string CONTENT = std::string(TVK_SOURCE_DIR) + "/content";
 constexpr int CELL = 128;
 
 float Brightness(uint8_t index) {
@@ -28,25 +28,13 @@ struct Cell {
     bool At(int x, int y) const { return x >= 0 && y >= 0 && x < CELL && y < CELL && opaque[y * CELL + x]; }
 };
 
-// The pixels of a region of a cell, and how they compare with the same region of another.
+// A region of a cell.
 struct Box {
     int left, top, right, bottom;  // inclusive
 };
 
-class ContentArt : public ::testing::Test {
+class ContentArt : public CompiledContent {
   protected:
-    static void SetUpTestSuite() {
-        set_ = new DataSet;
-        std::string error;
-        compiled_ = CompileVisualContent(CONTENT, *set_, error);
-        error_ = new std::string(error);
-    }
-    static void TearDownTestSuite() {
-        delete set_;
-        delete error_;
-    }
-    void SetUp() override { ASSERT_TRUE(compiled_) << *error_; }
-
     static Cell Sprite(int n) {
         uint8_t texels[CELL * CELL];
         bool opaque[CELL * CELL];
@@ -66,14 +54,7 @@ class ContentArt : public ::testing::Test {
         const PictureSize& size = set_->pictureSizes[chunk - FIRSTPICCHUNK];
         return set_->graphics[chunk].bytes[x / 4 + size.width / 4 * (y + size.height * (x % 4))];
     }
-
-    static DataSet* set_;
-    static bool compiled_;
-    static std::string* error_;
 };
-DataSet* ContentArt::set_ = nullptr;
-bool ContentArt::compiled_ = false;
-std::string* ContentArt::error_ = nullptr;
 
 // ---- lettering ---------------------------------------------------------------------------
 

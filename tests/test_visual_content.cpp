@@ -12,12 +12,11 @@
 #include "content/font_source.h"
 #include "content/map_source.h"
 #include "content/visual_content.h"
+#include "content_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string CONTENT = std::string(TVK_SOURCE_DIR) + "/content";
 
 std::string FreshDir(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("tvk_content_" + name + "_" + std::to_string(::getpid()));
@@ -30,27 +29,6 @@ std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-class CompiledContent : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        set_ = new DataSet;
-        std::string error;
-        compiled_ = CompileVisualContent(CONTENT, *set_, error);
-        error_ = new std::string(error);
-    }
-    static void TearDownTestSuite() {
-        delete set_;
-        delete error_;
-    }
-    void SetUp() override { ASSERT_TRUE(compiled_) << *error_; }
-    static DataSet* set_;
-    static bool compiled_;
-    static std::string* error_;
-};
-DataSet* CompiledContent::set_ = nullptr;
-bool CompiledContent::compiled_ = false;
-std::string* CompiledContent::error_ = nullptr;
 
 uint16_t Code(const MapData& map, int plane, int x, int y) { return map.planes[plane][y * 64 + x]; }
 

@@ -1,0 +1,19 @@
+// Tests on the committed content sources: the set is compiled once per test suite.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/data_set.h"
+
+extern const std::string CONTENT;  // the content directory of the source tree
+
+class CompiledContent : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    static DataSet* set_;
+    static bool compiled_;
+    static std::string* error_;
+};
