@@ -854,7 +854,7 @@ Samples PushWallGrind(double seconds, uint32_t seed) {
         if (r.Below(400) == 0) scrapeLevel = 0.6 + 0.4 * r.Unit();  // the stone catches and slips
         scrapeLevel *= 0.9985;
         double swell = std::min(1.0, x * 8) * std::min(1.0, (1 - x) * 12);
-        s[i] = (rumble.Step(r.Signed()) * 14 + scrape.Step(r.Signed()) * 3 * scrapeLevel) * swell;
+        s[i] = (rumble.Step(r.Signed()) * 10 + scrape.Step(r.Signed()) * 9 * scrapeLevel) * swell;
     }
     auto knock = [&s, &r](int at, double level, double hz) {
         for (int i = 0; i < Frames(0.15) && at + i < static_cast<int>(s.size()); ++i) {
