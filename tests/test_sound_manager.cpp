@@ -194,7 +194,9 @@ TEST_F(SoundManager, DigiListRebuildsLongSoundsAndThePaddedLastOne) {
 
 TEST_F(SoundManager, MapsSoundNumbersToDigitizedSoundsAndChannels) {
     struct Case { int sound, index, channel; };
-    const Case cases[] = {{21, 0, -1}, {26, 4, 0}, {24, 5, 0}, {11, 6, 0}, {59, 10, 1}, {22, 13, -1}, {25, 13, -1}, {84, 45, -1}};
+    // Sound 46 is the push-wall's start, digitized sound 15 its grind.
+    const Case cases[] = {{21, 0, -1},   {26, 4, 0},    {24, 5, 0},    {11, 6, 0},   {59, 10, 1},
+                          {22, 13, -1}, {25, 13, -1}, {46, 15, -1}, {84, 45, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(soundToDigi[c.sound], c.index) << c.sound;
         EXPECT_EQ(digiFixedChannel[c.index], c.channel) << c.sound;
