@@ -52,6 +52,7 @@ void AddGun(Model& model, Gun gun, Vec3 grip, const Mat3& aim, bool flash) {
             g.Part(V(0, 3.9f, 3), V(0.5f, 0.3f, 4.6f), light);
             g.Part(V(0, -1.2f, 0), V(1.1f, 3, 1.5f), MakeRgb(0x3A2A1E), Shape::Box, RotX(15));
             muzzle = V(0, 2.2f, 8.2f);
+            flashSize = 7.5f;
             break;
         case Gun::Rifle:
             g.Part(V(0, 1.6f, 2), V(1.6f, 2.1f, 6), GUNMETAL);
@@ -472,13 +473,13 @@ Model HoundFigure(float walk, float leap, bool bite, float fall, bool blood) {
         for (int side : {-1, 1}) AddSolid(m, Shape::Box, V(side * 2, 40.5f, 36), V(0.5f, 1.4f, 0.5f), MakeRgb(0xF0F0E0));
     }
     for (int side : {-1, 1}) {
-        AddSolid(m, Shape::Ellipsoid, V(side * 4.2f, 52, 22.5f), V(1.8f, 4.4f, 2.4f), saddle, RotZ(side * -20.0f));
+        AddSolid(m, Shape::Ellipsoid, V(side * 4, 50.5f, 22.5f), V(1.7f, 3.2f, 2.2f), saddle, RotZ(side * -28.0f));
         AddSolid(m, Shape::Box, V(side * 2.8f, 47, 30.5f), V(1.2f, 1, 0.5f), MakeRgb(0xF0C020), Mat3{}, true);
         AddSolid(m, Shape::Box, V(side * 2.8f, 48.8f, 30.3f), V(1.6f, 0.5f, 0.5f), Scale(saddle, 0.8f), RotZ(side * 15.0f));
     }
-    // the tail curls up behind
-    AddStick(m, V(0, 41, -22), V(0, 48, -30), 1.8f, fur);
-    AddStick(m, V(0, 48, -30), V(0, 53, -31), 1.5f, saddle);
+    // the tail is carried out behind, below the line of the head
+    AddStick(m, V(0, 40, -22), V(0, 44, -31), 1.9f, fur);
+    AddStick(m, V(0, 44, -31), V(0, 44.5f, -36), 1.5f, saddle);
     if (blood) AddSolid(m, Shape::Ellipsoid, V(2, 34, 18), V(4.5f, 4, 2), BLOOD);
     if (leap > 0) Transform(m, RotX(-18 * leap), V(0, 30, 0), V(0, 0, 0));
     if (fall > 0) Transform(m, RotZ(fall * 82), V(0, 0, 0), V(0, 0, 0));
