@@ -52,6 +52,11 @@ void PrepareGraphics() {
     }
     pictureSizes = sizes;
     currentFont = 0;
+    // A quit request that stays queued: every ^T wait gives way to it at once.
+    SDL_Init(SDL_INIT_EVENTS);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
 }
 
 }  // namespace

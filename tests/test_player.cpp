@@ -171,6 +171,23 @@ TEST_F(PlayerTest, DamageAndScoreFollowTheDifficulty) {
     }
 }
 
+// Awards stop at the largest score instead of running past the int32 limit.
+TEST_F(PlayerTest, TheScoreStopsAtItsLimit) {
+    struct Case {
+        int16_t difficulty;
+        int32_t before, points, after;
+    };
+    for (const Case& c : {Case{1, MAXSCORE - 50, 40, MAXSCORE - 10}, Case{1, MAXSCORE - 50, 60, MAXSCORE},
+                          Case{1, MAXSCORE, 0x7FFFFFFF, MAXSCORE}, Case{2, 0, 0x7FFFFFFF, MAXSCORE},
+                          Case{2, MAXSCORE - 100, 40, MAXSCORE - 20}}) {
+        StartTestLevel(0);
+        gameState.difficulty = c.difficulty;
+        gameState.score = c.before;
+        AddScore(c.points);
+        EXPECT_EQ(gameState.score, c.after) << c.before << " + " << c.points;
+    }
+}
+
 TEST_F(PlayerTest, GodModeKeepsHealthAndScoreAndLevelTwoAlsoTheFlash) {
     for (int level : {1, 2}) {
         StartTestLevel(0);

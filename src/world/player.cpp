@@ -526,10 +526,10 @@ void HealPlayer(int points) {
 
 void AddScore(int32_t points) {
     if (!godModeLevel) {
-        if (gameState.difficulty == 0) points /= 2;
-        else if (gameState.difficulty == 2) points *= 2;
-        gameState.score = static_cast<int32_t>(
-            std::clamp<int64_t>(static_cast<int64_t>(gameState.score) + points, 0, MAXSCORE));
+        int64_t award = points;
+        if (gameState.difficulty == 0) award /= 2;
+        else if (gameState.difficulty == 2) award *= 2;
+        gameState.score = static_cast<int32_t>(std::clamp<int64_t>(gameState.score + award, 0, MAXSCORE));
     }
     ShowScore();
 }
