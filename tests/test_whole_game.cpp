@@ -27,12 +27,15 @@
 #include "shell/play_loop.h"
 #include "shell/game_loop.h"
 #include "world/level_setup.h"
+#include "world/actors.h"
+#include "world/enemies.h"
 #include "world/world_model.h"
 
 namespace {
 
 constexpr uint16_t ELEVATOR_SWITCH = 21;
 constexpr uint16_t FIRST_ENEMY_CODE = 108;  // plane-1 codes from here on place enemies
+constexpr uint16_t WARDEN_CODE = 214;
 constexpr uint16_t START_NORTH = 19, START_EAST = 20, START_SOUTH = 21, START_WEST = 22;
 
 bool IsPlainFloor(const MapData& map, int x, int y) {
@@ -241,18 +244,94 @@ TEST(WholeGame, ADeathWithNoLivesLeftEndsTheGame) {
     EXPECT_EXIT(DieWithNoLivesLeft(), testing::ExitedWithCode(0), "the death ended the game");
 }
 
-// Not a test: the real-window scripts run it to get our campaign with the
-// first map's start facing one of its push-walls and no enemies on that map,
-// in TVK_SHORTCUT_DIR/gamedata (read from ./gamedata).
-TEST(CampaignShortcut, DISABLED_StartFacingAPushWall) {
+void RemoveEnemies(MapData& map) {
+    for (uint16_t& thing : map.planes[1])
+        if (thing >= FIRST_ENEMY_CODE) thing = 0;
+}
+
+// The first free floor tile with `length` more to its east, or false.
+bool FindEastwardRun(const MapData& map, int length, int& startX, int& startY) {
+    for (int y = 0; y < GRIDSIZE; y++)
+        for (int x = 0; x + length < GRIDSIZE; x++) {
+            bool open = true;
+            for (int i = 0; i <= length; i++) open = open && IsPlainFloor(map, x + i, y);
+            if (!open) continue;
+            startX = x;
+            startY = y;
+            return true;
+        }
+    return false;
+}
+
+void WriteShortcutSet(const DataSet& set) {
     const char* out = std::getenv("TVK_SHORTCUT_DIR");
     ASSERT_NE(out, nullptr) << "run by the window tests only";
-    DataSet set = ReadOurCampaign();
-    ASSERT_TRUE(StartBeside(set.maps[0], 1, PUSHWALL_MARKER, false, 2)) << "the first map has no push-wall";
-    for (uint16_t& thing : set.maps[0].planes[1])
-        if (thing >= FIRST_ENEMY_CODE) thing = 0;
     std::string error;
     ASSERT_TRUE(WriteDataSet(set, std::string(out) + "/gamedata", error)) << error;
+}
+
+// Not tests: the real-window scripts run them to get our campaign (read from
+// ./gamedata) with a first map made for them, in TVK_SHORTCUT_DIR/gamedata.
+// Here the start faces one of the map's push-walls and the enemies are gone.
+TEST(CampaignShortcut, DISABLED_StartFacingAPushWall) {
+    DataSet set = ReadOurCampaign();
+    ASSERT_TRUE(StartBeside(set.maps[0], 1, PUSHWALL_MARKER, false, 2)) << "the first map has no push-wall";
+    RemoveEnemies(set.maps[0]);
+    WriteShortcutSet(set);
+}
+
+// The map's only enemy becomes a warden three tiles east of the start,
+// which faces it. False when the map has no room for that.
+bool PlaceWardenBeforeTheStart(MapData& map) {
+    RemoveEnemies(map);
+    int x, y;
+    if (!FindEastwardRun(map, 4, x, y)) return false;
+    for (uint16_t& thing : map.planes[1])
+        if (thing >= START_NORTH && thing <= START_WEST) thing = 0;
+    map.planes[1][y * GRIDSIZE + x] = START_EAST;
+    map.planes[1][y * GRIDSIZE + x + 3] = WARDEN_CODE;
+    return true;
+}
+
+TEST(CampaignShortcut, DISABLED_StartFacingAWarden) {
+    DataSet set = ReadOurCampaign();
+    ASSERT_TRUE(PlaceWardenBeforeTheStart(set.maps[0])) << "the first map has no room for the warden";
+    WriteShortcutSet(set);
+}
+
+// The replay's title in the large letters, in play on our data set: the
+// letters are not loaded in play unless the replay loads them.
+void ShowTheKillReplayOfAWarden() {
+    DataSet set = ReadOurCampaign();
+    Check(PlaceWardenBeforeTheStart(set.maps[0]), "room for the warden");
+    char pattern[] = "/tmp/tvk-game-XXXXXX";
+    const char* directory = mkdtemp(pattern);
+    std::string error;
+    if (!directory || !WriteDataSet(set, std::string(directory) + "/gamedata", error) || chdir(directory) != 0)
+        std::_Exit(2);
+    workDirectory = directory;
+    StartProgram();
+    SetupNewGame(1, 0);
+    SetupLevel();
+    Actor* warden = playerActor->nextActor;
+    Check(warden && warden->kind == KIND_WARDEN, "the warden stands on the map");
+    if (warden) {
+        gameState.killSpotX = playerActor->x;
+        gameState.killSpotY = playerActor->y;
+        playerActor->x = TileCenter(1);
+        SetActorState(warden, EnemyState(ST_WARDEN_DIE + 3));
+        KeyCycle keys({{SDLK_RETURN, 40}});
+        A_BeginKillReplay(warden);
+    }
+    Check(gameState.killReplayShown == 1, "the replay was shown");
+    Check(warden && warden->currentState == EnemyState(ST_WARDEN_REPLAY), "the warden dies again");
+    Check(playerActor->y == gameState.killSpotY, "the player is back on its row");
+    FinishChild("the kill replay was shown");
+}
+
+TEST(WholeGame, TheKillReplayShowsItsTitleInTheLargeLetters) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ShowTheKillReplayOfAWarden(), testing::ExitedWithCode(0), "the kill replay was shown");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "video/big_text.h"
 
+#include "data/graphics_archive.h"
 #include "video/pictures.h"
 
 namespace {
@@ -35,4 +36,12 @@ void DrawBigText(int cellX, int cellY, const char* text) {
         if (picture) VL_DrawPicture(x * 8, y * 8, picture);
         x += cells;
     }
+}
+
+void LoadBigLetters() {
+    for (int chunk = BIG_COLON; chunk <= BIG_APOSTROPHE; chunk++) CA_LoadGraphicsChunk(chunk);
+}
+
+void FreeBigLetters() {
+    for (int chunk = BIG_COLON; chunk <= BIG_APOSTROPHE; chunk++) CA_FreeGraphicsChunk(chunk);
 }

@@ -13,3 +13,8 @@ constexpr int BIG_APOSTROPHE = 83;
 // cell numbers. Digits, letters (lower case drawn as upper case), ':', '%',
 // '!' and the apostrophe; a line break returns to cellX two cells lower.
 void DrawBigText(int cellX, int cellY, const char* text);
+
+// The pictures of the big characters, which DrawBigText needs loaded. The
+// intermission screens load them with their group; play does not.
+void LoadBigLetters();
+void FreeBigLetters();

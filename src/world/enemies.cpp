@@ -753,7 +753,11 @@ void ShowReplayTitle() {
     VL_BarScaledCoord(0, 0, static_cast<int>(screenWidth), viewHeight, playBorderColor);
     VL_DissolveIn(offscreenBuffer, 0, 0, static_cast<int>(screenWidth), viewHeight, REPLAY_DISSOLVE_TICS, false);
     if (playBorderColor == DEFAULT_BORDER_COLOR) {
+        // The large letters are loaded for intermissions only: in play they
+        // must be loaded here, or drawing them is fatal.
+        LoadBigLetters();
         DrawBigText(0, 7, "Let's see that again!");
+        FreeBigLetters();
     } else {
         currentFont = 1;
         textColor = 15;

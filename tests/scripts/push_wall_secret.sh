@@ -9,26 +9,7 @@ window_test_begin "$@"
 
 view_middle() { convert "$1" -crop 200x100+220+120 +repage "$2"; }
 
-mkdir -p "$work/game"
-(cd "$build" && TVK_SHORTCUT_DIR="$work/game" ./tarvosk_tests --gtest_also_run_disabled_tests \
-    --gtest_filter='CampaignShortcut.DISABLED_StartFacingAPushWall' > "$work/shortcut.log" 2>&1) ||
-    { cat "$work/shortcut.log"; fail "could not place the start before a push-wall"; window_test_end; }
-
-(cd "$work/game" && exec "$build/tarvosk" --windowed --res 640 400 --configdir "$work/config") &
-game_pid=$!
-wait_window
-# The status bar across the bottom is the sign that play has begun (the
-# menus are grey there); then the level-start screen's wait runs out.
-bottom_brightness() {
-    shot "$work/probe.png"
-    convert "$work/probe.png" -crop 600x60+20+330 +repage -colorspace Gray -format '%[fx:int(255*mean)]' info:
-}
-menu_bottom=$(bottom_brightness)
-new_game
-i=0
-while [ "$(bottom_brightness)" -eq "$menu_bottom" ] && [ $i -lt 40 ]; do sleep 0.5; i=$((i + 1)); done
-[ $i -lt 40 ] || fail "the game did not start"
-sleep 3
+start_shortcut_game StartFacingAPushWall Up || window_test_end
 shot "$work/before.png"
 key space
 sleep 4
