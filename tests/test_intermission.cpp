@@ -288,6 +288,21 @@ TEST_F(ScreenTest, TheLevelCompletedScreenShowsTimeParBonusAndRatiosInTheirCells
     EXPECT_TRUE(figure == 43 || figure == 84) << figure;
 }
 
+TEST_F(ScreenTest, TheVictoryTimeIsCentredUnderItsHeading) {
+    // A view without border keeps the screen as the victory screen left it.
+    sceneHeight = static_cast<int32_t>(screenHeight);
+    {
+        KeyFeeder feeder({{SDLK_RETURN, GAP}}, SDLK_ESCAPE);
+        ShowVictory(754, 50, 33, 100);  // 12:34
+    }
+    // "total time" spans x 112..271; the time 153..224 sits under its middle.
+    const Glyph glyphs[] = {
+        {112, 48, 75}, {153, 64, 46}, {169, 64, 47}, {184, 64, 44}, {193, 64, 48}, {209, 64, 49},
+        {113, 64, 23 /* the classic place stays empty */},
+    };
+    for (const Glyph& g : glyphs) EXPECT_EQ(VL_GetPixel(g.x, g.y), g.chunk) << "at " << g.x << ", " << g.y;
+}
+
 TEST_F(ScreenTest, TheLevelStartBarFillsItsShareOfTheBannerWindow) {
     // The banner's window of a 320 x 200 screen, in screen pixels.
     textWindowLeft = 48;

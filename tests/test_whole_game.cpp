@@ -249,12 +249,19 @@ void RemoveEnemies(MapData& map) {
         if (thing >= FIRST_ENEMY_CODE) thing = 0;
 }
 
-// The first free floor tile with `length` more to its east, or false.
+bool IsWall(const MapData& map, int x, int y) {
+    return TileOnMap(x, y) && map.planes[0][y * GRIDSIZE + x] <= LAST_WALLCODE &&
+           !(map.planes[0][y * GRIDSIZE + x] >= DOOR_FIRSTCODE && map.planes[0][y * GRIDSIZE + x] <= DOOR_LASTCODE);
+}
+
+// The first free floor tile with `length` more to its east, walled in north
+// and south (a corridor, which an enemy can only walk along), or false.
 bool FindEastwardRun(const MapData& map, int length, int& startX, int& startY) {
     for (int y = 0; y < GRIDSIZE; y++)
         for (int x = 0; x + length < GRIDSIZE; x++) {
             bool open = true;
-            for (int i = 0; i <= length; i++) open = open && IsPlainFloor(map, x + i, y);
+            for (int i = 0; i <= length; i++)
+                open = open && IsPlainFloor(map, x + i, y) && IsWall(map, x + i, y - 1) && IsWall(map, x + i, y + 1);
             if (!open) continue;
             startX = x;
             startY = y;
