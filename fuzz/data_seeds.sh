@@ -12,15 +12,19 @@ writer="${3:-}"
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 mkdir -p "$root/fuzz_page_file" "$root/fuzz_map_archive" "$root/fuzz_huffman" \
     "$root/fuzz_graphics_archive" "$root/fuzz_audio_archive"
-cp "$data/vswap.tvk" "$root/fuzz_page_file/vswap"
+# The whole page file and audio archive only without the seed writer, which
+# writes them cut down to a few pages and the effects.
+[ -n "$writer" ] || cp "$data/vswap.tvk" "$root/fuzz_page_file/vswap"
 cat "$data/maphead.tvk" "$data/gamemaps.tvk" > "$root/fuzz_map_archive/maps"
 # The dictionary, a 16-bit length, then the start of the graphics data.
 { cat "$data/vgadict.tvk"; printf '\020\002'; tail -c +5 "$data/vgagraph.tvk" | head -c 4096; } \
     > "$root/fuzz_huffman/chunk0"
 cat "$data/vgadict.tvk" "$data/vgahead.tvk" "$data/vgagraph.tvk" > "$root/fuzz_graphics_archive/graphics"
-head_size=$(wc -c < "$data/audiohed.tvk")
-{ printf "\\$(printf '%03o' $((head_size % 256)))\\$(printf '%03o' $((head_size / 256)))"
-  cat "$data/audiohed.tvk" "$data/audiot.tvk"; } > "$root/fuzz_audio_archive/audio"
+if [ -z "$writer" ]; then
+    head_size=$(wc -c < "$data/audiohed.tvk")
+    { printf "\\$(printf '%03o' $((head_size % 256)))\\$(printf '%03o' $((head_size / 256)))"
+      cat "$data/audiohed.tvk" "$data/audiot.tvk"; } > "$root/fuzz_audio_archive/audio"
+fi
 mkdir -p "$root/fuzz_text_pages" "$root/fuzz_audio_sources" "$root/fuzz_command_line"
 cp "$source_dir/content/text/helpart.txt" "$root/fuzz_text_pages/helpart"
 cp "$source_dir/content/text/endart.txt" "$root/fuzz_text_pages/endart"

@@ -2,7 +2,8 @@
 // game writes it on quitting and the saved game of the data set's first level
 // just after it was set up; and the pieces of the data set that the smaller
 // readers parse, each as large as the reader takes it: the fonts, a few sprite
-// pages, a song and two effects, the first level's planes.
+// pages, a song and two effects, the first level's planes; and a page file and
+// an audio archive of the data set cut down to a few pages and its effects.
 // Usage: seed_writer DIRECTORY_WITH_GAMEDATA CORPUS_ROOT
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "data/audio_archive.h"
+#include "data/data_set.h"
 #include "data/graphics_archive.h"
 #include "data/map_archive.h"
 #include "data/page_file.h"
@@ -67,6 +69,23 @@ bool WriteDataPieces(const std::string& root) {
     return WriteSeed(root, "fuzz_level_setup", "first_level", planes) && written;
 }
 
+// The archive readers take whole files; these are ours with less in them.
+bool WriteSmallArchives(const std::string& root) {
+    DataSet set;
+    std::string error;
+    if (!ReadDataSet("gamedata", set, error)) return false;
+    DataSet pages;
+    pages.wallPages.assign(set.wallPages.begin(), set.wallPages.begin() + 2);
+    pages.spritePages.assign(set.spritePages.begin(), set.spritePages.begin() + 2);
+    AddDigitizedSound(pages, DigitizedSoundSamples(set, 0));
+    bool written = WriteSeed(root, "fuzz_page_file", "few_pages", WritePageFile(pages));
+    for (size_t chunk = FIRSTMUSICCHUNK; chunk < set.audioChunks.size(); chunk++) set.audioChunks[chunk].clear();
+    std::string head, data;
+    WriteAudioFiles(set, head, data);
+    const char headSize[2] = {static_cast<char>(head.size() & 0xFF), static_cast<char>(head.size() >> 8)};
+    return WriteSeed(root, "fuzz_audio_archive", "effects_only", std::string(headSize, 2) + head + data) && written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,5 +107,6 @@ int main(int argc, char** argv) {
     SetupLevel();
     written = WriteSeed(root, "fuzz_saved_game", "first_level", BuildSavedGameImage()) && written;
     written = WriteDataPieces(root) && written;
+    written = WriteSmallArchives(root) && written;
     return written ? 0 : 1;
 }
