@@ -1,9 +1,10 @@
 // RunGame from a new game to its end on our campaign, headless, with every
 // blocking screen passed by key events from a second thread. The maps keep
-// their layout; only the player's start moves next to each map's way out (the
+// their layout; the player's start moves next to each map's way out (the
 // elevator switch, the exit marker), found in the map itself, so the test does
-// not depend on how the maps are drawn. Each game runs in a fresh process
-// (a death test), since the program starts its subsystems once.
+// not depend on how the maps are drawn, and the enemies are taken out. Each
+// game runs in a fresh process (a death test), since the program starts its
+// subsystems once. The same map edits serve the real-window scripts.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -82,12 +83,19 @@ DataSet ReadOurCampaign() {
     return set;
 }
 
+void RemoveEnemies(MapData& map) {
+    for (uint16_t& thing : map.planes[1])
+        if (thing >= FIRST_ENEMY_CODE) thing = 0;
+}
+
 std::string workDirectory;  // removed when the child ends
 
-// Our campaign with each start moved beside its way out, written into a fresh
-// directory that becomes the current one.
+// Our campaign with each start moved beside its way out and the enemies
+// taken out (so that nothing can end the run by chance), written into a
+// fresh directory that becomes the current one.
 void WorkInCampaignWithShortcuts() {
     DataSet set = ReadOurCampaign();
+    for (int map = 0; map < 3; map++) RemoveEnemies(set.maps[map]);
     const bool placed = StartBeside(set.maps[0], 0, ELEVATOR_SWITCH, true) &&
                         StartBeside(set.maps[1], 0, ELEVATOR_SWITCH, true) &&
                         StartBeside(set.maps[2], 1, EXIT_MARKER, false);
@@ -242,11 +250,6 @@ TEST(WholeGame, ANewGameIsPlayedThroughAllThreeMapsToTheScoreTable) {
 TEST(WholeGame, ADeathWithNoLivesLeftEndsTheGame) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(DieWithNoLivesLeft(), testing::ExitedWithCode(0), "the death ended the game");
-}
-
-void RemoveEnemies(MapData& map) {
-    for (uint16_t& thing : map.planes[1])
-        if (thing >= FIRST_ENEMY_CODE) thing = 0;
 }
 
 bool IsWall(const MapData& map, int x, int y) {
