@@ -67,7 +67,7 @@ struct RowCase {
 };
 
 TEST(Shading, RowForHeightAtA1280PixelScene) {
-    sceneWidth = 1280;
+    sceneWidth = projectionWidth = 1280;
     gameState.mapInEpisode = 0;
     SetupLevelShading();
     const RowCase cases[] = {{100000, 0}, {1024, 0}, {1023, 1}, {992, 1}, {991, 2}, {64, 30}, {63, 31}, {0, 31}};
@@ -75,7 +75,7 @@ TEST(Shading, RowForHeightAtA1280PixelScene) {
 }
 
 TEST(Shading, FogStrengthWidensTheDivisor) {
-    sceneWidth = 1280;
+    sceneWidth = projectionWidth = 1280;
     gameState.mapInEpisode = 0;
     SDL_Color palette[256] = {};
     BuildShadeRamp(0, 0, 0, palette, 5);

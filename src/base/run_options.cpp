@@ -6,6 +6,7 @@ bool startFullScreen = true;
 bool grabMouseInWindow = false;
 unsigned screenWidth = 1280;
 unsigned screenHeight = 800;
+bool widescreenMode = false;
 int colorDepth = -1;
 bool useDoubleBuffer = true;
 int extraVblCount = 0;
@@ -22,6 +23,7 @@ void SetDefaultOptions() {
     grabMouseInWindow = false;
     screenWidth = 1280;
     screenHeight = 800;
+    widescreenMode = false;
     colorDepth = -1;
     useDoubleBuffer = true;
     extraVblCount = 0;

@@ -6,6 +6,7 @@ extern bool startFullScreen;
 extern bool grabMouseInWindow;
 extern unsigned screenWidth;
 extern unsigned screenHeight;
+extern bool widescreenMode;  // any width from height * 4 / 3 up; the 3D view fills it
 extern int colorDepth;  // -1: the best depth the renderer offers
 extern bool useDoubleBuffer;
 extern int extraVblCount;  // extra delay of 8 ms units after each frame

@@ -56,7 +56,10 @@ void DrawMenuWindow(int x, int y, int w, int h, int colour) {
     DrawMenuOutline(x, y, w, h, MENU_HIGHLIGHT, MENU_DISABLED);
 }
 
-void ClearMenuScreen() { VL_BarVirtualCoord(0, 0, 320, 200, MENU_BORDER); }
+void ClearMenuScreen() {
+    VL_FillLayoutSides(MENU_BORDER);
+    VL_BarVirtualCoord(0, 0, 320, 200, MENU_BORDER);
+}
 
 void DrawTitleStripes(int y) {
     VL_BarVirtualCoord(0, y, 320, 24, 0);
@@ -408,8 +411,6 @@ static void FreeChunkRange(int first, int last) {
     for (int chunk = first; chunk <= last; chunk++) CA_FreeGraphicsChunk(chunk);
 }
 
-static bool ScreenHasMargin() { return screenHeight % 200 != 0; }
-
 void EnterControlPanel() {
     CA_LoadGraphicsChunk(MENU_FONT_CHUNK);
     LoadChunkRange(FIRST_MENU_CHUNK, LAST_MENU_CHUNK);
@@ -417,7 +418,7 @@ void EnterControlPanel() {
     textBackColor = MENU_BACKGROUND;
     currentFont = 1;
     textWindowHeight = 200;
-    if (ScreenHasMargin()) VL_FillScreen(0);
+    if (VL_LayoutHasMargin()) VL_FillScreen(0);
     if (!playInProgress)
         CA_LoadSoundSet();
     else
@@ -490,7 +491,7 @@ static void SlotScreenFromGame(bool saving) {
     for (int chunk : slotScreenChunks) CA_LoadGraphicsChunk(chunk);
     CA_LoadGraphicsChunk(title);
     VL_FadeToColor(0, 255, 0, 0, 0, 30);
-    if (ScreenHasMargin()) VL_FillScreen(0);
+    if (VL_LayoutHasMargin()) VL_FillScreen(0);
     savedMusicOffset = StartMenuMusic(SONG_MENU);
     quickSlotReady = saving ? SaveGameScreen(0) : LoadGameScreen(0);
     textColor = 0;

@@ -484,7 +484,7 @@ void ShowVictory(int seconds, int killPercent, int secretPercent, int treasurePe
     FadeIn();
     IN_Acknowledge();
     FadeToBlack();
-    if (screenHeight % 200 != 0) VL_FillScreen(0);
+    if (VL_LayoutHasMargin()) VL_FillScreen(0);
     CA_FreeGraphicsChunk(PIC_VICTORY_EXTRA);
     FreeChunks(FIRSTINTERMISSIONCHUNK, LASTINTERMISSIONCHUNK);
     ShowEndingText();

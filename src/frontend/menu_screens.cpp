@@ -68,7 +68,7 @@ void DrawKeyHelp() { VL_DrawPicture(112, 184, PIC_KEY_HELP); }
 void FadeToBlack(int steps) { VL_FadeToColor(0, 255, 0, 0, 0, steps); }
 
 void ClearScreenMargin() {
-    if (screenHeight % 200 != 0) VL_FillScreen(0);
+    if (VL_LayoutHasMargin()) VL_FillScreen(0);
 }
 
 void PrintAt(int x, int y, const char* text) {

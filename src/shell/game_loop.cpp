@@ -154,7 +154,7 @@ void ResetMainMenuAfterGame() {
 
 void EndGameOver() {
     FadeToBlack();
-    if (screenHeight % 200 != 0) VL_FillScreen(0);
+    if (VL_LayoutHasMargin()) VL_FillScreen(0);
     SD_StopEffect();
     EnterHighScore(gameState.score, gameState.mapInEpisode + 1);
     ResetMainMenuAfterGame();

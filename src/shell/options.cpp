@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@ const char* const helpText =
     " --windowed[-mouse]     Starts the game in a window [and grabs mouse]\n"
     " --res <width> <height> Sets the screen resolution\n"
     "                        (must be multiple of 320x200 or 320x240)\n"
+    " --widescreen           Allows any resolution at least 4:3 and 200 lines high\n"
     " --bits <b>             Sets the screen color depth\n"
     "                        (use this when you have palette/fading problems\n"
     "                        allowed: 8, 16, 24, 32, default: \"best\" depth)\n"
@@ -50,6 +52,7 @@ struct ParseState {
     char** argv;
     int next;  // index of the next unread word
     std::string& messages;
+    bool widescreen;  // --res takes any size of at least 4:3
     bool error = false;
 };
 
@@ -91,11 +94,26 @@ void ParseResolution(ParseState& state) {
     if (!numbers) return;
     screenWidth = static_cast<unsigned>(width);
     screenHeight = static_cast<unsigned>(height);
+    if (state.widescreen) {
+        if (height < 200 || int64_t{width} * 3 < int64_t{height} * 4)
+            Complain(state, "Widescreen sizes must be at least 200 lines high and 4:3 wide!");
+        else if (width > 320 * MAXSCREENFACTOR || height > 240 * MAXSCREENFACTOR)
+            Complain(state, "Screen size must be at most 7680x5760!");
+        return;
+    }
     const int factor = width / 320;
     if (width <= 0 || width % 320 != 0 || (height != factor * 200 && height != factor * 240))
         Complain(state, "Screen size must be a multiple of 320x200 or 320x240!");
     else if (factor > MAXSCREENFACTOR)
         Complain(state, "Screen size must be at most 7680x5760!");
+}
+
+// Whether --widescreen is among the words: it sets the rule for --res
+// wherever the two stand.
+bool WidescreenAsked(int argc, char** argv) {
+    for (int i = 1; i < argc; i++)
+        if (!std::strcmp(argv[i], "--widescreen")) return true;
+    return false;
 }
 
 void ParseConfigDirectory(ParseState& state) {
@@ -138,7 +156,7 @@ bool ParseOptionNumber(const char* text, int& value) {
 }
 
 CommandLineVerdict ReadCommandLine(int argc, char** argv, std::string& messages) {
-    ParseState state{argc, argv, 1, messages};
+    ParseState state{argc, argv, 1, messages, WidescreenAsked(argc, argv)};
     bool help = false, rateGiven = false, bufferGiven = false;
     int value = 0;
     while (state.next < argc) {
@@ -150,6 +168,8 @@ CommandLineVerdict ReadCommandLine(int argc, char** argv, std::string& messages)
             grabMouseInWindow = true;
         } else if (!std::strcmp(word, "--res")) {
             ParseResolution(state);
+        } else if (!std::strcmp(word, "--widescreen")) {
+            widescreenMode = true;
         } else if (!std::strcmp(word, "--bits")) {
             if (TakeNumber(state, "bits", "The bits option is missing the color depth argument!", value)) {
                 colorDepth = value;

@@ -140,7 +140,7 @@ void VL_DrawFontString(const char* string) {
     uint8_t* pixels = VL_LockBuffer(offscreenBuffer);
     if (!pixels) return;
     int s = static_cast<int>(scaleFactor);
-    int64_t outX = int64_t{fontX} * s;
+    int64_t outX = virtualLeft + int64_t{fontX} * s;
     int64_t outY = int64_t{fontY} * s;
     for (const uint8_t* c = reinterpret_cast<const uint8_t*>(string); *c; c++) {
         int w = FontGlyphWidth(font.data, *c);
@@ -167,21 +167,21 @@ void VL_DrawPictureScaledCoord(int x, int y, int chunk) {
 
 void VL_PlotVirtualCoord(int x, int y, uint8_t color) {
     if (scaleFactor == 1)
-        VL_Plot(x, y, color);
+        VL_Plot(virtualLeft + x, y, color);
     else
         VL_BarVirtualCoord(x, y, 1, 1, color);
 }
 
 void VL_HlinVirtualCoord(int x1, int x2, int y, uint8_t color) {
     if (scaleFactor == 1)
-        VL_Hlin(x1, y, x2 - x1 + 1, color);
+        VL_Hlin(virtualLeft + x1, y, x2 - x1 + 1, color);
     else
         VL_BarVirtualCoord(x1, y, x2 - x1 + 1, 1, color);
 }
 
 void VL_VlinVirtualCoord(int y1, int y2, int x, uint8_t color) {
     if (scaleFactor == 1)
-        VL_Vlin(x, y1, y2 - y1 + 1, color);
+        VL_Vlin(virtualLeft + x, y1, y2 - y1 + 1, color);
     else
         VL_BarVirtualCoord(x, y1, 1, y2 - y1 + 1, color);
 }

@@ -6,6 +6,7 @@ int32_t sceneLeft;
 int32_t sceneTop;
 int32_t sceneOffset;
 int16_t sceneCenterX;
+int32_t projectionWidth;
 int32_t aimTolerance;
 
 bool fadeInPending;

@@ -10,7 +10,11 @@ extern int32_t sceneLeft;
 extern int32_t sceneTop;
 extern int32_t sceneOffset;   // sceneTop * screenWidth + sceneLeft
 extern int16_t sceneCenterX;  // sceneWidth / 2 - 1
-extern int32_t aimTolerance;  // sceneWidth / 10
+// Width of the 4:3-shaped view the projection is scaled for: sceneWidth,
+// except on widescreen scenes wider than the 320-unit layout, which widen
+// the horizontal field of view and keep the vertical one.
+extern int32_t projectionWidth;
+extern int32_t aimTolerance;  // projectionWidth / 10
 
 extern bool fadeInPending;  // reveal the next frame with the dissolve
 extern bool minimapOn;

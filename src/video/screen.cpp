@@ -26,6 +26,7 @@ SDL_Surface* offscreenBuffer;
 unsigned bufferStride;
 SDL_Color currentPalette[256];
 unsigned scaleFactor;
+int virtualLeft;
 bool paletteDimmed;
 int dissolveRowBits;
 uint32_t dissolveMask;
@@ -254,8 +255,28 @@ void VL_SetVideoMode() {
     IN_AttachWindow(window, RebuildLatches);
     CreateSurfaces();
     bufferStride = static_cast<unsigned>(offscreenBuffer->pitch);
-    scaleFactor = screenWidth / 320 < screenHeight / 200 ? screenWidth / 320 : screenHeight / 200;
+    VL_SetLayout();
     WP_Start(threadCount > 0 ? threadCount : WP_DefaultThreads());
+}
+
+unsigned VL_LayoutScale(unsigned width, unsigned height, bool widescreen) {
+    const unsigned across = width / 320;
+    const unsigned down = widescreen && height % 240 == 0 ? height / 240 : height / 200;
+    return across < down ? across : down;
+}
+
+void VL_SetLayout() {
+    scaleFactor = VL_LayoutScale(screenWidth, screenHeight, widescreenMode);
+    virtualLeft = static_cast<int>((screenWidth - 320 * scaleFactor) / 2) & ~7;
+}
+
+bool VL_LayoutHasMargin() { return screenHeight % 200 != 0 || screenWidth != 320 * scaleFactor; }
+
+void VL_FillLayoutSides(uint8_t color) {
+    const int right = virtualLeft + 320 * static_cast<int>(scaleFactor);
+    const int height = static_cast<int>(screenHeight);
+    if (virtualLeft > 0) VL_BarScaledCoord(0, 0, virtualLeft, height, color);
+    if (right < static_cast<int>(screenWidth)) VL_BarScaledCoord(right, 0, static_cast<int>(screenWidth) - right, height, color);
 }
 
 void VL_Shutdown() {
@@ -527,7 +548,7 @@ void VL_BarScaledCoord(int x, int y, int width, int height, uint8_t color) {
 
 void VL_BarVirtualCoord(int x, int y, int width, int height, uint8_t color) {
     int s = static_cast<int>(scaleFactor);
-    VL_BarScaledCoord(x * s, y * s, width * s, height * s, color);
+    VL_BarScaledCoord(virtualLeft + x * s, y * s, width * s, height * s, color);
 }
 
 void VL_FillScreen(uint8_t color) {
@@ -572,7 +593,7 @@ void VL_MemToScreenScaledCoord(const uint8_t* source, int sourceWidth, int sourc
 
 void VL_MemToScreenVirtualCoord(const uint8_t* source, int width, int height, int x, int y) {
     int s = static_cast<int>(scaleFactor);
-    VL_MemToScreenScaledCoord(source, width, height, x * s, y * s);
+    VL_MemToScreenScaledCoord(source, width, height, virtualLeft + x * s, y * s);
 }
 
 void VL_LatchToScreenScaledCoord(SDL_Surface* source, int sourceX, int sourceY, int width, int height, int x, int y) {
@@ -599,7 +620,7 @@ void VL_LatchToScreenScaledCoord(SDL_Surface* source, int sourceX, int sourceY, 
 
 void VL_LatchToScreenVirtualCoord(SDL_Surface* source, int sourceX, int sourceY, int width, int height, int x, int y) {
     int s = static_cast<int>(scaleFactor);
-    VL_LatchToScreenScaledCoord(source, sourceX, sourceY, width, height, x * s, y * s);
+    VL_LatchToScreenScaledCoord(source, sourceX, sourceY, width, height, virtualLeft + x * s, y * s);
 }
 
 void VL_WholeLatchToScreenVirtualCoord(SDL_Surface* source, int x, int y) {

@@ -12,7 +12,8 @@ extern uint32_t paletteColors[256];     // currentPalette in textureFormat
 extern SDL_Surface* offscreenBuffer;  // 8-bit paletted target of all drawing
 extern unsigned bufferStride;         // bytes per row of offscreenBuffer
 extern SDL_Color currentPalette[256];  // the palette last applied
-extern unsigned scaleFactor;  // min(screenWidth / 320, screenHeight / 200)
+extern unsigned scaleFactor;  // min(screenWidth / 320, screenHeight / 200); see VL_LayoutScale
+extern int virtualLeft;       // screen column of virtual x 0: the 320-unit layout centred, a multiple of 8
 extern bool paletteDimmed;    // set by a fade to a colour, cleared by a fade to a palette
 extern int dissolveRowBits;     // bits of the row part of a dissolve value
 extern uint32_t dissolveMask;   // feedback mask of the dissolve generator
@@ -21,6 +22,17 @@ extern uint32_t framesPresented;  // presentations since start (VL_PresentFrame 
 // Creates the window, renderer, texture, surfaces and the per-column view
 // tables for screenWidth x screenHeight; failures print and exit with code 1.
 void VL_SetVideoMode();
+// The scale of the 320-unit layout on a screen: height / 240 on widescreen
+// heights that are multiples of 240, height / 200 on other widescreen
+// heights, never wider than the screen.
+unsigned VL_LayoutScale(unsigned width, unsigned height, bool widescreen);
+// Sets scaleFactor and virtualLeft for the current screen size and mode.
+void VL_SetLayout();
+// Whether screens drawn in the 320-unit layout leave parts of the screen
+// uncovered that must be cleared first.
+bool VL_LayoutHasMargin();
+// Fills the screen columns left and right of the 320-unit layout.
+void VL_FillLayoutSides(uint8_t color);
 // Releases what VL_SetVideoMode created so it can run again (screen-size changes).
 void VL_Shutdown();
 
@@ -62,7 +74,7 @@ uint32_t VL_NextDissolveValue(uint32_t value);
 bool VL_DissolveIn(SDL_Surface* source, int x, int y, int width, int height, int tics, bool abortable);
 
 // Drawing on offscreenBuffer. Screen coordinates unless the name says
-// VirtualCoord (320 x 200 units times scaleFactor). A rectangle outside the
+// VirtualCoord (320 x 200 units times scaleFactor, from virtualLeft). A rectangle outside the
 // screen stops the program naming the operation.
 void VL_Plot(int x, int y, uint8_t color);
 uint8_t VL_GetPixel(int x, int y);

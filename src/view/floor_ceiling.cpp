@@ -155,7 +155,7 @@ void DrawFloorTextureRows(int32_t minHeight, int part, int parts) {
     Fixed16 u = eyeX + FixedMulRounded(dist, eyeCos);
     Fixed16 w = FixedMulRounded(dist, eyeSin) - eyeY;
     // The shift is widened: on wide scenes dist << 8 exceeds 32 bits for the nearest rows.
-    const Fixed16 step = static_cast<Fixed16>(((static_cast<int64_t>(dist) << 8) / sceneWidth) / 175);
+    const Fixed16 step = static_cast<Fixed16>(((static_cast<int64_t>(dist) << 8) / projectionWidth) / 175);
     const Fixed16 du = FixedMulRounded(step, eyeSin);
     const Fixed16 dw = -FixedMulRounded(step, eyeCos);
     u -= (sceneWidth >> 1) * du;

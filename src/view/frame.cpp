@@ -195,8 +195,16 @@ void DrawCrosshair() {
   VL_VlinVirtualCoord(c, c, 161, CROSSHAIRCOLOR);
 }
 
+// Virtual columns the scene reaches past the right edge of the 320-unit
+// layout; the minimap keeps to the scene's right edge.
+static int SceneOverhang() {
+  const int layoutRight = virtualLeft + 320 * static_cast<int>(scaleFactor);
+  const int over = sceneLeft + sceneWidth - layoutRight;
+  return over > 0 ? over / static_cast<int>(scaleFactor) : 0;
+}
+
 void DrawMinimap() {
-  constexpr int left = 248;
+  const int left = 248 + SceneOverhang();
   constexpr int columns = 62;
   constexpr int rows = 31;
   const int top = TallScreen() ? 205 : 165;

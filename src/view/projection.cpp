@@ -31,6 +31,9 @@ void BuildTanTable() {
   }
 }
 
+// Screen columns of the 320-unit layout: the screen width but on widescreen screens.
+unsigned LayoutWidth() { return widescreenMode ? 320 * scaleFactor : screenWidth; }
+
 unsigned allocatedColumns;  // entries of columnAngle and columnHeight
 
 }  // namespace
@@ -57,7 +60,7 @@ void SettingSceneSize(int setting, unsigned* width, unsigned* height) {
     return;
   }
   unsigned s = static_cast<unsigned>(setting);
-  *width = (s * screenWidth * 16) / 320;
+  *width = (s * LayoutWidth() * 16) / 320;
   *height = static_cast<unsigned>(s * 16 * 0.5 * screenHeight / 200);
 }
 
@@ -75,7 +78,9 @@ bool SetSceneSize(unsigned width, unsigned height) {
   sceneWidth = static_cast<int32_t>(width & ~15u);
   sceneHeight = static_cast<int32_t>(height & ~1u);
   sceneCenterX = static_cast<int16_t>(sceneWidth / 2 - 1);
-  aimTolerance = sceneWidth / 10;
+  const int32_t layoutColumns = static_cast<int32_t>(LayoutWidth() & ~15u);
+  projectionWidth = sceneWidth < layoutColumns ? sceneWidth : layoutColumns;
+  aimTolerance = projectionWidth / 10;
   sceneLeft = static_cast<int32_t>((screenWidth - static_cast<unsigned>(sceneWidth)) / 2);
   sceneTop = static_cast<int32_t>(
       (screenHeight - STATUSBARLINES * scaleFactor - static_cast<unsigned>(sceneHeight)) / 2);
@@ -88,10 +93,10 @@ void SetupProjection(int32_t focal) {
   focalDistance = focal;
   int32_t d = focal + CLIPDIST;
   int32_t half = sceneWidth / 2;
-  projScale = static_cast<int32_t>(static_cast<double>(half) * d / 32768.0);
+  projScale = static_cast<int32_t>(static_cast<double>(projectionWidth / 2) * d / 32768.0);
   heightFactor = (projScale << 16) >> 6;
   for (int32_t i = 0; i < half; i++) {
-    double t = static_cast<double>((i * 65536) / sceneWidth) / d;
+    double t = static_cast<double>((i * 65536) / projectionWidth) / d;
     float a = static_cast<float>(std::atan(t));
     int16_t k = static_cast<int16_t>(a * FINEPERRADIAN);
     columnAngle[half - 1 - i] = k;

@@ -55,7 +55,7 @@ void BuildShadeRamp(int red, int green, int blue, const SDL_Color* palette, int 
 }
 
 int ShadeRowForHeight(int32_t height) {
-  int32_t v = (height >> 1) / (((sceneWidth * 3) >> 8) + 1 + fogStrength);
+  int32_t v = (height >> 1) / (((projectionWidth * 3) >> 8) + 1 + fogStrength);
   if (v > SHADEROWS) {
     v = SHADEROWS;
   } else if (v < 1) {

@@ -34,13 +34,12 @@ constexpr int MAXTIMERSECONDS = 99 * 60;
 int Scale() { return static_cast<int>(scaleFactor); }
 int ScreenW() { return static_cast<int>(screenWidth); }
 int ScreenH() { return static_cast<int>(screenHeight); }
-int BarLeft() { return (ScreenW() - 320 * Scale()) / 2; }
+int BarLeft() { return virtualLeft; }
 int BarTop() { return ScreenH() - BARHEIGHT * Scale(); }
 
 // Latched picture at bar column `column` (8-pixel units) and bar row `row`.
-// The bar's left edge is a multiple of 8 on every screen size the options
-// accept (the width is a multiple of 320 and the bar spans it), so the
-// column position is exact in 8-pixel units.
+// The bar's left edge, virtualLeft, is a multiple of 8, so the column
+// position is exact in 8-pixel units.
 void DrawPiece(int column, int row, int chunk) {
     int x = BarLeft() + 8 * column * Scale();
     VL_DrawLatchedPictureScaledCoord(x / 8, BarTop() + row * Scale(), chunk);
@@ -168,7 +167,7 @@ void DrawViewFrame() {
     if (playBorderColor == DEFAULTBORDER) {
         int margin = BarLeft() + 8 * s;
         VL_BarScaledCoord(0, BarTop(), margin, BARHEIGHT * s, DEFAULTBORDER);
-        VL_BarScaledCoord(w - margin, BarTop(), margin, BARHEIGHT * s, DEFAULTBORDER);
+        VL_BarScaledCoord(BarLeft() + 312 * s, BarTop(), w - BarLeft() - 312 * s, BARHEIGHT * s, DEFAULTBORDER);
     } else {
         DrawStatusFrame(playBorderColor);
     }
@@ -213,14 +212,14 @@ void DrawStatusFrame(uint8_t color) {
     int s = Scale();
     int w = ScreenW();
     int h = ScreenH();
-    int m = (w - 320 * s) / 2;
+    int m = BarLeft();
     VL_BarScaledCoord(0, 0, w, h - 37 * s, color);
     VL_BarScaledCoord(0, h - 37 * s, m + 8 * s, 36 * s, color);
     VL_BarScaledCoord(0, h - 2 * s, w, 2 * s, color);
-    VL_BarScaledCoord(w - m - 8 * s, h - 37 * s, m + 8 * s, 36 * s, color);
+    VL_BarScaledCoord(m + 312 * s, h - 37 * s, w - m - 312 * s, 36 * s, color);
     VL_BarScaledCoord(m + 9 * s, h - 3 * s, 97 * s, s, static_cast<uint8_t>(color - 1));
     VL_BarScaledCoord(m + 106 * s, h - 3 * s, 161 * s, s, static_cast<uint8_t>(color - 2));
     VL_BarScaledCoord(m + 267 * s, h - 3 * s, 44 * s, s, static_cast<uint8_t>(color - 3));
-    VL_BarScaledCoord(w - m - 9 * s, h - 36 * s, s, 20 * s, static_cast<uint8_t>(color - 2));
-    VL_BarScaledCoord(w - m - 9 * s, h - 16 * s, s, 14 * s, static_cast<uint8_t>(color - 3));
+    VL_BarScaledCoord(m + 311 * s, h - 36 * s, s, 20 * s, static_cast<uint8_t>(color - 2));
+    VL_BarScaledCoord(m + 311 * s, h - 16 * s, s, 14 * s, static_cast<uint8_t>(color - 3));
 }
