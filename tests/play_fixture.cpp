@@ -80,7 +80,7 @@ DataSet TestPlaySet(const std::vector<MapData>& maps, int wallPages) {
     return set;
 }
 
-TestPlayWorld::TestPlayWorld(const DataSet& set) {
+TestPlayWorld::TestPlayWorld(const DataSet& set, unsigned width, unsigned height) : screen(width, height) {
     char pattern[] = "/tmp/tvk-play-XXXXXX";
     directory = mkdtemp(pattern);
     char current[4096];

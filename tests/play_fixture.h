@@ -26,9 +26,9 @@ DataSet TestPlaySet(const std::vector<MapData>& maps, int wallPages = 8);
 // Writes a set into a fresh directory, works there with every archive open,
 // a 320 x 200 screen and the latches loaded, for one scope.
 struct TestPlayWorld {
-    explicit TestPlayWorld(const DataSet& set);
+    explicit TestPlayWorld(const DataSet& set, unsigned width = 320, unsigned height = 200);
     ~TestPlayWorld();
-    TestScreen screen{320, 200};
+    TestScreen screen;
     std::string directory;
     std::string previousDirectory;
 };

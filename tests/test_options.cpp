@@ -45,6 +45,46 @@ std::string OutputOfFailingParse(std::vector<std::string> words) {
     return output;
 }
 
+
+// With --widescreen, before or after --res, any size of at least 4:3 and
+// 200 lines; without it the same sizes are refused.
+TEST(Options, WidescreenAcceptsAnySizeOfAtLeastFourByThree) {
+    const std::pair<unsigned, unsigned> sizes[] = {{1920, 1080}, {2560, 1080}, {3840, 2160},
+                                                   {267, 200},   {1440, 1080}, {7680, 200}};
+    for (auto [w, h] : sizes) {
+        Parse({"--widescreen", "--res", std::to_string(w), std::to_string(h)});
+        EXPECT_TRUE(widescreenMode);
+        EXPECT_EQ(screenWidth, w);
+        EXPECT_EQ(screenHeight, h);
+        Parse({"--res", std::to_string(w), std::to_string(h), "--widescreen"});
+        EXPECT_EQ(screenWidth, w);
+    }
+    Parse({});
+    EXPECT_FALSE(widescreenMode);
+}
+
+TEST(Options, WidescreenRefusesNarrowShortAndHugeSizes) {
+    const std::string shape = "Widescreen sizes must be at least 200 lines high and 4:3 wide!\n\nBrannoc";
+    const std::string huge = "Screen size must be at most 7680x5760!\n\nBrannoc";
+    struct Case {
+        std::vector<std::string> words;
+        std::string start;
+    } cases[] = {
+        {{"--widescreen", "--res", "1439", "1080"}, shape},
+        {{"--widescreen", "--res", "266", "200"}, shape},
+        {{"--widescreen", "--res", "1920", "199"}, shape},
+        {{"--widescreen", "--res", "0", "0"}, shape},
+        {{"--widescreen", "--res", "-1920", "-1080"}, shape},
+        {{"--res", "7681", "1080", "--widescreen"}, huge},
+        {{"--widescreen", "--res", "7680", "5761"}, shape},
+        {{"--widescreen", "--res", "99999999999", "5760"}, huge},
+    };
+    for (const Case& c : cases) {
+        std::string out = OutputOfFailingParse(c.words);
+        EXPECT_EQ(out.rfind(c.start, 0), 0u) << c.words[2] << "x" << c.words[3] << ": " << out;
+    }
+}
+
 TEST(Options, RejectedOptionsPrintTheirMessageAndTheHelp) {
     struct Case {
         std::vector<std::string> words;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/run_options.h"
 #include "shell/options.h"
 #include "video/screen.h"
 #include "video_fixture.h"
@@ -139,6 +140,81 @@ TEST(Projection, PreviewDrawsTheBorderAroundTheSettingAndRestoresTheScene) {
     EXPECT_NE(border, 77);
     EXPECT_NE(border, ceiling);
     EXPECT_NE(border, floor);
+}
+
+// The projection of the 4:3 screen of a scale: the one a widescreen screen
+// of that scale keeps vertically.
+struct Projection43 {
+    int32_t projScale, heightFactor;
+    int16_t outerAngle;
+};
+
+Projection43 FullViewProjection(unsigned width, unsigned height) {
+    TestScreen screen(width, height);
+    BuildTrigTables();
+    ApplyViewSizeSetting(MAXVIEWSIZE);
+    return Projection43{projScale, heightFactor, columnAngle[0]};
+}
+
+struct WideCase {
+    unsigned width, height, scale;
+    int virtualLeft;
+    unsigned width43, height43;  // the 4:3 screen of the same scale and layout
+};
+
+TEST(Projection, WidescreenSceneGeometryFillsTheWidthAndKeepsTheVerticalView) {
+    const WideCase cases[] = {{1920, 1080, 5, 160, 1600, 1000},
+                              {2560, 1080, 5, 480, 1600, 1000},
+                              {3840, 2160, 9, 480, 2880, 2160}};
+    for (const WideCase& c : cases) {
+        const Projection43 narrow = FullViewProjection(c.width43, c.height43);
+        widescreenMode = true;
+        TestScreen screen(c.width, c.height);
+        EXPECT_EQ(scaleFactor, c.scale) << c.width;
+        EXPECT_EQ(virtualLeft, c.virtualLeft) << c.width;
+        BuildTrigTables();
+        for (int setting = MINVIEWSIZE; setting <= MAXVIEWSIZE; setting++) {
+            ApplyViewSizeSetting(setting);
+            EXPECT_EQ(sceneWidth % 16, 0) << c.width << " setting " << setting;
+            EXPECT_EQ(sceneLeft, (static_cast<int32_t>(c.width) - sceneWidth) / 2) << c.width << " setting " << setting;
+            EXPECT_LE(sceneLeft + sceneWidth, static_cast<int32_t>(c.width)) << c.width << " setting " << setting;
+            EXPECT_LE(sceneTop + sceneHeight, static_cast<int32_t>(c.height - 40 * c.scale)) << c.width;
+            // Smaller views keep the 4:3 shape inside the layout.
+            if (setting < MAXVIEWSIZE) {
+                EXPECT_LE(sceneWidth, static_cast<int32_t>(320 * c.scale)) << c.width;
+            }
+            EXPECT_EQ(projScale, static_cast<int32_t>(projectionWidth / 2 * (FOCALDIST + CLIPDIST) / 32768))
+                << c.width << " setting " << setting;
+        }
+        ApplyViewSizeSetting(MAXVIEWSIZE);
+        EXPECT_EQ(sceneWidth, static_cast<int32_t>(c.width));
+        EXPECT_EQ(sceneLeft, 0);
+        EXPECT_EQ(sceneCenterX, static_cast<int16_t>(c.width / 2 - 1));
+        EXPECT_EQ(projScale, narrow.projScale) << c.width;
+        EXPECT_EQ(heightFactor, narrow.heightFactor) << c.width;
+        EXPECT_EQ(aimTolerance, static_cast<int32_t>(c.width43 / 10)) << c.width;
+        // Wider to the sides, still short of a right angle, symmetric and
+        // turning steadily across the scene.
+        EXPECT_GT(columnAngle[0], narrow.outerAngle) << c.width;
+        EXPECT_LT(columnAngle[0], FINETURN / 4) << c.width;
+        for (int i = 0; i < sceneWidth / 2; i++)
+            ASSERT_EQ(columnAngle[sceneWidth / 2 - 1 - i], -columnAngle[sceneWidth / 2 + i]) << c.width << " " << i;
+        for (int x = 1; x < sceneWidth; x++) ASSERT_LE(columnAngle[x], columnAngle[x - 1]) << c.width << " " << x;
+    }
+}
+
+TEST(Projection, TheWidestWidescreenSceneStaysShortOfARightAngle) {
+    const unsigned sizes[][2] = {{7680, 200}, {7680, 1080}, {7680, 4320}};
+    for (const auto& size : sizes) {
+        widescreenMode = true;
+        TestScreen screen(size[0], size[1]);
+        BuildTrigTables();
+        ApplyViewSizeSetting(MAXVIEWSIZE);
+        EXPECT_EQ(sceneWidth, 7680);
+        EXPECT_GT(columnAngle[0], 0) << size[1];
+        EXPECT_LT(columnAngle[0], FINETURN / 4) << size[1];
+        EXPECT_EQ(columnAngle[7679], -columnAngle[0]) << size[1];
+    }
 }
 
 }  // namespace

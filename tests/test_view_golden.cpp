@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/page_file.h"
+#include "base/run_options.h"
 #include "play_fixture.h"
 #include "view/raycaster.h"
 #include "video/screen.h"
@@ -61,9 +62,18 @@ DataSet GoldenSet() {
     return set;
 }
 
-class GoldenFrames : public ::testing::Test {
+// Sets the widescreen switch before the world's screen opens.
+struct ScreenMode {
+    explicit ScreenMode(bool widescreen) { widescreenMode = widescreen; }
+};
+
+class GoldenFrameTest : public ::testing::Test {
 protected:
-    TestPlayWorld world{GoldenSet()};
+    GoldenFrameTest(unsigned width, unsigned height, bool widescreen)
+        : mode(widescreen), world(GoldenSet(), width, height) {}
+
+    ScreenMode mode;
+    TestPlayWorld world;
 
     void SetUp() override {
         BuildWallPageTables();
@@ -120,6 +130,11 @@ protected:
         SDL_FreeSurface(stored);
         EXPECT_EQ(differing, 0) << name;
     }
+};
+
+class GoldenFrames : public GoldenFrameTest {
+protected:
+    GoldenFrames() : GoldenFrameTest(320, 200, false) {}
 };
 
 TEST_F(GoldenFrames, PickupInReachIsHandedToThePlayer) {
@@ -182,6 +197,44 @@ TEST_F(GoldenFrames, EveryThreadCountDrawsTheOneThreadFrame) {
                     << threads << " threads at " << place.tileX << "," << place.tileY << " facing " << angle;
             }
         }
+    }
+}
+
+class WideGoldenFrames : public GoldenFrameTest {
+protected:
+    WideGoldenFrames() : GoldenFrameTest(1920, 1080, true) {}
+};
+
+// The view reaches both edges of a 1920 x 1080 screen, the rifle, the
+// crosshair and the minimap placed for the wide scene.
+TEST_F(WideGoldenFrames, DownTheHallAcrossTheWholeWidth) {
+    ASSERT_EQ(sceneWidth, 1920);
+    ExpectFrame("hall_1920x1080", TileCenter(2), TileCenter(5) - 0x2000, 0, WEAPON_RIFLE);
+}
+
+class WidestFrames : public GoldenFrameTest {
+protected:
+    WidestFrames() : GoldenFrameTest(7680, 1080, true) {}
+};
+
+// The widest screen: every column drawn, by one thread and by eight alike.
+TEST_F(WidestFrames, EveryColumnIsDrawnByAnyThreadCount) {
+    ASSERT_EQ(sceneWidth, 7680);
+    const int size = offscreenBuffer->pitch * offscreenBuffer->h;
+    std::vector<uint8_t> alone(static_cast<size_t>(size));
+    WP_Start(1);
+    for (int angle = 0; angle < 360; angle += 45) {
+        VL_FillScreen(0xFF);
+        WP_Start(1);
+        RenderFrom(TileCenter(9) + 0x1234, TileCenter(7) - 0x2345, angle, WEAPON_PISTOL);
+        const uint8_t* pixels = static_cast<const uint8_t*>(offscreenBuffer->pixels);
+        const int middle = sceneHeight / 2;
+        for (int x : {0, 1, 3839, 3840, 7678, 7679})
+            EXPECT_NE(pixels[middle * offscreenBuffer->pitch + x], 0xFF) << "column " << x << " facing " << angle;
+        std::memcpy(alone.data(), offscreenBuffer->pixels, alone.size());
+        WP_Start(8);
+        RenderFrom(TileCenter(9) + 0x1234, TileCenter(7) - 0x2345, angle, WEAPON_PISTOL);
+        EXPECT_EQ(std::memcmp(alone.data(), offscreenBuffer->pixels, alone.size()), 0) << "facing " << angle;
     }
 }
 
