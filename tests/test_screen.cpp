@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "input/input.h"
 #include "shell/options.h"
 #include "video/game_palette.h"
 #include "video/pictures.h"
@@ -145,8 +146,12 @@ TEST(Screen, PictureKeepsItsShapeCentredInTheOutput) {
 TEST(Screen, ResizedWindowShowsThePictureWithBlackBars) {
     TestScreen screen(320, 200);
     VL_FillScreen(40);
-    SDL_SetWindowSize(window, 640, 300);
     VL_UpdateDisplay();
+    IN_PumpEvents();
+    const uint32_t before = framesPresented;
+    SDL_SetWindowSize(window, 640, 300);
+    IN_PumpEvents();  // the new size shows the last picture again
+    EXPECT_GE(framesPresented - before, 1u);
     int width = 0, height = 0;
     ASSERT_EQ(SDL_GetRendererOutputSize(renderer, &width, &height), 0);
     ASSERT_EQ(width, 640);

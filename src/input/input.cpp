@@ -26,6 +26,7 @@ bool inputStarted;
 bool windowMinimized;
 SDL_Window* window;
 void (*windowRestored)();
+void (*windowChanged)();
 SDL_Joystick* joystick;
 int joystickButtons;
 int joystickHats;
@@ -46,6 +47,10 @@ void ToggleFullScreen() {
 }
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {
+    // Alt+Enter and a window manager change the size without the game
+    // drawing anything new: the last picture is shown again to fit.
+    if ((event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_EXPOSED) && windowChanged)
+        windowChanged();
     if (!startFullScreen) return;
     if (event.event == SDL_WINDOWEVENT_MINIMIZED) {
         windowMinimized = true;
@@ -367,9 +372,10 @@ void IN_GetJoystickDelta(int* x, int* y) {
     *y = jy < -128 ? -128 : (jy > 127 ? 127 : jy);
 }
 
-void IN_AttachWindow(SDL_Window* attached, void (*restored)()) {
+void IN_AttachWindow(SDL_Window* attached, void (*restored)(), void (*changed)()) {
     window = attached;
     windowRestored = restored;
+    windowChanged = changed;
 }
 
 bool IN_HasJoystick() { return joystick != nullptr; }

@@ -69,10 +69,12 @@ extern const uint8_t shiftedChars[128];
 
 // ---- operations -------------------------------------------------------------
 
-// The window whose input is grabbed and warped to, and the routine that
-// restores what a minimised full-screen window lost; the video attaches both
-// when it opens the window and detaches them when it closes it.
-void IN_AttachWindow(SDL_Window* window, void (*windowRestored)());
+// The window whose input is grabbed and warped to, the routine that
+// restores what a minimised full-screen window lost and the one that shows
+// the picture again when the window changed size or lost its contents; the
+// video attaches them when it opens the window and detaches them when it
+// closes it.
+void IN_AttachWindow(SDL_Window* window, void (*windowRestored)(), void (*windowChanged)());
 void IN_Init();        // opens the joystick, sets up the grab; idempotent
 void IN_Close();       // closes the joystick; idempotent
 void IN_ForgetKeys();  // lastKey = lastChar = 0, every key up

@@ -252,7 +252,7 @@ void RebuildLatches() {
 
 void VL_SetVideoMode() {
     CreateWindowAndRenderer();
-    IN_AttachWindow(window, RebuildLatches);
+    IN_AttachWindow(window, RebuildLatches, VL_PresentFrame);
     CreateSurfaces();
     bufferStride = static_cast<unsigned>(offscreenBuffer->pitch);
     VL_SetLayout();
@@ -285,7 +285,7 @@ void VL_Shutdown() {
     SDL_FreeFormat(textureFormat);
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
-    IN_AttachWindow(nullptr, nullptr);
+    IN_AttachWindow(nullptr, nullptr, nullptr);
     SDL_DestroyWindow(window);
     offscreenBuffer = nullptr;
     textureFormat = nullptr;
