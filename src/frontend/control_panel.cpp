@@ -57,7 +57,7 @@ void DrawMenuWindow(int x, int y, int w, int h, int colour) {
 }
 
 void ClearMenuScreen() {
-    VL_FillLayoutSides(MENU_BORDER);
+    VL_FillLayoutSides(static_cast<int>(screenHeight), MENU_BORDER);
     VL_BarVirtualCoord(0, 0, 320, 200, MENU_BORDER);
 }
 

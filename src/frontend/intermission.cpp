@@ -216,6 +216,7 @@ static void DrawBigTime(const int x[4], int y, int colonCell, int minutes, int s
 
 static void DrawIntermissionFrame() {
     VL_BarVirtualCoord(0, 0, 320, ScreenRows() - 39, INTERMISSIONCOLOR);
+    VL_FillLayoutSides((ScreenRows() - 39) * static_cast<int>(scaleFactor), INTERMISSIONCOLOR);
     if (playBorderColor != INTERMISSIONCOLOR) DrawStatusFrame(INTERMISSIONCOLOR);
 }
 

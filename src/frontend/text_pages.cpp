@@ -182,8 +182,14 @@ bool PlaceWord(const char** error) {
     return true;
 }
 
-void DrawPageFrame() {
+// The page's background, beside it too on screens wider than the layout.
+static void ClearPage() {
+    VL_FillLayoutSides(static_cast<int>(screenHeight), BACKGROUND);
     VL_BarVirtualCoord(0, 0, 320, 200, BACKGROUND);
+}
+
+void DrawPageFrame() {
+    ClearPage();
     for (auto& pic : FRAMEPICS) DrawPictureOnPage(pic[2], pic[1], pic[0]);
 }
 
@@ -350,7 +356,7 @@ void ShowTextPages(const uint8_t* text) {
     int savedFont = currentFont;
     currentFont = 0;
     CA_LoadGraphicsChunk(FIRSTFONTCHUNK);
-    VL_BarVirtualCoord(0, 0, 320, 200, BACKGROUND);
+    ClearPage();
     CacheLayoutGraphics();
     bool newPage = true, firstPage = true;
     for (;;) {

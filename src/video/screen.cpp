@@ -272,9 +272,8 @@ void VL_SetLayout() {
 
 bool VL_LayoutHasMargin() { return screenHeight % 200 != 0 || screenWidth != 320 * scaleFactor; }
 
-void VL_FillLayoutSides(uint8_t color) {
+void VL_FillLayoutSides(int height, uint8_t color) {
     const int right = virtualLeft + 320 * static_cast<int>(scaleFactor);
-    const int height = static_cast<int>(screenHeight);
     if (virtualLeft > 0) VL_BarScaledCoord(0, 0, virtualLeft, height, color);
     if (right < static_cast<int>(screenWidth)) VL_BarScaledCoord(right, 0, static_cast<int>(screenWidth) - right, height, color);
 }

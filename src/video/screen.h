@@ -31,8 +31,8 @@ void VL_SetLayout();
 // Whether screens drawn in the 320-unit layout leave parts of the screen
 // uncovered that must be cleared first.
 bool VL_LayoutHasMargin();
-// Fills the screen columns left and right of the 320-unit layout.
-void VL_FillLayoutSides(uint8_t color);
+// Fills the screen columns left and right of the 320-unit layout, rows 0 to height - 1.
+void VL_FillLayoutSides(int height, uint8_t color);
 // Releases what VL_SetVideoMode created so it can run again (screen-size changes).
 void VL_Shutdown();
 
