@@ -2,6 +2,7 @@
 // deterministic, the maps obey the game's rules, and the source readers reject bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "content/bmp_image.h"
 #include "content/font_source.h"
+#include "content/map_analysis.h"
 #include "content/map_source.h"
 #include "content/visual_content.h"
 #include "content_fixture.h"
@@ -156,59 +158,68 @@ TEST_F(CompiledContent, LockedDoorsHaveTheirKeyOnTheSameMap) {
     }
 }
 
-// Tiles the player can reach from the start, opening locked doors once their key is reachable
-// (keys dropped by bosses are not counted, so a map never depends on a kill).
-std::vector<bool> Reachable(const MapData& map) {
-    std::vector<bool> seen(64 * 64, false);
-    bool keys[3] = {true, false, false};
-    auto passable = [&](int at) {
-        uint16_t tile = map.planes[0][at];
-        if (tile >= 106 && tile <= 143) return true;
-        if (map.planes[1][at] == 98) return true;  // a push-wall slides away
-        if (tile >= 90 && tile <= 101) {
-            int lock = (tile - 90) / 2;
-            return lock == 0 || lock == 5 || (lock <= 2 && keys[lock]);
-        }
-        return false;
-    };
-    for (bool grew = true; grew;) {
-        grew = false;
-        std::vector<int> queue;
-        for (int at = 0; at < 64 * 64; ++at)
-            if (seen[at] || (map.planes[1][at] >= 19 && map.planes[1][at] <= 22)) queue.push_back(at);
-        for (size_t i = 0; i < queue.size(); ++i) {
-            int at = queue[i];
-            if (!seen[at]) seen[at] = grew = true;
-            if (map.planes[1][at] == 43 && !keys[1]) keys[1] = grew = true;
-            if (map.planes[1][at] == 44 && !keys[2]) keys[2] = grew = true;
-            for (int next : {at - 1, at + 1, at - 64, at + 64})
-                if (next >= 0 && next < 64 * 64 && !seen[next] && passable(next)) {
-                    seen[next] = true;
-                    queue.push_back(next);
-                }
-        }
+TEST_F(CompiledContent, EveryCampaignMapCanBeFinishedFromItsStartWithNothingOutOfReach) {
+    for (int m = 0; m < 3; ++m) {
+        const MapFigures figures = AnalyseMap(set_->maps[m]);
+        EXPECT_TRUE(figures.finishable) << "map " << m << " cannot be finished";
+        for (const MapSpot& spot : figures.unreachable)
+            ADD_FAILURE() << "map " << m << ": " << spot.what << " at (" << spot.x << "," << spot.y << ") is out of reach";
     }
-    return seen;
 }
 
-TEST_F(CompiledContent, EveryCampaignMapCanBeFinishedFromItsStart) {
-    for (int m = 0; m < 3; ++m) {
-        const MapData& map = set_->maps[m];
-        std::vector<bool> reach = Reachable(map);
-        bool finished = false;
-        for (int at = 0; at < 64 * 64; ++at) {
-            if (m == 2) finished |= reach[at] && map.planes[1][at] == 99;
-            if (m < 2 && map.planes[0][at] == 21) finished |= reach[at - 1] || reach[at + 1];
-        }
-        EXPECT_TRUE(finished) << "map " << m << " cannot be finished";
-        int stranded = 0;
-        for (int at = 0; at < 64 * 64; ++at) {
-            uint16_t thing = map.planes[1][at];
-            bool pickup = thing == 29 || (thing >= 43 && thing <= 56) || thing == 61 || thing == 71;
-            stranded += pickup && !reach[at];
-        }
-        EXPECT_EQ(stranded, 0) << "map " << m << " has pickups the player cannot reach";
+// The campaign maps held to the rules of a level worth playing.
+const int RULED_MAPS[] = {0};
+
+TEST_F(CompiledContent, CampaignMapsCarryHalfAgainTheRoundsThePistolNeedsFromAfar) {
+    for (int m : RULED_MAPS) {
+        const MapFigures f = AnalyseMap(set_->maps[m]);
+        EXPECT_GE(2 * (f.rounds + f.dropRounds), 3 * f.pistolShots)
+            << "map " << m << ": " << f.rounds << " + " << f.dropRounds << " rounds for " << f.pistolShots << " hits";
     }
+}
+
+// The hardest difficulty doubles the damage taken: the map's healing covers twice what its
+// enemies take from a careful player.
+TEST_F(CompiledContent, CampaignMapsHealTwiceWhatTheirEnemiesTake) {
+    for (int m : RULED_MAPS) {
+        const MapFigures f = AnalyseMap(set_->maps[m]);
+        EXPECT_GE(f.healing, 2 * f.threat) << "map " << m << ": " << f.healing << " points of healing";
+    }
+}
+
+TEST_F(CompiledContent, CampaignMapsHideAtLeastFourSecretsThatCanAllBePushed) {
+    for (int m : RULED_MAPS) {
+        const MapFigures f = AnalyseMap(set_->maps[m]);
+        EXPECT_GE(f.secrets, 4) << "map " << m;
+        EXPECT_EQ(f.secretsReached, f.secrets) << "map " << m;
+    }
+}
+
+TEST_F(CompiledContent, CampaignMapsSpreadOverMostOfTheGrid) {
+    for (int m : RULED_MAPS) {
+        const MapData& map = set_->maps[m];
+        const MapFigures f = AnalyseMap(map);
+        int left = 64, right = -1, top = 64, bottom = -1;
+        for (int at = 0; at < 64 * 64; ++at)
+            if (f.reached[at]) {
+                left = std::min(left, at % 64), right = std::max(right, at % 64);
+                top = std::min(top, at / 64), bottom = std::max(bottom, at / 64);
+            }
+        EXPECT_GE(f.reachedTiles, 1800) << "map " << m;
+        EXPECT_GE(right - left, 56) << "map " << m;
+        EXPECT_GE(bottom - top, 56) << "map " << m;
+    }
+}
+
+MapData WithoutKeyOne(const MapData& map) {
+    MapData copy = map;
+    for (uint16_t& thing : copy.planes[1])
+        if (thing == 43) thing = 0;
+    return copy;
+}
+
+TEST_F(CompiledContent, NoCampaignMapCanBeFinishedWithoutKeyOne) {
+    for (int m : RULED_MAPS) EXPECT_FALSE(AnalyseMap(WithoutKeyOne(set_->maps[m])).finishable) << "map " << m;
 }
 
 TEST_F(CompiledContent, OutdoorTilesLieInsideTheSkyRegionsOfMapsOneAndTwo) {

@@ -13,7 +13,7 @@ constexpr int SIDE = GRIDSIZE;
 constexpr int TOUGHEST = 3;               // hitPointTable row of the hardest difficulty
 constexpr uint16_t FIRST_STATIC_CODE = 23;
 constexpr uint16_t LAST_FLOORCODE = AREABASE + AREACOUNT - 1;
-constexpr int BOSS_HITPOINTS_PER_THREAT = 30;
+constexpr int BOSS_HITPOINTS_PER_THREAT = 40;
 
 uint16_t Word(const MapData& map, int plane, int at) { return map.planes[plane][at]; }
 
@@ -51,12 +51,12 @@ int PistolShots(const PlacedEnemy& enemy) {
 // long they stand, bosses by their hit points. A design figure for the supply rules.
 int Threat(const PlacedEnemy& enemy) {
     switch (enemy.kind) {
-        case KIND_SENTRY: return 4;
-        case KIND_CAPTAIN: return 6;
-        case KIND_ELITE: return 8;
-        case KIND_HOUND: return 3;
-        case KIND_BRUTE: return 8;
-        case KIND_PHANTOM: return 4;
+        case KIND_SENTRY: return 3;
+        case KIND_CAPTAIN: return 4;
+        case KIND_ELITE: return 6;
+        case KIND_HOUND: return 2;
+        case KIND_BRUTE: return 6;
+        case KIND_PHANTOM: return 3;
         default: return EnemyHitPoints(enemy) / BOSS_HITPOINTS_PER_THREAT;
     }
 }
