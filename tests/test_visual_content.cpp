@@ -168,7 +168,7 @@ TEST_F(CompiledContent, EveryCampaignMapCanBeFinishedFromItsStartWithNothingOutO
 }
 
 // The campaign maps held to the rules of a level worth playing.
-const int RULED_MAPS[] = {0};
+const int RULED_MAPS[] = {0, 1, 2};
 
 TEST_F(CompiledContent, CampaignMapsCarryHalfAgainTheRoundsThePistolNeedsFromAfar) {
     for (int m : RULED_MAPS) {
@@ -220,6 +220,25 @@ MapData WithoutKeyOne(const MapData& map) {
 
 TEST_F(CompiledContent, NoCampaignMapCanBeFinishedWithoutKeyOne) {
     for (int m : RULED_MAPS) EXPECT_FALSE(AnalyseMap(WithoutKeyOne(set_->maps[m])).finishable) << "map " << m;
+}
+
+TEST_F(CompiledContent, KeyTwoLiesBehindAKeyOneDoorOnAtLeastOneMap) {
+    int behind = 0;
+    for (int m : RULED_MAPS) {
+        const MapFigures f = AnalyseMap(WithoutKeyOne(set_->maps[m]));
+        for (int at = 0; at < 64 * 64; ++at) behind += set_->maps[m].planes[1][at] == 44 && !f.reached[at];
+    }
+    EXPECT_GE(behind, 1);
+}
+
+// The fiercest fight comes last: every map's bosses together outlast the map before's.
+TEST_F(CompiledContent, BossesGrowStrongerFromMapToMap) {
+    int before = 0;
+    for (int m : RULED_MAPS) {
+        const int boss = AnalyseMap(set_->maps[m]).bossHitPoints;
+        EXPECT_GT(boss, before) << "map " << m;
+        before = boss;
+    }
 }
 
 TEST_F(CompiledContent, OutdoorTilesLieInsideTheSkyRegionsOfMapsOneAndTwo) {
