@@ -21,7 +21,6 @@ new_game
 invulnerable
 
 # Up to the outer gate and through it.
-hold_key d 0.19
 run_north 2.4
 key space
 sleep 1

@@ -2,8 +2,8 @@
 # Run by hand (tests/scripts/by_hand/outpost_first_door.sh BUILD_DIR): its
 # changed-pixel thresholds for walking through the gate are not yet steady
 # enough for the unattended suite.
-# A new player's first minute on the outpost: from the start, one step to the
-# right and straight north up to the gate in the palisade. The closed gate
+# A new player's first minute on the outpost: from the start straight north
+# up to the gate in the palisade. The closed gate
 # stops the walk, the use key opens it, and walking on goes through it.
 # Invulnerability without the red flash (debug keys, then Tab+G twice) keeps
 # the guards' shots from tinting the screenshots.
@@ -21,9 +21,8 @@ new_game
 invulnerable
 shot "$work/start.png"
 
-# The gate is thirteen tiles north and one east of the start; running gets
+# The gate is thirteen tiles north of the start; running gets
 # there before the outpost's dog does.
-hold_key d 0.19
 xdotool keydown Shift_L keydown w
 sleep 2.4
 xdotool keyup Shift_L
