@@ -27,9 +27,10 @@ shot "$work/game_menu.png"
 key b Return
 sleep 2
 enable_debug_keys
-# Seven hurts of 16 take the full 100 health; no key may be held when the
-# menu opens after the game (Tab then would start a demo recording).
-for _ in 1 2 3 4 5 6 7; do debug_key h; done
+# At this difficulty a hurt takes twice 16 points: the fourth one kills. No
+# key may be held when the menu opens after the game (Tab then would start a
+# demo recording).
+for _ in 1 2 3 4; do debug_key h; done
 red=0
 i=0
 while [ "$red" -le 60 ] && [ $i -lt 60 ]; do
