@@ -29,8 +29,9 @@ shot "$work/forward.png"
 [ "$(changed_pixels "$work/back.png" "$work/forward.png")" -gt 5000 ] || fail "walking forward did not change the view"
 
 # The debug keys (Backspace + left Shift + left Alt) warp to the third map
-# (Tab + W), whose start (4, 59) faces the door at (4, 54) five tiles north
-# (content/maps/map02.txt); walking into the closed door stops at it.
+# (Tab + W), whose start (24, 58) faces the gatehouse door at (24, 43) fifteen
+# tiles north across the bailey (content/maps/map02.txt); running and walking
+# into the closed door stops at it.
 xdotool keydown BackSpace keydown Shift_L keydown Alt_L
 sleep 0.6
 xdotool keyup Alt_L keyup Shift_L keyup BackSpace
@@ -45,7 +46,10 @@ sleep 1
 key 3 Return
 sleep 4
 shot "$work/warped.png"
-hold_key w 1.5
+xdotool keydown Shift_L keydown w
+sleep 2.6
+xdotool keyup Shift_L keyup w
+hold_key w 0.5
 sleep 0.5
 shot "$work/at_door.png"
 key space
