@@ -30,6 +30,15 @@ TEST(Options, AcceptedResolutions) {
     }
 }
 
+TEST(Options, WarpTakesEveryMapSlot) {
+    for (int map : {1, 7, 60}) {
+        Parse({"--warp", std::to_string(map)});
+        EXPECT_EQ(warpMap, map);
+    }
+    Parse({});
+    EXPECT_EQ(warpMap, 0);
+}
+
 // Runs the parser in a child whose printed output becomes the death message.
 std::string OutputOfFailingParse(std::vector<std::string> words) {
     std::string output;
@@ -104,6 +113,11 @@ TEST(Options, RejectedOptionsPrintTheirMessageAndTheHelp) {
         {{"--threads", "0"}, "Threads must be 1 to 8!\n\n"},
         {{"--threads", "9"}, "Threads must be 1 to 8!\n\n"},
         {{"--threads", "-2"}, "Threads must be 1 to 8!\n\n"},
+        {{"--warp"}, "The warp option is missing the map argument!\n\n"},
+        {{"--warp", "0"}, "The warp map must be 1 to 60!\n\n"},
+        {{"--warp", "61"}, "The warp map must be 1 to 60!\n\n"},
+        {{"--warp", "99999999999"}, "The warp map must be 1 to 60!\n\n"},
+        {{"--warp", "x3"}, "The warp option needs a whole number, not \"x3\"!\n\n"},
         {{"--configdir", std::string(255, 'x')}, "The config directory is too long!\n\n"},
         {{"--nonsense"}, "\nBrannoc v1.7 ($Revision$)\n\nUsage: Brannoc [options]\n"},
         {{"--configdir", ""}, "The config directory must not be empty!\n\n"},

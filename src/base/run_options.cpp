@@ -17,6 +17,7 @@ int audioBufferSize = 2048;
 char configDirectory[256] = "config";
 bool ignoreNumChunks = false;
 int threadCount = 0;
+int warpMap = 0;
 
 void SetDefaultOptions() {
     startFullScreen = true;
@@ -34,4 +35,5 @@ void SetDefaultOptions() {
     std::strcpy(configDirectory, "config");
     ignoreNumChunks = false;
     threadCount = 0;
+    warpMap = 0;
 }

@@ -18,6 +18,7 @@ extern char configDirectory[256];
 extern bool ignoreNumChunks;
 constexpr int MAXTHREADCOUNT = 8;
 extern int threadCount;  // threads that draw the view, 1..MAXTHREADCOUNT; 0: the available cores, at most 8
+extern int warpMap;  // 1..60: a new game starts on this map at once; 0: the title and menus first
 
 // Puts every option back to its default (the state before any parsing).
 void SetDefaultOptions();

@@ -371,3 +371,12 @@ void RunGame() {
         BeginGameScreen();
     } while (PlayLevels() == GameStep::RESTART);
 }
+
+void RunGameOnMap(int map) {
+    constexpr int NORMAL = 1;
+    CA_LoadSoundSet();  // the control panel loads it otherwise
+    SetupNewGame(NORMAL, map / 10);
+    gameState.mapInEpisode = static_cast<int16_t>(map % 10);
+    ShowEndGameEntry();
+    RunGame();
+}

@@ -51,4 +51,8 @@ void RecordDemoFromPrompt();     // asks for a level, records one demo of it
 int NextMapAfter(int mapInEpisode, bool secret);
 
 void RunGame();
+
+// A new game on map `map` (0..MAPCOUNT-1) at difficulty Normal, without the
+// menus; returns when the game has ended.
+void RunGameOnMap(int map);
 void PlayerDeath();

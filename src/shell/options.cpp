@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "data/map_archive.h"
+
 namespace {
 
 constexpr int MINSAMPLERATE = 1000;
@@ -45,7 +47,9 @@ const char* const helpText =
     " --configdir <dir>      Directory where config file and save games are stored\n"
     "                        (default: current directory)\n"
     " --threads <count>      Sets the number of cores that draw the 3D view\n"
-    "                        (1 to 8, default: the available cores, at most 8)\n";
+    "                        (1 to 8, default: the available cores, at most 8)\n"
+    " --warp <map>           Starts a new game on the given map at once\n"
+    "                        (1 to 60, difficulty Normal)\n";
 
 struct ParseState {
     int argc;
@@ -209,6 +213,10 @@ CommandLineVerdict ReadCommandLine(int argc, char** argv, std::string& messages)
             if (TakeNumberIn(state, "threads", "The threads option is missing the count argument!", 1,
                              MAXTHREADCOUNT, "Threads must be 1 to 8!", value))
                 threadCount = value;
+        } else if (!std::strcmp(word, "--warp")) {
+            if (TakeNumberIn(state, "warp", "The warp option is missing the map argument!", 1, MAPCOUNT,
+                             "The warp map must be 1 to 60!", value))
+                warpMap = value;
         } else if (!std::strcmp(word, "--goodtimes")) {
         } else if (!std::strcmp(word, "--ignorenumchunks")) {
             ignoreNumChunks = true;

@@ -147,6 +147,7 @@ void InitSystem() {
 }
 
 void TitleLoop() {
+    if (warpMap) RunGameOnMap(warpMap - 1);
     StartMenuMusic(7);
     for (;;) {
         VL_FadeToColor(0, 255, 0, 0, 0, 30);
