@@ -384,7 +384,7 @@ TEST_F(ControlPanelTest, AJoystickButtonTakesTheFireFunctionFromTheButtonThatHad
     // The headless window never has the focus, without which SDL drops joystick input.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 4, 0);
     ASSERT_GE(device, 0) << SDL_GetError();
     const bool hadMouse = mouseAvailable;
     IN_Close();

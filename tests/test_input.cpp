@@ -285,7 +285,8 @@ struct JoystickTest : InputTest {
         // The test window never has the input focus, which would hold back presses.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-        device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 12, 1);
+        // A stick with no pad layout: the raw joystick path reads it.
+        device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 12, 1);
         ASSERT_GE(device, 0) << SDL_GetError();
         joystickIndex = device;
         joystickHat = 0;

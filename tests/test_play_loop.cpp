@@ -5,8 +5,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "input/control_devices.h"
+#include "input/game_pad.h"
 #include "input/input.h"
 #include "play_fixture.h"
 #include "shell/options.h"
@@ -200,7 +202,8 @@ TEST_F(ControlsTest, AnUngrabbedMouseIsNotRead) {
 TEST_F(ControlsTest, AVirtualJoystickTurnsAndFires) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");  // the test window has no focus
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
-    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 8, 0);
+    // Not a game controller: such a device is read as a pad.
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 8, 0);
     ASSERT_GE(device, 0) << SDL_GetError();
     SDL_Joystick* handle = SDL_JoystickOpen(device);
     IN_Close();
@@ -234,6 +237,167 @@ TEST_F(ControlsTest, AVirtualJoystickTurnsAndFires) {
     SDL_JoystickDetachVirtual(device);
     joystickIndex = 0;
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+// ---- game controllers ----------------------------------------------------------------
+
+// A virtual pad with the standard layout, known to SDL through a mapping of
+// its own; attached after the input is started, so it comes as a hot-plug.
+struct VirtualPad {
+    VirtualPad() {
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = 15;
+        desc.name = "Tarvosk Test Pad";
+        device = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(device, 0) << SDL_GetError();
+        char guid[40];
+        SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), guid, sizeof guid);
+        const std::string mapping = std::string(guid) +
+                                    ",Tarvosk Test Pad,a:b0,b:b1,x:b2,y:b3,back:b4,guide:b5,start:b6,leftstick:b7,"
+                                    "rightstick:b8,leftshoulder:b9,rightshoulder:b10,dpup:b11,dpdown:b12,dpleft:b13,"
+                                    "dpright:b14,leftx:a0,lefty:a1,rightx:a2,righty:a3,lefttrigger:a4,righttrigger:a5";
+        EXPECT_GE(SDL_GameControllerAddMapping(mapping.c_str()), 0) << SDL_GetError();
+        handle = SDL_JoystickOpen(device);
+        // A trigger's whole axis range maps onto its pull: the lowest value is at rest.
+        Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, -32768);
+        Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+        IN_PumpEvents();
+    }
+    ~VirtualPad() {
+        Unplug();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    void Unplug() {
+        if (!handle) return;
+        SDL_JoystickClose(handle);
+        SDL_JoystickDetachVirtual(device);
+        handle = nullptr;
+        IN_PumpEvents();
+    }
+    void Axis(SDL_GameControllerAxis axis, int16_t value) { SDL_JoystickSetVirtualAxis(handle, axis, value); }
+    void Button(SDL_GameControllerButton button, bool down) {
+        SDL_JoystickSetVirtualButton(handle, button, down ? SDL_PRESSED : SDL_RELEASED);
+    }
+    void Tap(SDL_GameControllerButton button) {
+        Button(button, true);
+        IN_PumpEvents();
+        Button(button, false);
+        IN_PumpEvents();
+    }
+    int device = -1;
+    SDL_Joystick* handle = nullptr;
+};
+
+TEST_F(ControlsTest, APadPluggedInDuringPlayWalksSidestepsAndTurns) {
+    mouseSensitivity = 5;
+    ASSERT_FALSE(PAD_Connected());
+    VirtualPad pad;
+    ASSERT_TRUE(PAD_Connected()) << "taken up without a restart";
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(moveInput, -33 * 128 * frameTics / 127) << "a full stick walks at the walking pace";
+    EXPECT_EQ(strafeInput, 33 * 127 * frameTics / 127);
+    EXPECT_EQ(turnInput, 0);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 4000);  // inside the dead zone
+    pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, -16384);
+    ReadOneTicFrame();
+    EXPECT_EQ(moveInput, 0);
+    EXPECT_EQ(strafeInput, 0);
+    const int32_t slow = turnInput;
+    EXPECT_EQ(slow, -64 * (127 * 9 / 24) / 127);
+    mouseSensitivity = 9;
+    ReadOneTicFrame();
+    EXPECT_LT(turnInput, slow) << "the mouse sensitivity speeds the turn up";
+    // The left trigger runs: the stick walks at the running pace.
+    pad.Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_RUN], 1);
+    EXPECT_EQ(moveInput, 50 * frameTics);
+}
+
+TEST_F(ControlsTest, PadTriggersAndButtonsFireUseStrafeAndChangeWeapons) {
+    VirtualPad pad;
+    gameState.weapon = WEAPON_PISTOL;
+    gameState.topWeapon = WEAPON_RIFLE;
+    pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 1);
+    EXPECT_EQ(buttonsNow[BUTTON_STRAFE], 1);
+    EXPECT_EQ(buttonsNow[BUTTON_USE], 0);
+    pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+    pad.Button(SDL_CONTROLLER_BUTTON_B, false);
+    // A tapped between frames uses in exactly one frame.
+    pad.Tap(SDL_CONTROLLER_BUTTON_A);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_USE], 1);
+    EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 0);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_USE], 0);
+    // Shoulders step through the weapons the player has, no further.
+    pad.Tap(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_WEAPON3], 1);
+    gameState.weapon = WEAPON_RIFLE;
+    pad.Tap(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    ReadFrameOfSomeTics();
+    for (int b = BUTTON_WEAPON1; b <= BUTTON_WEAPON4; b++) EXPECT_EQ(buttonsNow[b], 0) << b;
+    pad.Tap(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_WEAPON2], 1);
+    // Start asks for the menu.
+    pad.Tap(SDL_CONTROLLER_BUTTON_START);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_ESCAPE], 1);
+}
+
+TEST_F(ControlsTest, PadDpadAndButtonsMoveAndChooseInMenus) {
+    VirtualPad pad;
+    ControlState state{};
+    pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+    ReadMenuControl(state);
+    EXPECT_EQ(state.direction, DIR_SOUTH);
+    EXPECT_EQ(state.button0, 0);
+    pad.Button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+    pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+    state = ControlState{};
+    ReadMenuControl(state);
+    EXPECT_EQ(state.direction, DIR_NORTH);
+    EXPECT_EQ(state.button0, 1);
+    EXPECT_EQ(state.button1, 0);
+    pad.Button(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+    pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+    pad.Button(SDL_CONTROLLER_BUTTON_B, true);
+    state = ControlState{};
+    ReadMenuControl(state);
+    EXPECT_EQ(state.direction, DIR_NONE);
+    EXPECT_EQ(state.button1, 1);
+    EXPECT_STREQ(PAD_ButtonName(PADUSEBIT), "a");
+    EXPECT_STREQ(PAD_ButtonName(PADFIREBIT), "righttrigger");
+}
+
+TEST_F(ControlsTest, UnpluggingThePadDropsItAndPausesTheGame) {
+    VirtualPad pad;
+    ASSERT_TRUE(PAD_Connected());
+    pausePressed = false;
+    pad.Axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    pad.Unplug();
+    EXPECT_FALSE(PAD_Connected());
+    EXPECT_TRUE(pausePressed);
+    ReadFrameOfSomeTics();
+    EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 0);
+    pausePressed = false;
 }
 
 // ---- flashes ------------------------------------------------------------------------

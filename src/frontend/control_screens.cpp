@@ -10,6 +10,7 @@
 #include "frontend/intermission.h"
 #include "frontend/menu_pieces.h"
 #include "input/control_devices.h"
+#include "input/game_pad.h"
 #include "input/key_names.h"
 #include "input/input.h"
 #include "base/record_bytes.h"
@@ -50,16 +51,20 @@ static bool ColumnAllowed(int row, int column) {
 
 static int CellX(int row, int column) { return row == ROW_STRAFE ? 60 + 120 * column : 60 + 60 * column; }
 
-static const char* ButtonMark(const int32_t* map, int column) {
-    for (int j = 0; j < 4; j++)
-        if (map[j] == buttonOrder[column]) return buttonMarks[j];
+// A connected pad's buttons go by their names.
+static const char* ButtonMark(const int32_t* map, int column, bool padNames) {
+    for (int j = 0; j < 4; j++) {
+        if (map[j] != buttonOrder[column]) continue;
+        const char* name = padNames ? PAD_ButtonName(j) : nullptr;
+        return name ? name : buttonMarks[j];
+    }
     return "";
 }
 
 static const char* CellText(int row, int column) {
     switch (row) {
-        case ROW_MOUSE: return ButtonMark(mouseButtonMap, column);
-        case ROW_JOYSTICK: return ButtonMark(joystickButtonMap, column);
+        case ROW_MOUSE: return ButtonMark(mouseButtonMap, column, false);
+        case ROW_JOYSTICK: return ButtonMark(joystickButtonMap, column, true);
         case ROW_KEYS: return KeyName(buttonKeys[buttonOrder[column]]);
         case ROW_MOVEMENT: return KeyName(directionKeys[moveOrder[column]]);
         default: return KeyName(strafeKeys[strafeOrder[column]]);
@@ -67,7 +72,7 @@ static const char* CellText(int row, int column) {
 }
 
 static bool RowDeviceOff(int row) {
-    return (row == ROW_MOUSE && !useMouse) || (row == ROW_JOYSTICK && !useJoystick);
+    return (row == ROW_MOUSE && !useMouse) || (row == ROW_JOYSTICK && !useJoystick && !PAD_Connected());
 }
 
 static void DrawCustomRow(int row, bool highlighted) {

@@ -1,5 +1,7 @@
 #include "input/control_devices.h"
 
+#include "input/game_pad.h"
+
 #include <SDL.h>
 
 #include "base/run_options.h"
@@ -62,10 +64,19 @@ void ReadMenuJoystick(ControlState& state) {
     if (buttons & 15) SetButtons(state, buttons & 15);
 }
 
+void ReadMenuPad(ControlState& state) {
+    int px = 0, py = 0, buttons = 0;
+    PAD_MenuControl(&px, &py, &buttons);
+    int direction = DirectionFromDeflection(px, py, JOYSTICK_DEAD_ZONE);
+    if (direction != DIR_NONE) state.direction = direction;
+    if (buttons) SetButtons(state, buttons);
+}
+
 }  // namespace
 
 void ReadMenuControl(ControlState& state) {
     IN_ReadKeyboardControl(&state);
     bool mouseActive = useMouse && IN_IsGrabbed() && ReadMenuMouse(state);
     if (useJoystick && !mouseActive) ReadMenuJoystick(state);
+    if (PAD_Connected() && !mouseActive) ReadMenuPad(state);
 }

@@ -1,5 +1,7 @@
 #include "input/input.h"
 
+#include "input/game_pad.h"
+
 #include "base/program_end.h"
 #include "base/run_options.h"
 
@@ -106,7 +108,7 @@ void LatchJoystickButton(const SDL_JoyButtonEvent& event) {
 
 int AcknowledgeBits() {
     int bits = IN_GetMouseButtons() & 0xF;
-    bits |= IN_GetJoystickButtons() << 4;
+    bits |= (IN_GetJoystickButtons() | PAD_Buttons()) << 4;
     return bits;
 }
 
@@ -197,7 +199,9 @@ int IN_MapKey(int key, bool numLockOn) {
 void IN_Init() {
     if (inputStarted) return;
     IN_ForgetKeys();
-    if (joystickIndex >= 0 && joystickIndex < SDL_NumJoysticks()) {
+    // A game controller is read as a pad, whichever index it has.
+    if (joystickIndex >= 0) PAD_Open();
+    if (joystickIndex >= 0 && joystickIndex < SDL_NumJoysticks() && !SDL_IsGameController(joystickIndex)) {
         joystick = SDL_JoystickOpen(joystickIndex);
         if (joystick) {
             joystickButtons = SDL_JoystickNumButtons(joystick);
@@ -219,6 +223,7 @@ void IN_Close() {
     if (joystick) SDL_JoystickClose(joystick);
     joystick = nullptr;
     joystickButtons = joystickHats = 0;
+    PAD_Close();
     inputStarted = false;
 }
 
@@ -230,6 +235,7 @@ void IN_ForgetKeys() {
 }
 
 void IN_HandleEvent(const SDL_Event& event) {
+    if (inputStarted && joystickIndex >= 0 && PAD_HandleEvent(event)) return;
     switch (event.type) {
         case SDL_QUIT: EndProgram(nullptr);
         case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
@@ -403,4 +409,5 @@ void IN_ClearPresses() {
     keyPressed.Clear();
     mousePresses = 0;
     joystickPresses = 0;
+    PAD_ClearPresses();
 }

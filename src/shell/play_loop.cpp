@@ -6,12 +6,14 @@
 #include "shell/game_loop.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "data/audio_archive.h"
 #include "debug/debug_keys.h"
 #include "frontend/control_panel.h"
 #include "input/control_devices.h"
+#include "input/game_pad.h"
 #include "input/input.h"
 #include "base/run_options.h"
 #include "sound/music.h"
@@ -33,6 +35,7 @@ constexpr int RUNSTEP = 50;     // keyboard axis units per tic while running
 constexpr int WALKSTEP = 33;
 constexpr int MAXINPUTPERTIC = 100;
 constexpr int JOYDEADZONE = 64;
+constexpr int PADDEADZONE = 24;  // of 127: a resting stick's drift
 constexpr int PAUSEDPICTURE = 133;
 constexpr int FADESTEPS = 30;
 constexpr int DEMOLAGLIMIT = -8;  // ms behind real time before a recording resynchronises
@@ -67,6 +70,17 @@ void ReadJoystickButtons() {
     const int bits = IN_JoystickButtonsHeldOrPressed();
     for (int k = 0; k < IN_JoystickButtonCount(); k++)
         if (bits & (1 << k)) SetButtonFromMap(joystickButtonMap[k]);
+}
+
+// The pad's buttons through the joystick's map, and its shoulders stepping
+// to the previous or next weapon the player has.
+void ReadPadButtons() {
+    const int bits = PAD_Buttons();
+    for (int k = 0; k <= PADMENUBIT; k++)
+        if (bits & (1 << k)) SetButtonFromMap(joystickButtonMap[k]);
+    const int weapon = gameState.weapon + PAD_WeaponStep();
+    if (PAD_WeaponStep() != 0 && weapon >= WEAPON_MELEE && weapon <= gameState.topWeapon)
+        SetButtonFromMap(BUTTON_WEAPON1 + weapon);
 }
 
 int32_t AxisStep() { return frameTics * (buttonsNow[BUTTON_RUN] ? RUNSTEP : WALKSTEP); }
@@ -105,6 +119,20 @@ void ReadJoystickMotion() {
     else if (jy < -JOYDEADZONE || buttonsNow[BUTTON_FORWARD]) moveInput -= step;
 }
 
+// Deflections past the dead zone walk and sidestep in proportion; the right
+// stick turns faster with the mouse sensitivity.
+int32_t PadAxisInput(int deflection, int32_t full) {
+    return std::abs(deflection) > PADDEADZONE ? deflection * full / 127 : 0;
+}
+
+void ReadPadMotion() {
+    int walk, sidestep, turn;
+    PAD_Sticks(&walk, &sidestep, &turn);
+    moveInput += PadAxisInput(walk, AxisStep());
+    strafeInput += PadAxisInput(sidestep, AxisStep());
+    turnInput += PadAxisInput(turn, frameTics * 127 * (mouseSensitivity + 4) / 24);
+}
+
 void ClampAxes() {
     const int32_t limit = MAXINPUTPERTIC * frameTics;
     turnInput = std::clamp(turnInput, -limit, limit);
@@ -117,9 +145,11 @@ void ReadDevices() {
     ReadKeyboard();
     if (mouseOn) ReadMouseButtons();
     if (useJoystick) ReadJoystickButtons();
+    if (PAD_Connected()) ReadPadButtons();
     ReadMovementKeys();
     if (mouseOn) ReadMouseMotion();
     if (useJoystick) ReadJoystickMotion();
+    if (PAD_Connected()) ReadPadMotion();
     ClampAxes();
     // A press counts in one frame; later frames see only what is still held.
     IN_ClearPresses();

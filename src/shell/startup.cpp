@@ -43,7 +43,7 @@ bool PathExists(const char* path) {
 // SDL_AUDIODRIVER leaves the game silent (the sound manager then finds no
 // device) instead of stopping it.
 void StartSdlSubsystems() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) < 0) {
         std::printf("Unable to init SDL: %s\n", SDL_GetError());
         std::exit(1);
     }
