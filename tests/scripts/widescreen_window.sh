@@ -3,15 +3,10 @@
 # with its border colour filling the columns left and right of it; in play the
 # view reaches both edges of the window (turning changes the strips beyond
 # the 320x200 layout) above the centred status bar.
-if [ -z "${TVK_UNDER_XVFB:-}" ]; then
-    TVK_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 2048x1280x24' "$0" "$@"
-fi
+xvfb_screen=2048x1280x24
 . "$(dirname "$0")/window_lib"
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
-
-changed_count() { changed_pixels "$1" "$2" | awk '{ printf "%d", $1 }'; }
-brightness() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:int(255*mean)]' info:; }
 
 scale=5
 left=160  # (1920 - 320 * 5) / 2
@@ -48,7 +43,7 @@ for strip in "0" "$((1920 - left))"; do
     crop="${left}x${bar_top}+${strip}+0"
     convert "$work/play.png" -crop "$crop" +repage "$work/play_strip.png"
     convert "$work/turned.png" -crop "$crop" +repage "$work/turned_strip.png"
-    turned=$(changed_count "$work/play_strip.png" "$work/turned_strip.png")
+    turned=$(changed_pixels "$work/play_strip.png" "$work/turned_strip.png")
     [ "$turned" -gt $((left * bar_top / 5)) ] || fail "turning changed only $turned pixels of the strip at x $strip"
 done
 stop_game
