@@ -61,18 +61,9 @@ thread_local int32_t lastTexColumn;
 
 int32_t bandMinHeights[MAXWORKERTHREADS];  // bandMinHeight of each part of a frame
 
-// Page numbers of the door and jamb textures below the first sprite page.
-int DoorPage(int lockKind, bool xLine) {
-  int base = 8;  // plain door
-  if (lockKind >= 1 && lockKind <= 4) {
-    base = 2;
-  } else if (lockKind == LOCK_ELEVATOR) {
-    base = 4;
-  }
-  return PMSpriteStart - base + (xLine ? 1 : 0);
-}
+int DoorPage(int lockKind, bool xLine) { return PMSpriteStart - DoorPageDepth(lockKind) + (xLine ? 1 : 0); }
 
-int JambPage(bool xLine) { return PMSpriteStart - 6 + (xLine ? 1 : 0); }
+int JambPage(bool xLine) { return PMSpriteStart - JAMB_PAGE_DEPTH + (xLine ? 1 : 0); }
 
 // A slope times a fraction of 1/64 tile. The product is formed in 64 bits:
 // for rays almost parallel to the face it does not fit in 32.
@@ -525,6 +516,12 @@ void TraceBand(int part, int parts, void*) {
 }
 
 }  // namespace
+
+int DoorPageDepth(int lockKind) {
+  if (lockKind >= 1 && lockKind <= 4) return 2;
+  if (lockKind == LOCK_ELEVATOR) return 4;
+  return 8;  // plain door
+}
 
 // A band starts afresh at a column that is a multiple of 4, where the
 // one-band trace projects the height anew and draws with the same page, so

@@ -25,6 +25,12 @@ extern int32_t minColumnHeight;  // smallest columnHeight of the frame
 
 // Page-file page of the texture on the light (horizontal) and dark
 // (vertical) faces of wall number n.
+// How far below the first sprite page the north-south face of a door with
+// lockKind lies; its east-west face is the page after it. The same for the
+// jamb beside a door.
+int DoorPageDepth(int lockKind);
+constexpr int JAMB_PAGE_DEPTH = 6;
+
 extern uint16_t horizWallPage[2048];
 extern uint16_t vertWallPage[2048];
 

@@ -158,10 +158,10 @@ const TieredPlacement tieredPlacements[] = {
     {220, 18, ENEMY_BRUTE, true},
 };
 
-// The tiered placement of code with its facing, or nullptr.
-const TieredPlacement* FindTieredPlacement(uint16_t code, int& facing) {
+// The tiered placement of code with its facing and tier, or nullptr.
+const TieredPlacement* FindTieredPlacement(uint16_t code, int& facing, int& tier) {
     for (const TieredPlacement& placement : tieredPlacements) {
-        for (int tier = 0; tier < 3; ++tier) {
+        for (tier = 0; tier < 3; ++tier) {
             const int first = placement.firstCode + tier * placement.tierStep;
             if (code >= first && code < first + 4) {
                 facing = code - first;
@@ -202,19 +202,13 @@ const SinglePlacement* FindSinglePlacement(uint16_t code) {
 constexpr uint16_t FIRST_PHANTOM = 224;
 constexpr uint16_t LAST_PHANTOM = 227;
 
-bool CodePlacesActor(uint16_t code) {
-    int facing = 0;
-    return FindSinglePlacement(code) || (code >= FIRST_PHANTOM && code <= LAST_PHANTOM) ||
-           FindTieredPlacement(code, facing);
-}
-
 void PlaceActorCode(uint16_t code, int x, int y) {
-    int facing = 0;
+    int facing = 0, tier = 0;
     if (const SinglePlacement* single = FindSinglePlacement(code)) {
         single->place(x, y);
     } else if (code >= FIRST_PHANTOM && code <= LAST_PHANTOM) {
         PlacePhantom(code - FIRST_PHANTOM, x, y);
-    } else if (const TieredPlacement* tiered = FindTieredPlacement(code, facing)) {
+    } else if (const TieredPlacement* tiered = FindTieredPlacement(code, facing, tier)) {
         if (tiered->patrol) {
             PlacePatrol(tiered->type, x, y, facing);
         } else {
@@ -225,15 +219,21 @@ void PlaceActorCode(uint16_t code, int x, int y) {
 
 }  // namespace
 
+bool CodePlacesActor(uint16_t code) {
+    int facing = 0, tier = 0;
+    return FindSinglePlacement(code) || (code >= FIRST_PHANTOM && code <= LAST_PHANTOM) ||
+           FindTieredPlacement(code, facing, tier);
+}
+
 bool EnemyOfCode(uint16_t code, PlacedEnemy& enemy) {
-    int facing = 0;
+    int facing = 0, tier = 0;
     if (const SinglePlacement* single = FindSinglePlacement(code)) {
         if (single->column < 0) return false;
         enemy = {single->kind, single->column, false};
     } else if (code >= FIRST_PHANTOM && code <= LAST_PHANTOM) {
         enemy = {KIND_PHANTOM, ENEMY_PHANTOM + code - FIRST_PHANTOM, true};
-    } else if (const TieredPlacement* tiered = FindTieredPlacement(code, facing)) {
-        enemy = {static_cast<ActorKind>(tiered->type + KIND_SENTRY), tiered->type, tiered->patrol};
+    } else if (const TieredPlacement* tiered = FindTieredPlacement(code, facing, tier)) {
+        enemy = {static_cast<ActorKind>(tiered->type + KIND_SENTRY), tiered->type, tiered->patrol, tier, facing};
     } else {
         return false;
     }
@@ -242,9 +242,9 @@ bool EnemyOfCode(uint16_t code, PlacedEnemy& enemy) {
 
 namespace {
 
-constexpr uint16_t FIRST_PLAYER_START = 19;
-constexpr uint16_t LAST_PLAYER_START = 22;
-constexpr uint16_t FIRST_STATIC = 23;
+constexpr uint16_t FIRST_PLAYER_START = PLAYERSTART_FIRSTCODE;
+constexpr uint16_t LAST_PLAYER_START = FIRST_PLAYER_START + 3;
+constexpr uint16_t FIRST_STATIC = STATIC_FIRSTCODE;
 constexpr uint16_t LAST_STATIC = FIRST_STATIC + STATIC_TABLE_ROWS - 1;
 
 void PlaceObjectCode(uint16_t code, int x, int y) {

@@ -14,6 +14,8 @@ constexpr uint16_t DEAF_MARKER = 106;       // floor on which an enemy waits unt
 constexpr uint16_t LAST_WALLCODE = 106;     // codes up to here enter the tile grids
 constexpr uint16_t SECRET_AREACODE = 107;   // the elevator from this floor code leads to the secret level
 // Plane-1 codes.
+constexpr uint16_t PLAYERSTART_FIRSTCODE = 19;  // 19..22: the player's start, facing north, east, south, west
+constexpr uint16_t STATIC_FIRSTCODE = 23;       // 23..73: row code - 23 of staticInfoTable
 constexpr uint16_t PATH_FIRSTMARKER = 90;   // 90..97: patrol turn markers, heading = code - 90
 constexpr uint16_t PATH_LASTMARKER = 97;
 constexpr uint16_t PUSHWALL_MARKER = 98;    // makes the wall under it pushable
@@ -51,14 +53,20 @@ constexpr int HITPOINT_COLUMNS = 22;
 extern const int16_t hitPointTable[4][HITPOINT_COLUMNS];
 
 // The enemy a plane-1 code places: its kind, its column of hitPointTable and
-// whether it walks from the start. False for codes that place no enemy (the
-// corpse included).
+// whether it walks from the start; for the codes in blocks of four facings
+// also the tier (0..2, all placed at every difficulty) and the facing (0..3:
+// east, north, west, south), -1 for the others. False for codes that place no
+// enemy (the corpse included).
 struct PlacedEnemy {
     ActorKind kind;
     int column;
     bool patrol;
+    int tier = -1;
+    int facing = -1;
 };
 bool EnemyOfCode(uint16_t code, PlacedEnemy& enemy);
+// Whether a plane-1 code takes an actor record: the enemies and the corpse.
+bool CodePlacesActor(uint16_t code);
 
 // Builds map gameState.mapInEpisode of gameState.episode into a live level.
 // With gameWasLoaded the level counters are neither cleared nor counted.

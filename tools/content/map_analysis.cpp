@@ -61,8 +61,12 @@ int Threat(const PlacedEnemy& enemy) {
     }
 }
 
-const char* ItemName(int item) {
+}  // namespace
+
+const char* ItemKindName(int item) {
     switch (item) {
+        case ITEM_SCENERY: return "scenery";
+        case ITEM_BLOCKING: return "scenery that blocks the way";
         case ITEM_BLOOD: return "blood";
         case ITEM_FOOD: return "food";
         case ITEM_MEDKIT: return "medical kit";
@@ -81,6 +85,8 @@ const char* ItemName(int item) {
         default: return "item";
     }
 }
+
+namespace {
 
 std::string DoorName(uint16_t tile) {
     const int lock = DoorLock(tile);
@@ -231,7 +237,7 @@ MapFigures AnalyseMap(const MapData& map) {
             stranded = EnemyKindName(enemy.kind);
         } else if (item > ITEM_BLOCKING) {
             CountItem(figures, item);
-            stranded = ItemName(item);
+            stranded = ItemKindName(item);
         }
         if (IsDoor(tile)) {
             CountDoor(figures, tile);

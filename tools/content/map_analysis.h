@@ -40,5 +40,8 @@ struct MapFigures {
 // that have a free tile behind them, and no blocking scenery. Enemies do not block for good.
 MapFigures AnalyseMap(const MapData& map);
 
+// "medical kit", "key 1", "scenery", ... for the item kinds of the static table.
+const char* ItemKindName(int item);
+
 // "sentry", "second warden", ... for the enemy kinds a map can place.
 const char* EnemyKindName(ActorKind kind);

@@ -11,6 +11,7 @@
 #include "content/visual_content.h"
 #include "data/data_check.h"
 #include "data/data_set.h"
+#include "tvkpack/code_tables.h"
 #include "tvkpack/map_report.h"
 
 namespace {
@@ -27,6 +28,8 @@ const char USAGE[] =
     "  icon GAMEDATA_DIR SPRITE PNG    the game's icon: sprite SPRITE at 256x256\n"
     "  report GAMEDATA_DIR [MAP]       per map: enemies, rounds, healing, treasure, secrets,\n"
     "                                  keys, doors and what can be reached from the start\n"
+    "  codes [CONTENT_DIR]             the plane-0 and plane-1 codes a map can use; with\n"
+    "                                  CONTENT_DIR, statics named by their sprite files\n"
     "  --help                          this text\n";
 
 constexpr int EXIT_FAULT = 1;
@@ -171,6 +174,10 @@ int main(int argc, char** argv) {
     }
     if ((command == "check" || command == "info") && arguments == 1)
         return command == "check" ? Check(argv[2]) : Info(argv[2]);
+    if (command == "codes" && arguments <= 1) {
+        std::string error;
+        return PrintCodeTables(arguments == 1 ? argv[2] : "", error) ? 0 : Fail(error);
+    }
     if (command == "icon" && arguments == 3) return Icon(argv[2], argv[3], argv[4]);
     if (command == "report" && (arguments == 1 || arguments == 2)) {
         char* end = nullptr;
