@@ -5,7 +5,6 @@
 . "$(dirname "$0")/window_lib"
 window_test_begin "$@"
 
-brightness() { convert "$1" -crop "$2" -colorspace Gray -format '%[fx:int(255*mean)]' info:; }
 panel_is_grey() {
     panel=$(brightness "$1" 16x4+124+326)
     [ "$panel" -gt 40 ] && [ "$panel" -lt 120 ]
