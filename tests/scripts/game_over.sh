@@ -26,28 +26,35 @@ shot "$work/game_menu.png"
 [ "$(normal_text_pixels "$work/game_menu.png" 4)" -gt 100 ] || fail "during a game \"Save Game\" should be enabled"
 key b Return
 sleep 2
-# At this difficulty a hurt takes twice 16 points: the fourth one kills. The
-# view is watched closely from then on; should a key press have been lost
+# At this difficulty a hurt takes twice 16 points: the fourth one kills, or an
+# earlier one after a guard's shot. The view is watched closely from the
+# first hurt on, and hurts stop once it is red; should a key press be lost
 # (the debug keys' combination or a hurt), the round is tried again while the
 # game still plays. No key may be held when the menu opens after the game
 # (Tab then would start a demo recording).
-red=0
-round=0
-while [ "$red" -le 60 ] && [ $round -lt 3 ]; do
-    round=$((round + 1))
-    enable_debug_keys
-    for _ in 1 2 3; do debug_key h; done
-    xdotool keydown Tab
-    sleep 0.3
-    key h
-    xdotool keyup Tab
+watch_red() {
     i=0
-    while [ "$red" -le 60 ] && [ $i -lt 20 ]; do
+    while [ "$red" -le 60 ] && [ $i -lt "$1" ]; do
         sleep 0.2
         shot "$work/dying.png"
         red=$(red_share "$work/dying.png")
         i=$((i + 1))
     done
+}
+red=0
+round=0
+while [ "$red" -le 60 ] && [ $round -lt 3 ]; do
+    round=$((round + 1))
+    enable_debug_keys
+    for _ in 1 2 3 4; do
+        [ "$red" -le 60 ] || break
+        xdotool keydown Tab
+        sleep 0.3
+        key h
+        xdotool keyup Tab
+        watch_red 3
+    done
+    watch_red 15
 done
 [ "$red" -gt 60 ] || fail "the death should fill the view with red"
 
