@@ -56,10 +56,10 @@ std::string OutputOfFailingParse(std::vector<std::string> words) {
 
 
 // With --widescreen, before or after --res, any size of at least 4:3 and
-// 200 lines; without it the same sizes are refused.
+// 320x200.
 TEST(Options, WidescreenAcceptsAnySizeOfAtLeastFourByThree) {
     const std::pair<unsigned, unsigned> sizes[] = {{1920, 1080}, {2560, 1080}, {3840, 2160},
-                                                   {267, 200},   {1440, 1080}, {7680, 200}};
+                                                   {320, 200},   {1440, 1080}, {7680, 200}};
     for (auto [w, h] : sizes) {
         Parse({"--widescreen", "--res", std::to_string(w), std::to_string(h)});
         EXPECT_TRUE(widescreenMode);
@@ -73,14 +73,15 @@ TEST(Options, WidescreenAcceptsAnySizeOfAtLeastFourByThree) {
 }
 
 TEST(Options, WidescreenRefusesNarrowShortAndHugeSizes) {
-    const std::string shape = "Widescreen sizes must be at least 200 lines high and 4:3 wide!\n\nBrannoc";
+    const std::string shape = "Widescreen sizes must be at least 320x200 and 4:3 wide!\n\nBrannoc";
     const std::string huge = "Screen size must be at most 7680x5760!\n\nBrannoc";
     struct Case {
         std::vector<std::string> words;
         std::string start;
     } cases[] = {
         {{"--widescreen", "--res", "1439", "1080"}, shape},
-        {{"--widescreen", "--res", "266", "200"}, shape},
+        {{"--widescreen", "--res", "319", "200"}, shape},
+        {{"--widescreen", "--res", "300", "225"}, shape},
         {{"--widescreen", "--res", "1920", "199"}, shape},
         {{"--widescreen", "--res", "0", "0"}, shape},
         {{"--widescreen", "--res", "-1920", "-1080"}, shape},

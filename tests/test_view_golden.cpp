@@ -21,6 +21,7 @@
 #include "view_fixture.h"
 #include "world/doors.h"
 #include "world/level_setup.h"
+#include "world/status_bar.h"
 #include "world/world_model.h"
 
 namespace {
@@ -212,24 +213,30 @@ TEST_F(WideGoldenFrames, DownTheHallAcrossTheWholeWidth) {
     ExpectFrame("hall_1920x1080", TileCenter(2), TileCenter(5) - 0x2000, 0, WEAPON_RIFLE);
 }
 
-class WidestFrames : public GoldenFrameTest {
-protected:
-    WidestFrames() : GoldenFrameTest(7680, 1080, true) {}
+struct WideSize {
+    unsigned width, height;
 };
 
-// The widest screen: every column drawn, by one thread and by eight alike.
-TEST_F(WidestFrames, EveryColumnIsDrawnByAnyThreadCount) {
-    ASSERT_EQ(sceneWidth, 7680);
+class WideFrames : public GoldenFrameTest, public ::testing::WithParamInterface<WideSize> {
+protected:
+    WideFrames() : GoldenFrameTest(GetParam().width, GetParam().height, true) {}
+};
+
+// Every column drawn, by one thread and by eight alike, the status bar and
+// its frame inside the screen, on the widest screen and on odd shapes.
+TEST_P(WideFrames, EveryColumnIsDrawnByAnyThreadCount) {
+    const int width = static_cast<int>(GetParam().width);
+    ASSERT_EQ(sceneWidth, width & ~15);
     const int size = offscreenBuffer->pitch * offscreenBuffer->h;
     std::vector<uint8_t> alone(static_cast<size_t>(size));
-    WP_Start(1);
     for (int angle = 0; angle < 360; angle += 45) {
         VL_FillScreen(0xFF);
+        DrawGameScreen();
         WP_Start(1);
         RenderFrom(TileCenter(9) + 0x1234, TileCenter(7) - 0x2345, angle, WEAPON_PISTOL);
         const uint8_t* pixels = static_cast<const uint8_t*>(offscreenBuffer->pixels);
         const int middle = sceneHeight / 2;
-        for (int x : {0, 1, 3839, 3840, 7678, 7679})
+        for (int x : {sceneLeft, sceneLeft + 1, sceneLeft + sceneWidth / 2, sceneLeft + sceneWidth - 1})
             EXPECT_NE(pixels[middle * offscreenBuffer->pitch + x], 0xFF) << "column " << x << " facing " << angle;
         std::memcpy(alone.data(), offscreenBuffer->pixels, alone.size());
         WP_Start(8);
@@ -237,5 +244,9 @@ TEST_F(WidestFrames, EveryColumnIsDrawnByAnyThreadCount) {
         EXPECT_EQ(std::memcmp(alone.data(), offscreenBuffer->pixels, alone.size()), 0) << "facing " << angle;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Widescreen, WideFrames,
+                         ::testing::Values(WideSize{7680, 1080}, WideSize{7680, 200}, WideSize{1366, 768},
+                                           WideSize{400, 240}, WideSize{3440, 1440}));
 
 }  // namespace

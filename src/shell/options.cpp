@@ -29,7 +29,7 @@ const char* const helpText =
     " --windowed[-mouse]     Starts the game in a window [and grabs mouse]\n"
     " --res <width> <height> Sets the screen resolution\n"
     "                        (must be multiple of 320x200 or 320x240)\n"
-    " --widescreen           Allows any resolution at least 4:3 and 200 lines high\n"
+    " --widescreen           Allows any resolution of at least 320x200 and 4:3\n"
     " --bits <b>             Sets the screen color depth\n"
     "                        (use this when you have palette/fading problems\n"
     "                        allowed: 8, 16, 24, 32, default: \"best\" depth)\n"
@@ -99,8 +99,8 @@ void ParseResolution(ParseState& state) {
     screenWidth = static_cast<unsigned>(width);
     screenHeight = static_cast<unsigned>(height);
     if (state.widescreen) {
-        if (height < 200 || int64_t{width} * 3 < int64_t{height} * 4)
-            Complain(state, "Widescreen sizes must be at least 200 lines high and 4:3 wide!");
+        if (width < 320 || height < 200 || int64_t{width} * 3 < int64_t{height} * 4)
+            Complain(state, "Widescreen sizes must be at least 320x200 and 4:3 wide!");
         else if (width > 320 * MAXSCREENFACTOR || height > 240 * MAXSCREENFACTOR)
             Complain(state, "Screen size must be at most 7680x5760!");
         return;

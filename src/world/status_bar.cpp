@@ -60,14 +60,16 @@ ViewPlace ViewPlacement() {
 void DrawViewBevel(ViewPlace view) {
     int s = Scale();
     uint8_t light = static_cast<uint8_t>(playBorderColor - 2);
-    if (view.left > 0) {
+    // A full-size view of a widescreen width that is no multiple of 16 stands
+    // a few columns in from the sides but still at the top.
+    if (view.left > 0 && view.top > 0) {
         VL_BarScaledCoord(view.left - s, view.top - s, sceneWidth + s, s, 0);
         VL_BarScaledCoord(view.left, view.top + sceneHeight, sceneWidth + s, s, light);
         VL_BarScaledCoord(view.left - s, view.top - s, s, sceneHeight + s, 0);
         VL_BarScaledCoord(view.left + sceneWidth, view.top - s, s, sceneHeight + 2 * s, light);
         VL_BarScaledCoord(view.left - s, view.top + sceneHeight, s, s, static_cast<uint8_t>(playBorderColor - 3));
     } else {
-        VL_BarScaledCoord(0, view.top + sceneHeight, sceneWidth, s, light);
+        VL_BarScaledCoord(view.left, view.top + sceneHeight, sceneWidth, s, light);
     }
 }
 
