@@ -6,6 +6,7 @@
 # the number typed. The file must hold a valid header, and the play screen
 # must show the status bar with the face.
 . "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 demo="$build/DEMO3.tvk"
 rm -f "$demo"
@@ -14,11 +15,9 @@ trap 'stop_game; rm -rf "$work"; rm -f "$demo"' EXIT
 # A game ended from the control panel (End Game) dies at once with no lives
 # left and returns to the title loop, where Tab held records a demo.
 start_game
-key Return
-key Up Return
-sleep 4
+new_game
 key Escape
-sleep 2
+wait_settled
 key Down Down Down Down Down Down Return
 sleep 1
 key y
@@ -27,7 +26,13 @@ presser=$!
 wait $presser
 sleep 1
 shot "$work/prompt.png"
-[ "$(colour_count "$work/prompt.png")" -gt 1 ] || fail "no level prompt after the game ended"
+# The prompt: black lettering on the dark grey field of its box.
+prompt_text=$(convert "$work/prompt.png" -crop 230x24+116+134 +repage -fill white -opaque black -fill black +opaque white \
+    -format '%[fx:int(w*h*mean)]' info:)
+prompt_field=$(convert "$work/prompt.png" -crop 230x24+116+134 +repage -fill white -opaque 'srgb(80,80,80)' \
+    -fill black +opaque white -format '%[fx:int(w*h*mean)]' info:)
+[ "$prompt_text" -gt 400 ] && [ "$prompt_field" -gt 3000 ] ||
+    fail "no level prompt after the game ended ($prompt_text text and $prompt_field field pixels)"
 
 key 1 Return
 sleep 3

@@ -2,16 +2,14 @@
 # The first view of a new game shows our outpost as a player sees it: a dusk sky across the top,
 # much brighter snow underfoot, and the status bar's grey panel below (not the dark border).
 . "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 
 # Mean brightness (0..255) of a region of a screenshot.
 brightness() { convert "$1" -crop "$2" -colorspace Gray -format '%[fx:int(255*mean)]' info:; }
 
 start_game
-key Return
-sleep 1
-key Up Return
-sleep 4
+new_game
 shot "$work/view.png"
 
 sky=$(brightness "$work/view.png" 600x30+20+4)

@@ -9,6 +9,7 @@ if [ -z "${TVK_UNDER_XVFB:-}" ]; then
 fi
 . "$(dirname "$0")/window_lib"
 window_test_begin "$@"
+shot_window=root
 
 command -v openbox >/dev/null || { echo "openbox is missing: tools/ensure_packages.sh test"; exit 1; }
 openbox >"$work/openbox.log" 2>&1 &

@@ -11,12 +11,6 @@ save="$work/config/savegam0.tvk"
 
 # The 3D view without the status bar (640 x 400 window, bar 80 rows high).
 view_part() { convert "$1" -crop 640x320+0+0 +repage "$2"; }
-# Pixels in the text colour of a normal menu entry in the row of entry $2 of
-# the main menu (entries 13 units apart from y 55, drawn twice as large).
-normal_text_pixels() {
-    convert "$1" -crop 220x22+190+$(((55 + 13 * $2) * 2)) +repage -fill black +opaque 'srgb(157,157,157)' \
-        -fill white -opaque 'srgb(157,157,157)' -format '%[fx:int(w*h*mean)]' info:
-}
 
 start_game
 new_game
@@ -68,8 +62,8 @@ sleep 1
 key y
 sleep 12
 shot "$work/menu_after_end.png"
-[ "$(normal_text_pixels "$work/menu_after_end.png" 3)" -gt 100 ] || fail "after F7 the main menu did not come back"
-[ "$(normal_text_pixels "$work/menu_after_end.png" 4)" -eq 0 ] || fail "after F7 ended the game \"Save Game\" should be disabled"
+[ "$(menu_entry_pixels "$work/menu_after_end.png" 3)" -gt 100 ] || fail "after F7 the main menu did not come back"
+[ "$(menu_entry_pixels "$work/menu_after_end.png" 4)" -eq 0 ] || fail "after F7 ended the game \"Save Game\" should be disabled"
 
 key n Return
 sleep 1

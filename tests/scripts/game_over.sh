@@ -7,61 +7,47 @@
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 
-# Pixels in the text colour of a normal menu entry in the row of main-menu
-# entry $2 (entries 13 units apart from y 55, drawn twice as large).
-normal_text_pixels() {
-    convert "$1" -crop 220x22+190+$(((55 + 13 * $2) * 2)) +repage -fill black +opaque 'srgb(157,157,157)' \
-        -fill white -opaque 'srgb(157,157,157)' -format '%[fx:int(w*h*mean)]' info:
-}
-# Share (0..100) of the 3D view's pixels whose red clearly outweighs green and blue.
+# Share (0..100) of the 3D view, in blocks of 8x8 pixels, whose red clearly
+# outweighs green and blue (averaged blocks keep the check quick enough to
+# catch a red fill that lasts a second).
 red_share() {
-    convert "$1" -crop 640x320+0+0 +repage -fx 'r > g + 0.3 && r > b + 0.3 ? 1 : 0' -format '%[fx:int(100*mean)]' info:
+    convert "$1" -crop 640x320+0+0 +repage -scale 80x40! -fx 'r > g + 0.3 && r > b + 0.3 ? 1 : 0' \
+        -format '%[fx:int(100*mean)]' info:
 }
+view_is_red() { shot "$work/dying.png" && [ "$(red_share "$work/dying.png")" -gt 60 ]; }
+main_menu_back() { shot "$work/menu_after.png" && [ "$(menu_entry_pixels "$work/menu_after.png" 3)" -gt 100 ]; }
 
 start_game
 new_game
 key Escape
-sleep 2
+wait_settled
 shot "$work/game_menu.png"
-[ "$(normal_text_pixels "$work/game_menu.png" 4)" -gt 100 ] || fail "during a game \"Save Game\" should be enabled"
+[ "$(menu_entry_pixels "$work/game_menu.png" 4)" -gt 100 ] || fail "during a game \"Save Game\" should be enabled"
 key b Return
-sleep 2
+wait_play
 # At this difficulty a hurt takes twice 16 points: the fourth one kills, or an
-# earlier one after a guard's shot. The view is watched closely from the
-# first hurt on, and hurts stop once it is red; should a key press be lost
-# (the debug keys' combination or a hurt), the round is tried again while the
-# game still plays. No key may be held when the menu opens after the game
-# (Tab then would start a demo recording).
-watch_red() {
-    i=0
-    while [ "$red" -le 60 ] && [ $i -lt "$1" ]; do
-        sleep 0.2
-        shot "$work/dying.png"
-        red=$(red_share "$work/dying.png")
-        i=$((i + 1))
-    done
-}
-red=0
+# earlier one after a guard's shot. The red fill is watched for from before
+# the first hurt, and hurts stop once it is seen; should a key press
+# have been lost (the debug keys' combination or a hurt), the round is tried
+# again while the game still plays. No key may be held when the menu opens
+# after the game (Tab then would start a demo recording).
+watch_for "$work/red_seen" view_is_red
 round=0
-while [ "$red" -le 60 ] && [ $round -lt 3 ]; do
+while [ ! -e "$work/red_seen" ] && [ $round -lt 3 ]; do
     round=$((round + 1))
     enable_debug_keys
     for _ in 1 2 3 4; do
-        [ "$red" -le 60 ] || break
-        xdotool keydown Tab
-        sleep 0.3
-        key h
-        xdotool keyup Tab
-        watch_red 3
+        [ -e "$work/red_seen" ] && break
+        debug_key h
     done
-    watch_red 15
+    wait_for 4 test -e "$work/red_seen"
 done
-[ "$red" -gt 60 ] || fail "the death should fill the view with red"
+[ -e "$work/red_seen" ] || fail "the death should fill the view with red"
 
-sleep 12
+wait_for 60 main_menu_back || fail "the main menu did not come back after the game ended"
+wait_settled
 shot "$work/menu_after.png"
-[ "$(normal_text_pixels "$work/menu_after.png" 3)" -gt 100 ] || fail "the main menu did not come back after the game ended"
-[ "$(normal_text_pixels "$work/menu_after.png" 4)" -eq 0 ] || fail "after the game ended \"Save Game\" should be disabled"
+[ "$(menu_entry_pixels "$work/menu_after.png" 4)" -eq 0 ] || fail "after the game ended \"Save Game\" should be disabled"
 key s s
 sleep 0.5
 key Return

@@ -3,34 +3,40 @@
 # control panel's End Game shows the high-score table (a score of 0 earns no
 # place, so no name is asked), and the table is the one View Scores shows.
 . "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 grab() { timeout 20 import -window "$window" "$1" || fail "no screenshot $1 (the window is gone)"; }
 
+table_up() { grab "$work/game_over.png" && [ "$(score_rows_shown "$work/game_over.png")" -eq 7 ]; }
+
 start_game
-key Return
-key Up Return
-sleep 4
+new_game
 grab "$work/play.png"
 key Escape
-sleep 2
+wait_settled
 key Down Down Down Down Down Down Return
-sleep 1
+wait_settled
 key y
 # The death sequence runs first (turning, the red fill, a wait of 100 tics).
-sleep 7
+wait_for 30 table_up
+wait_settled
 grab "$work/game_over.png"
-[ "$(changed_pixels "$work/play.png" "$work/game_over.png")" -gt 10000 ] || fail "no table after the game ended"
+[ "$(score_rows_shown "$work/game_over.png")" -eq 7 ] || fail "no table after the game ended"
 
 # Any key leaves the table for the control panel; V jumps to View Scores.
 key space
-sleep 2
+wait_for 15 screen_differs "$work/game_over.png" 10000
+wait_settled
 grab "$work/menu.png"
-[ "$(changed_pixels "$work/game_over.png" "$work/menu.png")" -gt 10000 ] || fail "the table did not give way to the menu"
+[ "$(menu_entry_pixels "$work/menu.png" 0)" -gt 100 ] && [ "$(score_rows_shown "$work/menu.png")" -eq 0 ] ||
+    fail "the table did not give way to the menu"
 key v Return
-sleep 3
+wait_for 15 screen_differs "$work/menu.png" 10000
+wait_settled
 grab "$work/view_scores.png"
 [ "$(changed_pixels "$work/game_over.png" "$work/view_scores.png")" -lt 200 ] ||
     fail "the table after the game differs from View Scores"
 key Escape
 stop_game
+[ -n "${TVK_SHOTS:-}" ] && cp "$work"/*.png "$TVK_SHOTS"/
 window_test_end

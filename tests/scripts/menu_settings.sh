@@ -25,68 +25,68 @@ start_game
 shot "$work/menu.png"
 
 key Down Return
-sleep 1.5
+wait_settled
 shot "$work/sound.png"
 [ "$(mark_green "$work/sound.png" 0)" -lt 5 ] || fail "sound effects \"None\" should start unmarked"
 [ "$(mark_green "$work/sound.png" 2)" -gt 20 ] || fail "sound effects \"AdLib/Sound Blaster\" should start marked"
 key Return
-sleep 1
+wait_settled
 shot "$work/sound_none.png"
 [ "$(mark_green "$work/sound_none.png" 0)" -gt 20 ] || fail "choosing \"None\" should mark it"
 [ "$(mark_green "$work/sound_none.png" 2)" -lt 5 ] || fail "choosing \"None\" should unmark \"AdLib/Sound Blaster\""
 key Escape
-sleep 1.5
+wait_settled
 
 # Options, then the sixth entry: the mouse-sensitivity slider, from 5 to 7.
 key Down Return
-sleep 1.5
+wait_settled
 key Down Down Down Down Down Return
-sleep 1.5
+wait_settled
 shot "$work/slider.png"
 key Right Right
-sleep 0.5
+wait_settled
 shot "$work/slider_moved.png"
 [ "$(knob_pixel "$work/slider.png" 5)" != "$(knob_pixel "$work/slider.png" 7)" ] ||
     fail "the slider's knob should stand out at step 5"
 [ "$(knob_pixel "$work/slider_moved.png" 7)" = "$(knob_pixel "$work/slider.png" 5)" ] ||
     fail "two steps right should move the knob to step 7"
 key Return
-sleep 1.5
+wait_settled
 key Escape
-sleep 1.5
+wait_settled
 
 # Change View: four steps smaller, accepted.
 key c Return
-sleep 1.5
+wait_settled
 shot "$work/view_size.png"
 key Down Down Down Down
-sleep 0.5
+wait_settled
 shot "$work/view_smaller.png"
 [ "$(changed_pixels "$work/view_size.png" "$work/view_smaller.png")" -gt 10000 ] || fail "the view-size preview did not shrink"
 key Return
-sleep 2.5
+wait_settled
 
 # Load Game, slot 3: the damaged file is refused and the slots come back.
 key l Return
-sleep 1.5
+wait_settled
 key Down Down Down
-sleep 0.5
+wait_settled
 shot "$work/load_screen.png"
 key Return
-sleep 1.5
+wait_settled
 shot "$work/refused.png"
 [ "$(changed_pixels "$work/load_screen.png" "$work/refused.png")" -gt 2000 ] || fail "loading a damaged save showed no message"
 key Return
-sleep 1.5
+wait_settled
 shot "$work/after_refusal.png"
 [ "$(changed_pixels "$work/load_screen.png" "$work/after_refusal.png")" -lt 3000 ] ||
     fail "after the message the load screen should be back"
 game_running || fail "a damaged saved game ended the program"
 key Escape
-sleep 1.5
+wait_settled
 
 key q Return
-sleep 1
+wait_settled
 key y
 wait_game_exit 15
 code=$?

@@ -3,6 +3,7 @@
 # game, a few steps, a save in slot 0 under a typed name, quitting; then a
 # second start that reads the settings back and loads the saved game.
 . "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 grab() { timeout 20 import -window "$window" "$1" || fail "no screenshot $1 (the window is gone)"; }
 config="$work/config/config.tvk"
@@ -14,18 +15,18 @@ grab "$work/menu.png"
 
 # Options: the first entry is the minimap, the second the crosshair.
 key Down Down Return
-sleep 1
+wait_settled
 key Down Return Escape
-sleep 1
+wait_settled
 
 # The cursor stayed on Options: the letter N jumps to New Game; then the
 # difficulty (the cursor starts on the hardest).
 key n Return
-sleep 1
+wait_settled
 grab "$work/difficulty.png"
 [ "$(changed_pixels "$work/menu.png" "$work/difficulty.png")" -gt 1000 ] || fail "no difficulty screen"
 key Up Return
-sleep 4
+wait_play
 grab "$work/start.png"
 [ "$(changed_pixels "$work/difficulty.png" "$work/start.png")" -gt 10000 ] || fail "the game did not start"
 hold_key Left 0.6
@@ -36,18 +37,18 @@ grab "$work/before_save.png"
 
 # Escape opens the panel; entry 4 is Save Game, slot 0 gets a typed name.
 key Escape
-sleep 2
+wait_settled
 key Down Down Down Down Return
-sleep 2
+wait_settled
 key Return
 key n e w c o m e r Return
-sleep 2
+wait_for 15 test -f "$save"
 [ -f "$save" ] || fail "no saved game in slot 0"
 name=$(head -c 32 "$save" 2>/dev/null | tr -d '\000')
 [ "$name" = "newcomer" ] || fail "slot 0 should be named newcomer, is '$name'"
 
 key Escape
-sleep 2
+wait_settled
 key y
 wait_game_exit 15
 code=$?
@@ -59,20 +60,20 @@ crosshair=$(od -An -tu1 -j477 -N1 "$config" | tr -d ' ')
 # Second start: the settings are read back; Load Game (entry 3) slot 0.
 start_game
 key Down Down Down Return
-sleep 2
+wait_settled
 grab "$work/load_screen.png"
 [ "$(changed_pixels "$work/menu.png" "$work/load_screen.png")" -gt 1000 ] || fail "no load screen"
 key Return
-sleep 4
+wait_play
 grab "$work/loaded.png"
 back=$(changed_pixels "$work/before_save.png" "$work/loaded.png")
 fresh=$(changed_pixels "$work/start.png" "$work/loaded.png")
 [ "$back" -lt "$fresh" ] || fail "the loaded view ($back pixels off the saved one) should be closer to it than to a new start ($fresh)"
 
 key Escape
-sleep 2
+wait_settled
 key Escape
-sleep 2
+wait_settled
 key y
 wait_game_exit 15
 code=$?

@@ -32,6 +32,7 @@ check_size() {
 
     new_game
     key Pause
+    wait_settled || fail "$tag: the paused game kept changing"
     shot "$work/play_$tag.png"
     key Return
     bar_top=$((height - 40 * scale))
@@ -40,6 +41,7 @@ check_size() {
     [ "$bar" -lt "$view" ] || fail "$tag: the status bar ($bar) should be darker than the snow above it ($view)"
     hold_key Left 0.4
     key Pause
+    wait_settled || fail "$tag: the paused game kept changing"
     shot "$work/turned_$tag.png"
     key Return
     crop="${width}x$((bar_top))+0+0"
