@@ -2,8 +2,9 @@
 // game writes it on quitting and the saved game of the data set's first level
 // just after it was set up; and the pieces of the data set that the smaller
 // readers parse, each as large as the reader takes it: the fonts, a few sprite
-// pages, a song and two effects, the first level's planes; and a page file and
-// an audio archive of the data set cut down to a few pages and its effects.
+// pages, a song and two effects, the first level's planes; and a page file, a
+// graphics archive and an audio archive of the data set cut down to a few
+// pages, a few chunks and its effects.
 // Usage: seed_writer DIRECTORY_WITH_GAMEDATA CORPUS_ROOT
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +70,16 @@ bool WriteDataPieces(const std::string& root) {
     return WriteSeed(root, "fuzz_level_setup", "first_level", planes) && written;
 }
 
+// The picture sizes, a font, a picture, the 8x8 tiles and the last chunk; the
+// rest absent. The graphics target's input: dictionary, offsets, data.
+std::string FewGraphicsChunks(DataSet set) {
+    for (int chunk = 0; chunk < NUMCHUNKS; chunk++)
+        if (chunk != FIRSTFONTCHUNK && chunk != FIRSTPICCHUNK && chunk != TILE8CHUNK && chunk != NUMCHUNKS - 1)
+            set.graphics[chunk].present = false;
+    std::string dict, head, data, error;
+    return WriteGraphicsFiles(set, dict, head, data, error) ? dict + head + data : std::string();
+}
+
 // The archive readers take whole files; these are ours with less in them.
 bool WriteSmallArchives(const std::string& root) {
     DataSet set;
@@ -79,6 +90,7 @@ bool WriteSmallArchives(const std::string& root) {
     pages.spritePages.assign(set.spritePages.begin(), set.spritePages.begin() + 2);
     AddDigitizedSound(pages, DigitizedSoundSamples(set, 0));
     bool written = WriteSeed(root, "fuzz_page_file", "few_pages", WritePageFile(pages));
+    written = WriteSeed(root, "fuzz_graphics_archive", "few_chunks", FewGraphicsChunks(set)) && written;
     for (size_t chunk = FIRSTMUSICCHUNK; chunk < set.audioChunks.size(); chunk++) set.audioChunks[chunk].clear();
     std::string head, data;
     WriteAudioFiles(set, head, data);

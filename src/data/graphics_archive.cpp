@@ -334,8 +334,25 @@ int FontGlyphWidth(const uint8_t* chunk, uint8_t c) { return chunk[FONTWIDTHS + 
 
 int FontGlyphOffset(const uint8_t* chunk, uint8_t c) { return CA_ReadWord(chunk + FONTOFFSETS + 2 * c); }
 
+namespace {
+
+// The check reads only the size and the header, and every string drawn asks
+// for it again: the last font that passed is remembered by exactly those.
+struct CheckedFont {
+    int32_t size = -1;
+    uint8_t header[FONTHEADERBYTES];
+};
+
+bool PassedLastCheck(const CheckedFont& last, const uint8_t* chunk, int32_t size) {
+    return size == last.size && std::memcmp(chunk, last.header, FONTHEADERBYTES) == 0;
+}
+
+}  // namespace
+
 bool VL_CheckFont(const uint8_t* chunk, int32_t size, std::string& error) {
+    thread_local CheckedFont last;
     if (size < FONTHEADERBYTES) return Refuse(error, "shorter than its header");
+    if (PassedLastCheck(last, chunk, size)) return true;
     int height = FontChunkHeight(chunk);
     if (height < 0) return Refuse(error, "negative glyph height " + std::to_string(height));
     for (int c = 0; c < 256; c++) {
@@ -344,5 +361,7 @@ bool VL_CheckFont(const uint8_t* chunk, int32_t size, std::string& error) {
         if (bytes > 0 && FontGlyphOffset(chunk, glyph) + bytes > size)
             return Refuse(error, "glyph " + std::to_string(c) + " lies outside the font");
     }
+    last.size = size;
+    std::memcpy(last.header, chunk, FONTHEADERBYTES);
     return true;
 }

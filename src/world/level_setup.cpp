@@ -1,5 +1,6 @@
 #include "world/level_setup.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -151,7 +152,7 @@ struct TieredPlacement {
     int type;
     bool patrol;
 };
-const TieredPlacement tieredPlacements[] = {
+constexpr TieredPlacement tieredPlacements[] = {
     {108, 36, ENEMY_SENTRY, false}, {112, 36, ENEMY_SENTRY, true},  {116, 36, ENEMY_CAPTAIN, false},
     {120, 36, ENEMY_CAPTAIN, true}, {126, 36, ENEMY_ELITE, false},  {130, 36, ENEMY_ELITE, true},
     {134, 36, ENEMY_HOUND, false},  {138, 36, ENEMY_HOUND, true},   {216, 18, ENEMY_BRUTE, false},
@@ -179,7 +180,7 @@ struct SinglePlacement {
     ActorKind kind;
     int column;  // of hitPointTable; -1 for the corpse
 };
-const SinglePlacement singlePlacements[] = {
+constexpr SinglePlacement singlePlacements[] = {
     {124, PlaceCorpse, KIND_INERT, -1},
     {160, PlaceDecoy, KIND_DECOY, ENEMY_DECOY},
     {178, PlaceArmored, KIND_ARMORED, ENEMY_ARMORED},
@@ -202,8 +203,30 @@ const SinglePlacement* FindSinglePlacement(uint16_t code) {
 constexpr uint16_t FIRST_PHANTOM = 224;
 constexpr uint16_t LAST_PHANTOM = 227;
 
+// The range of the codes that place actors; most of a plane lies outside it.
+constexpr uint16_t LowestActorCode() {
+    uint16_t lowest = FIRST_PHANTOM;
+    for (const TieredPlacement& placement : tieredPlacements) lowest = std::min(lowest, placement.firstCode);
+    for (const SinglePlacement& placement : singlePlacements) lowest = std::min(lowest, placement.code);
+    return lowest;
+}
+
+constexpr uint16_t HighestActorCode() {
+    uint16_t highest = LAST_PHANTOM;
+    for (const TieredPlacement& placement : tieredPlacements)
+        highest = std::max(highest, static_cast<uint16_t>(placement.firstCode + 2 * placement.tierStep + 3));
+    for (const SinglePlacement& placement : singlePlacements) highest = std::max(highest, placement.code);
+    return highest;
+}
+
+constexpr uint16_t LOWEST_ACTOR_CODE = LowestActorCode();
+constexpr uint16_t HIGHEST_ACTOR_CODE = HighestActorCode();
+
+bool OutsideActorCodes(uint16_t code) { return code < LOWEST_ACTOR_CODE || code > HIGHEST_ACTOR_CODE; }
+
 void PlaceActorCode(uint16_t code, int x, int y) {
     int facing = 0, tier = 0;
+    if (OutsideActorCodes(code)) return;
     if (const SinglePlacement* single = FindSinglePlacement(code)) {
         single->place(x, y);
     } else if (code >= FIRST_PHANTOM && code <= LAST_PHANTOM) {
@@ -221,8 +244,9 @@ void PlaceActorCode(uint16_t code, int x, int y) {
 
 bool CodePlacesActor(uint16_t code) {
     int facing = 0, tier = 0;
-    return FindSinglePlacement(code) || (code >= FIRST_PHANTOM && code <= LAST_PHANTOM) ||
-           FindTieredPlacement(code, facing, tier);
+    return !OutsideActorCodes(code) &&
+           (FindSinglePlacement(code) || (code >= FIRST_PHANTOM && code <= LAST_PHANTOM) ||
+            FindTieredPlacement(code, facing, tier));
 }
 
 bool EnemyOfCode(uint16_t code, PlacedEnemy& enemy) {
