@@ -20,7 +20,8 @@ PictureSize sizes[PICCOUNT];
 std::vector<uint8_t> pictures[PICCOUNT];
 std::vector<uint8_t> font;
 
-// Font 0: every glyph 3 columns of 8 rows, all set.
+// Font 0: every glyph 3 columns of 8 rows with only its top-left pixel set;
+// the layout depends on the widths alone, and each pixel drawn costs.
 void MakeFont() {
     font.assign(770, 0);
     font[0] = 8;
@@ -29,7 +30,8 @@ void MakeFont() {
         font[2 + 2 * c] = static_cast<uint8_t>(offset);
         font[3 + 2 * c] = static_cast<uint8_t>(offset >> 8);
         font[514 + c] = 3;
-        font.insert(font.end(), 24, 1);
+        font.push_back(1);
+        font.insert(font.end(), 23, 0);
     }
 }
 
