@@ -448,7 +448,11 @@ TEST(MapReader, NamesTheLineOfEachFault) {
         {MapText("tile # 5\ntile a 110 84\n", 'a'), "line 2: expected 'tile"},
         {MapText("tile # 5\nbogus\n", 'a'), "line 2: unknown keyword"},
         {"tile # 5\nwalls\n#\n", "line 3: grid row has 1"},
-        {"tile # 5\n", "before its 64 rows"},
+        {"tile # 5\n", "no 'walls' grid"},
+        {MapText("tile # 5\ntile a 110\n", 'a'), "line 67: no 'things' grid after the walls"},
+        {MapText("tile # 5\ntile a 110\n", 'a').erase(4 + 65 * 10, 65) + "things\n",
+         "line 67: the walls grid has only 63 of its 64 rows before this line"},
+        {MapText("tile # 5\ntile a 110\n", 'a') + "things\n....\n", "line 69: grid row has 4"},
     };
     for (const Case& c : cases) {
         MapData map;
@@ -464,6 +468,11 @@ TEST(MapReader, SlotListTakesSingleSlotsAndRanges) {
     EXPECT_EQ(files[0], "a.txt");
     EXPECT_EQ(files[1], "");
     EXPECT_EQ(files[4], "b.txt");
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(ParseMapList("0-5 a.txt\n; c\n4 b.txt\n", files, error, &warnings)) << error;
+    EXPECT_EQ(files[4], "b.txt");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "line 3: slot 4 was given to a.txt on line 1; this line replaces it");
     EXPECT_FALSE(ParseMapList("60 a.txt\n", files, error));
     EXPECT_FALSE(ParseMapList("5-3 a.txt\n", files, error));
     EXPECT_NE(error.find("line 1"), std::string::npos);

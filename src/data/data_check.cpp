@@ -149,11 +149,31 @@ struct MapCheck {
         faults.Add("gamemaps.tvk", "map " + std::to_string(slot) + " (" + std::to_string(x) + "," +
                                        std::to_string(y) + ")",
                    "%s (code %i)", what, code);
+        faults.list.back().x = x;
+        faults.list.back().y = y;
     }
 };
 
+// Whether a door with its leaf so has floor on both passage sides and plain walls on both jambs.
+bool DoorFits(const MapCheck& m, int x, int y, bool leafNorthSouth) {
+    int px = leafNorthSouth ? 1 : 0, py = leafNorthSouth ? 0 : 1;
+    for (int side : {-1, 1}) {
+        int passage = m.Code(0, x + side * px, y + side * py);
+        if ((!IsFloor(passage) && passage != DEAFMARKER) || !IsPlainWall(m.Code(0, x + side * py, y + side * px)))
+            return false;
+    }
+    return true;
+}
+
 void CheckDoor(const MapCheck& m, int x, int y, int code) {
     bool leafNorthSouth = code % 2 == 0;  // passage runs east-west
+    if (DoorFits(m, x, y, leafNorthSouth)) return;
+    if (DoorFits(m, x, y, !leafNorthSouth)) {
+        char what[64];
+        std::snprintf(what, sizeof what, "door turned the wrong way: swap door codes %i and %i", code & ~1, code | 1);
+        m.Add(x, y, what, code);
+        return;
+    }
     int px = leafNorthSouth ? 1 : 0, py = leafNorthSouth ? 0 : 1;
     for (int side : {-1, 1}) {
         int passage = m.Code(0, x + side * px, y + side * py);
@@ -387,6 +407,12 @@ std::vector<DataFault> CheckDataSet(const DataSet& set) {
     CheckMaps(set, faults);
     CheckGraphics(set, faults);
     CheckAudio(set, faults);
+    return faults.list;
+}
+
+std::vector<DataFault> CheckMapInSlot(const DataSet& set, int slot) {
+    Faults faults;
+    CheckMap(set, slot, faults);
     return faults.list;
 }
 

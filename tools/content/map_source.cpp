@@ -232,7 +232,7 @@ bool CheckThing(const MapData& map, int x, int y, int& starts, std::string& erro
 
 }  // namespace
 
-bool ParseMapSource(const std::string& text, MapData& map, std::string& error) {
+bool ParseMapSource(const std::string& text, MapData& map, std::string& error, MapSourceLines* lines) {
     map = EmptyMap();
     map.present = true;
     Legend legend;
@@ -246,6 +246,11 @@ bool ParseMapSource(const std::string& text, MapData& map, std::string& error) {
         bool inGrid = (inWalls && wallRows < MAPSIDE) || (!inWalls && thingRows >= 0 && thingRows < MAPSIDE);
         if (inGrid) {
             int& rows = inWalls ? wallRows : thingRows;
+            if (line == "walls" || line == "things") {
+                error = LineError(lineNumber, std::string("the ") + (inWalls ? "walls" : "things") + " grid has only " +
+                                                  std::to_string(rows) + " of its 64 rows before this line");
+                return false;
+            }
             if (!ParseGridRow(line, lineNumber, rows, inWalls, legend, map, error)) return false;
             ++rows;
             continue;
@@ -258,6 +263,7 @@ bool ParseMapSource(const std::string& text, MapData& map, std::string& error) {
             }
             inWalls = line == "walls";
             (inWalls ? wallRows : thingRows) = 0;
+            if (lines) (inWalls ? lines->walls : lines->things) = lineNumber;
             continue;
         }
         if (wallRows >= 0) {
@@ -266,8 +272,18 @@ bool ParseMapSource(const std::string& text, MapData& map, std::string& error) {
         }
         if (!ParseLegendLine(line, lineNumber, legend, map, error)) return false;
     }
+    if (wallRows < 0) {
+        error = "no 'walls' grid";
+        return false;
+    }
     if (wallRows < MAPSIDE || (thingRows >= 0 && thingRows < MAPSIDE)) {
-        error = "a grid ends before its 64 rows";
+        error = LineError(lineNumber, std::string("the file ends inside the ") + (inWalls ? "walls" : "things") +
+                                          " grid, after " + std::to_string(inWalls ? wallRows : thingRows) +
+                                          " of its 64 rows");
+        return false;
+    }
+    if (thingRows < 0) {
+        error = LineError(lineNumber, "no 'things' grid after the walls: the map has no player start");
         return false;
     }
     return true;
@@ -297,10 +313,12 @@ bool CheckMapRules(const MapData& map, int pageLimit, std::string& error) {
     return true;
 }
 
-bool ParseMapList(const std::string& text, std::string (&slotFiles)[MAPCOUNT], std::string& error) {
+bool ParseMapList(const std::string& text, std::string (&slotFiles)[MAPCOUNT], std::string& error,
+                  std::vector<std::string>* warnings) {
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0;
+    int slotLines[MAPCOUNT] = {};
     while (std::getline(in, line)) {
         ++lineNumber;
         if (line.empty() || line[0] == ';' || line.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -315,7 +333,14 @@ bool ParseMapList(const std::string& text, std::string (&slotFiles)[MAPCOUNT], s
             error = LineError(lineNumber, "expected '<slot>[-<slot>] <file>' with slots 0..59");
             return false;
         }
-        for (long slot = first; slot <= last; ++slot) slotFiles[slot] = file;
+        for (long slot = first; slot <= last; ++slot) {
+            if (slotLines[slot] && warnings)
+                warnings->push_back(LineError(lineNumber, "slot " + std::to_string(slot) + " was given to " +
+                                                              slotFiles[slot] + " on line " +
+                                                              std::to_string(slotLines[slot]) + "; this line replaces it"));
+            slotFiles[slot] = file;
+            slotLines[slot] = lineNumber;
+        }
     }
     return true;
 }

@@ -9,16 +9,24 @@
 // and 64 rows of 64 thing characters ('.' and ' ' are empty unless the legend defines them).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "data/data_set.h"
 
 constexpr int MAPSIDE = 64;
 
-bool ParseMapSource(const std::string& text, MapData& map, std::string& error);
+// Where the grids start: the lines of the "walls" and "things" headers (0: none), so row y of a
+// grid is the line header + 1 + y.
+struct MapSourceLines {
+    int walls = 0, things = 0;
+};
+bool ParseMapSource(const std::string& text, MapData& map, std::string& error, MapSourceLines* lines = nullptr);
 
 // The rules the game relies on (one player start, closed border, door surroundings, objects on
 // floor, clear exit corridor, valid floor/ceiling pages below pageLimit); false names the first fault.
 bool CheckMapRules(const MapData& map, int pageLimit, std::string& error);
 
 // Slot list "maps.txt": lines "<slot> <file>" or "<first>-<last> <file>"; fills slotFiles[slot].
-bool ParseMapList(const std::string& text, std::string (&slotFiles)[MAPCOUNT], std::string& error);
+// A slot listed twice takes the later line; with warnings, each such slot is named there.
+bool ParseMapList(const std::string& text, std::string (&slotFiles)[MAPCOUNT], std::string& error,
+                  std::vector<std::string>* warnings = nullptr);

@@ -1,12 +1,15 @@
 #include "content/visual_content.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 #include "content/font_source.h"
 #include "content/map_source.h"
 #include "content/png_image.h"
 #include "content/source_files.h"
+#include "data/data_check.h"
 #include "frontend/text_pages.h"
 
 namespace {
@@ -140,26 +143,52 @@ bool CompileFonts(const std::string& dir, DataSet& set, std::string& error) {
     return true;
 }
 
+// The faults of check's map rules for the map in slot, each with its file and the lines of its
+// tile's rows in both grids; lines already reported (a file in several slots) are left out.
+void AddMapRuleFaults(const DataSet& set, int slot, const std::string& path, const MapSourceLines& lines,
+                      std::vector<std::string>& faults) {
+    for (const DataFault& fault : CheckMapInSlot(set, slot)) {
+        std::string line = path + ": ";
+        if (fault.y >= 0) {
+            line += "lines " + std::to_string(lines.walls + 1 + fault.y) + " (walls) and " +
+                    std::to_string(lines.things + 1 + fault.y) + " (things), row " + std::to_string(fault.y) +
+                    " column " + std::to_string(fault.x) + ": ";
+        } else {
+            line += "map slot " + std::to_string(slot) + ": ";
+        }
+        line += fault.what;
+        if (std::find(faults.begin(), faults.end(), line) == faults.end()) faults.push_back(line);
+    }
+}
+
+// Every map of maps.txt; the faults of all of them are reported together, one per line.
 bool CompileMaps(const std::string& dir, DataSet& set, std::string& error) {
     std::string listPath = dir + "/maps.txt", list;
     std::string slotFiles[MAPCOUNT];
     if (!ReadSourceFile(listPath, list, error)) return false;
-    if (!ParseMapList(list, slotFiles, error)) {
+    std::vector<std::string> warnings;
+    if (!ParseMapList(list, slotFiles, error, &warnings)) {
         error = listPath + ": " + error;
         return false;
     }
+    for (const std::string& warning : warnings) std::fprintf(stderr, "tvkpack: warning: %s: %s\n", listPath.c_str(), warning.c_str());
+    std::vector<std::string> faults;
     for (int slot = 0; slot < MAPCOUNT; ++slot) {
         set.maps[slot] = MapData{};
         if (slotFiles[slot].empty()) continue;
-        std::string path = dir + "/" + slotFiles[slot], text;
-        if (!ReadSourceFile(path, text, error)) return false;
-        if (!ParseMapSource(text, set.maps[slot], error) ||
-            !CheckMapRules(set.maps[slot], static_cast<int>(set.wallPages.size()), error)) {
-            error = path + ": " + error;
-            return false;
+        std::string path = dir + "/" + slotFiles[slot], text, fault;
+        MapSourceLines lines;
+        const bool parsed = ReadSourceFile(path, text, fault) && ParseMapSource(text, set.maps[slot], fault, &lines);
+        if (!parsed || !CheckMapRules(set.maps[slot], static_cast<int>(set.wallPages.size()), fault)) {
+            fault = fault.rfind(path, 0) == 0 ? fault : path + ": " + fault;
+            if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(fault);
+            if (!parsed) continue;
         }
+        AddMapRuleFaults(set, slot, path, lines, faults);
     }
-    return true;
+    error.clear();
+    for (const std::string& fault : faults) error += (error.empty() ? "" : "\ntvkpack: ") + fault;
+    return faults.empty();
 }
 
 bool CompileText(const std::string& path, const DataSet& set, std::string& text, std::string& error) {

@@ -1,0 +1,37 @@
+#!/bin/sh
+# pack reports every map fault of a run at once, each with its file and line, and the fix where one
+# is obvious; it refuses what check refuses (a standing hound) and warns about a slot listed twice.
+set -u
+build=$(cd "$1" && pwd)
+content=$(cd "$(dirname "$0")/../../content" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cp -r "$content" "$work/content"
+map="$work/content/maps/broken.txt"
+# The template with a standing hound at (4,3) and its first door (7,4) turned the wrong way.
+awk '
+    /^walls$/ { grid = "walls"; row = -1 }
+    /^things$/ { grid = "things"; row = -1 }
+    grid != "" { if (row == 3 && grid == "things") $0 = substr($0, 1, 4) "H" substr($0, 6)
+                 if (row == 4 && grid == "walls") $0 = substr($0, 1, 7) "-" substr($0, 9)
+                 row++ }
+    /^thing h 138$/ { print "thing H 134" }
+    { print }' "$content/examples/template_map.txt" > "$map"
+printf '42 broken.txt\n' >> "$work/content/maps/maps.txt"
+
+"$build/tvkpack" pack "$work/content" "$work/gamedata" > "$work/out.txt" 2>&1
+[ $? -eq 1 ] || fail "pack of a broken map should fail"
+walls=$(grep -n '^walls$' "$map" | cut -d: -f1)
+things=$(grep -n '^things$' "$map" | cut -d: -f1)
+grep -q "broken.txt: lines $((walls + 4)) (walls) and $((things + 4)) (things), row 3 column 4: standing hounds have no defined behaviour" "$work/out.txt" ||
+    fail "the standing hound is not named at line $((things + 4)): $(cat "$work/out.txt")"
+grep -q "broken.txt: lines $((walls + 5)) (walls) and $((things + 5)) (things), row 4 column 7: door turned the wrong way: swap door codes 90 and 91" "$work/out.txt" ||
+    fail "the turned door is not named at line $((walls + 5)) with its fix: $(cat "$work/out.txt")"
+grep -q "warning: .*maps.txt: line [0-9]*: slot 42 was given to filler.txt on line [0-9]*; this line replaces it" "$work/out.txt" ||
+    fail "the second line for slot 42 is not warned about: $(cat "$work/out.txt")"
+
+[ $failures -eq 0 ] && echo "tvkpack map faults: all passed"
+exit $failures
