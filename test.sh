@@ -13,6 +13,10 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$jobs"
 # Unit and headless tests run once each, in a process of their own.
 ctest --test-dir build --output-on-failure -j"$jobs" -E '^script\.'
+# The same tests again, all in one process, so that no test depends on what
+# an earlier one left behind.
+(cd build && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./tarvosk_tests > tests-in-one-process.log 2>&1) ||
+    { tail -n 60 build/tests-in-one-process.log; exit 1; }
 # The real-executable scripts drive a real window in real time: on a busy
 # machine one of them may be retried once, and only they.
 ctest --test-dir build --output-on-failure -R '^script\.' --repeat until-pass:2
@@ -21,10 +25,9 @@ echo "== build and test with sanitizers"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTVK_SANITIZE=ON -DTVK_BENCH=OFF > /dev/null
 cmake --build build-sanitize -j"$jobs"
 # The real-executable scripts ran on the build above; here every unit and
-# headless end-to-end test of the library runs under the sanitizers, all in
-# one process, so that no test depends on what an earlier one left behind.
-(cd build-sanitize && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ./tarvosk_tests)
+# headless end-to-end test of the library runs under the sanitizers.
+ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -E '^script\.'
 
 echo "== fuzz targets, ${fuzz_seconds}s each"
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVK_FUZZ=ON > /dev/null

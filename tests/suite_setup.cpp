@@ -1,12 +1,7 @@
-// Settings that hold for the whole suite, so that it gives the same results
-// run as one process as run test by test:
-// - the command-line options are globals that the option tests set at will:
-//   after every test they go back to their defaults, so that no later test
-//   sees a joystick hat or a resolution that an earlier one asked for;
-// - death tests start a fresh run of the test program instead of forking:
-//   once the view's worker threads or the audio thread exist, a forked child
-//   could inherit a lock one of them held (the leak checker of a sanitizer
-//   build then waits for it for ever).
+// The command-line options are globals that the option tests set at will:
+// after every test they go back to their defaults, so that no later test
+// sees a joystick hat or a resolution that an earlier one asked for, and the
+// suite gives the same results run as one process as run test by test.
 #include <gtest/gtest.h>
 
 #include "base/run_options.h"
@@ -18,7 +13,6 @@ class RestoreDefaultOptions : public testing::EmptyTestEventListener {
 };
 
 const bool suiteSetUp = [] {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     testing::UnitTest::GetInstance()->listeners().Append(new RestoreDefaultOptions);
     return true;
 }();

@@ -356,6 +356,9 @@ TEST(Drawing, BarOneRowPastTheBottomIsTrimmed) {
 }
 
 TEST(DrawingDeathTest, OutOfBoundsStopsNamingTheOperation) {
+    // The screen starts the view's worker threads: a forked child could
+    // inherit a lock one of them holds, so each case runs in a fresh process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     TestScreen screen(320, 200);
     static uint8_t picture[16 * 16];
     SDL_Surface* latch = SDL_CreateRGBSurface(0, 8, 8, 8, 0, 0, 0, 0);
