@@ -29,11 +29,12 @@ mkdir -p "$root/fuzz_text_pages" "$root/fuzz_audio_sources" "$root/fuzz_command_
 cp "$source_dir/content/text/helpart.txt" "$root/fuzz_text_pages/helpart"
 cp "$source_dir/content/text/endart.txt" "$root/fuzz_text_pages/endart"
 # The audio-source target's first byte picks the reader: 0 instruments,
-# 1 effects, 2 a song, 3 a WAV image.
+# 1 effects, 2 a song, 3 a WAV image. Of the effects and the song only the
+# head: the lines repeat the same forms.
 audio="$source_dir/content/audio"
 { printf '\000'; cat "$audio/instruments.txt"; } > "$root/fuzz_audio_sources/instruments"
-{ printf '\001'; cat "$audio/effects.txt"; } > "$root/fuzz_audio_sources/effects"
-{ printf '\002'; cat "$audio/songs/song00.txt"; } > "$root/fuzz_audio_sources/song"
+{ printf '\001'; head -n 40 "$audio/effects.txt"; } > "$root/fuzz_audio_sources/effects"
+{ printf '\002'; head -n 80 "$audio/songs/song00.txt"; } > "$root/fuzz_audio_sources/song"
 { printf '\003'; cat "$audio/digitized/06.wav"; } > "$root/fuzz_audio_sources/wave"
 # Command lines, one word a line.
 printf -- '--windowed\n--res\n640\n400\n--samplerate\n22050\n' > "$root/fuzz_command_line/window"
