@@ -12,14 +12,14 @@ writer="${3:-}"
 source_dir="$(cd "$(dirname "$0")/.." && pwd)"
 mkdir -p "$root/fuzz_page_file" "$root/fuzz_map_archive" "$root/fuzz_huffman" \
     "$root/fuzz_graphics_archive" "$root/fuzz_audio_archive"
-# The whole page file, graphics and audio archive only without the seed
-# writer, which writes them cut down to a few pages, chunks and the effects.
+# The whole page file, map, graphics and audio archive only without the seed
+# writer, which writes them cut down to a few pages, maps, chunks and effects.
 [ -n "$writer" ] || cp "$data/vswap.tvk" "$root/fuzz_page_file/vswap"
-cat "$data/maphead.tvk" "$data/gamemaps.tvk" > "$root/fuzz_map_archive/maps"
 # The dictionary, a 16-bit length, then the start of the graphics data.
 { cat "$data/vgadict.tvk"; printf '\020\002'; tail -c +5 "$data/vgagraph.tvk" | head -c 4096; } \
     > "$root/fuzz_huffman/chunk0"
 if [ -z "$writer" ]; then
+    cat "$data/maphead.tvk" "$data/gamemaps.tvk" > "$root/fuzz_map_archive/maps"
     cat "$data/vgadict.tvk" "$data/vgahead.tvk" "$data/vgagraph.tvk" > "$root/fuzz_graphics_archive/graphics"
     head_size=$(wc -c < "$data/audiohed.tvk")
     { printf "\\$(printf '%03o' $((head_size % 256)))\\$(printf '%03o' $((head_size / 256)))"

@@ -3,8 +3,8 @@
 // just after it was set up; and the pieces of the data set that the smaller
 // readers parse, each as large as the reader takes it: the fonts, a few sprite
 // pages, a song and two effects, the first level's planes; and a page file, a
-// graphics archive and an audio archive of the data set cut down to a few
-// pages, a few chunks and its effects.
+// map archive, a graphics archive and an audio archive of the data set cut
+// down to a few pages, one map, a few chunks and its effects.
 // Usage: seed_writer DIRECTORY_WITH_GAMEDATA CORPUS_ROOT
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +80,15 @@ std::string FewGraphicsChunks(DataSet set) {
     return WriteGraphicsFiles(set, dict, head, data, error) ? dict + head + data : std::string();
 }
 
+// The first map; the other slots absent. The map target's input: the
+// header file, then the maps file.
+std::string FirstMap(DataSet set) {
+    for (int slot = 1; slot < MAPCOUNT; slot++) set.maps[slot].present = false;
+    std::string maps;
+    const std::string head = WriteMapHeadFile(set, maps);
+    return head + maps;
+}
+
 // The archive readers take whole files; these are ours with less in them.
 bool WriteSmallArchives(const std::string& root) {
     DataSet set;
@@ -91,6 +100,7 @@ bool WriteSmallArchives(const std::string& root) {
     AddDigitizedSound(pages, DigitizedSoundSamples(set, 0));
     bool written = WriteSeed(root, "fuzz_page_file", "few_pages", WritePageFile(pages));
     written = WriteSeed(root, "fuzz_graphics_archive", "few_chunks", FewGraphicsChunks(set)) && written;
+    written = WriteSeed(root, "fuzz_map_archive", "first_map", FirstMap(set)) && written;
     for (size_t chunk = FIRSTMUSICCHUNK; chunk < set.audioChunks.size(); chunk++) set.audioChunks[chunk].clear();
     std::string head, data;
     WriteAudioFiles(set, head, data);
