@@ -531,7 +531,7 @@ TEST(BmpSources, RejectMalformedFilesWithAReason) {
     };
     const Case cases[] = {
         {"not a BMP", 0, 'X', 0, "not a BMP"},
-        {"compressed", 30, 1, 0, "compressed"},
+        {"compressed", 30, 1, 0, "save it uncompressed, e.g. convert FILE -compress none"},
         {"4 bits per pixel", 28, 4, 0, "bits per pixel"},
         {"zero width", 18, 0, 0, "out of range"},
         {"truncated pixels", 0, 'B', 58, "truncated"},

@@ -1,6 +1,7 @@
 #!/bin/sh
 # pack reports every map fault of a run at once, each with its file and line, and the fix where one
-# is obvious; it refuses what check refuses (a standing hound) and warns about a slot listed twice.
+# is obvious; it refuses what check refuses (a standing hound) and warns about a slot listed twice,
+# a legend character defined twice and a thing code that places nothing.
 set -u
 build=$(cd "$1" && pwd)
 content=$(cd "$(dirname "$0")/../../content" && pwd)
@@ -18,7 +19,7 @@ awk '
     grid != "" { if (row == 3 && grid == "things") $0 = substr($0, 1, 4) "H" substr($0, 6)
                  if (row == 4 && grid == "walls") $0 = substr($0, 1, 7) "-" substr($0, 9)
                  row++ }
-    /^thing h 138$/ { print "thing H 134" }
+    /^thing h 138$/ { print "thing H 134"; print "thing Z 125"; print "tile # 2" }
     { print }' "$content/examples/template_map.txt" > "$map"
 printf '42 broken.txt\n' >> "$work/content/maps/maps.txt"
 
@@ -32,6 +33,15 @@ grep -q "broken.txt: lines $((walls + 5)) (walls) and $((things + 5)) (things), 
     fail "the turned door is not named at line $((walls + 5)) with its fix: $(cat "$work/out.txt")"
 grep -q "warning: .*maps.txt: line [0-9]*: slot 42 was given to filler.txt on line [0-9]*; this line replaces it" "$work/out.txt" ||
     fail "the second line for slot 42 is not warned about: $(cat "$work/out.txt")"
+
+grep -q "warning: .*broken.txt: line [0-9]*: thing code 125 places nothing" "$work/out.txt" ||
+    fail "the unknown thing code is not warned about: $(cat "$work/out.txt")"
+grep -q "warning: .*broken.txt: line [0-9]*: tile character '#' is defined again; this line wins" "$work/out.txt" ||
+    fail "the second legend line for # is not warned about: $(cat "$work/out.txt")"
+
+# Our own content packs without a warning.
+"$build/tvkpack" pack "$content" "$work/ours" > "$work/ours.txt" 2>&1 || fail "pack of our content: $(cat "$work/ours.txt")"
+[ -s "$work/ours.txt" ] && fail "pack of our content printed: $(cat "$work/ours.txt")"
 
 [ $failures -eq 0 ] && echo "tvkpack map faults: all passed"
 exit $failures

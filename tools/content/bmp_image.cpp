@@ -71,7 +71,7 @@ bool ReadLayout(const uint8_t* data, size_t size, BmpLayout& layout, std::string
     uint32_t compression = ReadLe(data + 30, 4);
     layout.colorsUsed = ReadLe(data + 46, 4);
     if (compression != 0 && !(compression == 3 && layout.bitsPerPixel == 32)) {
-        error = "compressed BMP files are not supported (save uncompressed)";
+        error = "compressed BMP files are not supported: save it uncompressed, e.g. convert FILE -compress none FILE.bmp, or as PNG";
         return false;
     }
     if (layout.bitsPerPixel != 8 && layout.bitsPerPixel != 24 && layout.bitsPerPixel != 32) {

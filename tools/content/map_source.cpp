@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "world/level_setup.h"
+
 namespace {
 
 constexpr int CODE_FIRST_DOOR = 90, CODE_LAST_DOOR = 101;
@@ -27,7 +29,16 @@ bool ParseNumber(const std::string& word, long low, long high, long& value) {
 
 std::string LineError(int line, const std::string& message) { return "line " + std::to_string(line) + ": " + message; }
 
-bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, MapData& map, std::string& error) {
+// Whether a plane-1 code is one the game places or reads: a start, a static, a turn arrow, the
+// push-wall or exit marker, or an actor.
+bool KnownThingCode(uint16_t code) {
+    return (code >= PLAYERSTART_FIRSTCODE && code < PLAYERSTART_FIRSTCODE + 4) ||
+           (code >= STATIC_FIRSTCODE && code < STATIC_FIRSTCODE + STATIC_TABLE_ROWS) ||
+           (code >= PATH_FIRSTMARKER && code <= EXIT_MARKER) || CodePlacesActor(code);
+}
+
+bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, MapData& map, std::string& error,
+                     std::vector<std::string>& warnings) {
     std::istringstream words(line);
     std::string keyword;
     words >> keyword;
@@ -59,6 +70,8 @@ bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, Ma
             error = LineError(lineNumber, "expected 'tile <char> <code> [<floor page> <ceiling page>]'");
             return false;
         }
+        if (legend.tileDefined[c])
+            warnings.push_back(LineError(lineNumber, "tile character '" + symbol + "' is defined again; this line wins"));
         legend.tileDefined[c] = true;
         legend.tileCode[c] = static_cast<uint16_t>(code);
         legend.tileSurface[c] = static_cast<uint16_t>((ceiling << 8) | floor);
@@ -68,6 +81,11 @@ bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, Ma
         error = LineError(lineNumber, "expected 'thing <char> <code>'");
         return false;
     }
+    if (legend.thingDefined[c])
+        warnings.push_back(LineError(lineNumber, "thing character '" + symbol + "' is defined again; this line wins"));
+    if (code != 0 && !KnownThingCode(static_cast<uint16_t>(code)))
+        warnings.push_back(LineError(lineNumber, "thing code " + std::to_string(code) +
+                                                     " places nothing (see tvkpack codes)"));
     legend.thingDefined[c] = true;
     legend.thingCode[c] = static_cast<uint16_t>(code);
     return true;
@@ -232,7 +250,7 @@ bool CheckThing(const MapData& map, int x, int y, int& starts, std::string& erro
 
 }  // namespace
 
-bool ParseMapSource(const std::string& text, MapData& map, std::string& error, MapSourceLines* lines) {
+bool ParseMapSource(const std::string& text, MapData& map, std::string& error, MapSourceNotes* lines) {
     map = EmptyMap();
     map.present = true;
     Legend legend;
@@ -270,7 +288,9 @@ bool ParseMapSource(const std::string& text, MapData& map, std::string& error, M
             error = LineError(lineNumber, "legend lines must come before the grids");
             return false;
         }
-        if (!ParseLegendLine(line, lineNumber, legend, map, error)) return false;
+        std::vector<std::string> warnings;
+        if (!ParseLegendLine(line, lineNumber, legend, map, error, warnings)) return false;
+        if (lines) lines->warnings.insert(lines->warnings.end(), warnings.begin(), warnings.end());
     }
     if (wallRows < 0) {
         error = "no 'walls' grid";

@@ -15,12 +15,14 @@
 
 constexpr int MAPSIDE = 64;
 
-// Where the grids start: the lines of the "walls" and "things" headers (0: none), so row y of a
-// grid is the line header + 1 + y.
-struct MapSourceLines {
+// What the parse notes besides the planes: the lines of the "walls" and "things" headers (0:
+// none), so row y of a grid is the line header + 1 + y, and warnings about legend lines that pack
+// accepts but that are likely slips (a character defined twice, a plane-1 code that places nothing).
+struct MapSourceNotes {
     int walls = 0, things = 0;
+    std::vector<std::string> warnings;
 };
-bool ParseMapSource(const std::string& text, MapData& map, std::string& error, MapSourceLines* lines = nullptr);
+bool ParseMapSource(const std::string& text, MapData& map, std::string& error, MapSourceNotes* lines = nullptr);
 
 // The rules the game relies on (one player start, closed border, door surroundings, objects on
 // floor, clear exit corridor, valid floor/ceiling pages below pageLimit); false names the first fault.

@@ -145,7 +145,7 @@ bool CompileFonts(const std::string& dir, DataSet& set, std::string& error) {
 
 // The faults of check's map rules for the map in slot, each with its file and the lines of its
 // tile's rows in both grids; lines already reported (a file in several slots) are left out.
-void AddMapRuleFaults(const DataSet& set, int slot, const std::string& path, const MapSourceLines& lines,
+void AddMapRuleFaults(const DataSet& set, int slot, const std::string& path, const MapSourceNotes& lines,
                       std::vector<std::string>& faults) {
     for (const DataFault& fault : CheckMapInSlot(set, slot)) {
         std::string line = path + ": ";
@@ -177,8 +177,11 @@ bool CompileMaps(const std::string& dir, DataSet& set, std::string& error) {
         set.maps[slot] = MapData{};
         if (slotFiles[slot].empty()) continue;
         std::string path = dir + "/" + slotFiles[slot], text, fault;
-        MapSourceLines lines;
+        MapSourceNotes lines;
         const bool parsed = ReadSourceFile(path, text, fault) && ParseMapSource(text, set.maps[slot], fault, &lines);
+        for (const std::string& warning : lines.warnings)
+            if (slot == 0 || slotFiles[slot - 1] != slotFiles[slot])
+                std::fprintf(stderr, "tvkpack: warning: %s: %s\n", path.c_str(), warning.c_str());
         if (!parsed || !CheckMapRules(set.maps[slot], static_cast<int>(set.wallPages.size()), fault)) {
             fault = fault.rfind(path, 0) == 0 ? fault : path + ": " + fault;
             if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(fault);
