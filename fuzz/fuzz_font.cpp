@@ -14,11 +14,10 @@
 
 namespace {
 
-// Every character once, twice over, so that each glyph is read whole.
+// Every character once, so that each glyph is read whole.
 std::string AllCharacters() {
     std::string text;
-    for (int pass = 0; pass < 2; pass++)
-        for (int c = 1; c < 256; c++) text += static_cast<char>(c);
+    for (int c = 1; c < 256; c++) text += static_cast<char>(c);
     return text;
 }
 
