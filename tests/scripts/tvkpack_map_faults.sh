@@ -12,11 +12,13 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cp -r "$content" "$work/content"
 map="$work/content/maps/broken.txt"
-# The template with a standing hound at (4,3) and its first door (7,4) turned the wrong way.
+# The template with a standing hound at (4,3), a clip in the wall at (5,1) and its first door (7,4)
+# turned the wrong way.
 awk '
     /^walls$/ { grid = "walls"; row = -1 }
     /^things$/ { grid = "things"; row = -1 }
     grid != "" { if (row == 3 && grid == "things") $0 = substr($0, 1, 4) "H" substr($0, 6)
+                 if (row == 1 && grid == "things") $0 = substr($0, 1, 5) "C" substr($0, 7)
                  if (row == 4 && grid == "walls") $0 = substr($0, 1, 7) "-" substr($0, 9)
                  row++ }
     /^thing h 138$/ { print "thing H 134"; print "thing Z 125"; print "tile # 2" }
@@ -38,6 +40,9 @@ grep -q "warning: .*broken.txt: line [0-9]*: thing code 125 places nothing" "$wo
     fail "the unknown thing code is not warned about: $(cat "$work/out.txt")"
 grep -q "warning: .*broken.txt: line [0-9]*: tile character '#' is defined again; this line wins" "$work/out.txt" ||
     fail "the second legend line for # is not warned about: $(cat "$work/out.txt")"
+
+grep -q "broken.txt: lines $((walls + 2)) (walls) and $((things + 2)) (things), row 1 column 5: object 49 at (5,1) is not on a floor tile" "$work/out.txt" ||
+    fail "pack's own rule fault has no lines: $(cat "$work/out.txt")"
 
 # Our own content packs without a warning.
 "$build/tvkpack" pack "$content" "$work/ours" > "$work/ours.txt" 2>&1 || fail "pack of our content: $(cat "$work/ours.txt")"

@@ -309,28 +309,33 @@ bool ParseMapSource(const std::string& text, MapData& map, std::string& error, M
     return true;
 }
 
-bool CheckMapRules(const MapData& map, int pageLimit, std::string& error) {
+std::vector<DataFault> MapRuleFaults(const MapData& map, int pageLimit) {
+    std::vector<DataFault> faults;
+    auto add = [&faults](const std::string& what, int x = -1, int y = -1) { faults.push_back({"", "", what, x, y}); };
     int starts = 0;
     for (int y = 0; y < MAPSIDE; ++y)
         for (int x = 0; x < MAPSIDE; ++x) {
-            if (!CheckTile(map, x, y, error) || !CheckThing(map, x, y, starts, error)) return false;
+            std::string fault;
+            if (!CheckTile(map, x, y, fault)) add(fault, x, y);
+            if (!CheckThing(map, x, y, starts, fault)) add(fault, x, y);
             uint16_t surface = Code(map, 2, x, y);
-            if ((surface & 0xFF) >= pageLimit || (surface >> 8) >= pageLimit) {
-                error = "tile " + At(x, y) + " names a floor or ceiling page beyond the textures";
-                return false;
-            }
+            for (int page : {surface & 0xFF, surface >> 8})
+                if (page >= pageLimit)
+                    add("tile " + At(x, y) + " names floor or ceiling page " + std::to_string(page) +
+                            ", beyond the " + std::to_string(pageLimit) + " texture pages",
+                        x, y);
         }
-    if (starts != 1) {
-        error = "map has " + std::to_string(starts) + " player starts (needs exactly 1)";
-        return false;
-    }
+    if (starts != 1) add("map has " + std::to_string(starts) + " player starts (needs exactly 1)");
     int doors = 0;
     for (uint16_t code : map.planes[0]) doors += IsDoor(code) ? 1 : 0;
-    if (doors > 64) {
-        error = "map has " + std::to_string(doors) + " doors (at most 64)";
-        return false;
-    }
-    return true;
+    if (doors > 64) add("map has " + std::to_string(doors) + " doors (at most 64)");
+    return faults;
+}
+
+bool CheckMapRules(const MapData& map, int pageLimit, std::string& error) {
+    const std::vector<DataFault> faults = MapRuleFaults(map, pageLimit);
+    if (!faults.empty()) error = faults.front().what;
+    return faults.empty();
 }
 
 bool ParseMapList(const std::string& text, std::string (&slotFiles)[MAPCOUNT], std::string& error,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_check.h"
 #include "data/data_set.h"
 
 constexpr int MAPSIDE = 64;
@@ -27,6 +28,8 @@ bool ParseMapSource(const std::string& text, MapData& map, std::string& error, M
 // The rules the game relies on (one player start, closed border, door surroundings, objects on
 // floor, clear exit corridor, valid floor/ceiling pages below pageLimit); false names the first fault.
 bool CheckMapRules(const MapData& map, int pageLimit, std::string& error);
+// The same rules, every fault of the map, with its tile where it has one.
+std::vector<DataFault> MapRuleFaults(const MapData& map, int pageLimit);
 
 // Slot list "maps.txt": lines "<slot> <file>" or "<first>-<last> <file>"; fills slotFiles[slot].
 // A slot listed twice takes the later line; with warnings, each such slot is named there.

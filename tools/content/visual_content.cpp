@@ -147,7 +147,9 @@ bool CompileFonts(const std::string& dir, DataSet& set, std::string& error) {
 // tile's rows in both grids; lines already reported (a file in several slots) are left out.
 void AddMapRuleFaults(const DataSet& set, int slot, const std::string& path, const MapSourceNotes& lines,
                       std::vector<std::string>& faults) {
-    for (const DataFault& fault : CheckMapInSlot(set, slot)) {
+    std::vector<DataFault> found = MapRuleFaults(set.maps[slot], static_cast<int>(set.wallPages.size()));
+    for (const DataFault& fault : CheckMapInSlot(set, slot)) found.push_back(fault);
+    for (const DataFault& fault : found) {
         std::string line = path + ": ";
         if (fault.y >= 0) {
             line += "lines " + std::to_string(lines.walls + 1 + fault.y) + " (walls) and " +
@@ -182,10 +184,10 @@ bool CompileMaps(const std::string& dir, DataSet& set, std::string& error) {
         for (const std::string& warning : lines.warnings)
             if (slot == 0 || slotFiles[slot - 1] != slotFiles[slot])
                 std::fprintf(stderr, "tvkpack: warning: %s: %s\n", path.c_str(), warning.c_str());
-        if (!parsed || !CheckMapRules(set.maps[slot], static_cast<int>(set.wallPages.size()), fault)) {
+        if (!parsed) {
             fault = fault.rfind(path, 0) == 0 ? fault : path + ": " + fault;
             if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(fault);
-            if (!parsed) continue;
+            continue;
         }
         AddMapRuleFaults(set, slot, path, lines, faults);
     }
