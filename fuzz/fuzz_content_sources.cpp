@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "content/bmp_image.h"
 #include "content/font_source.h"
@@ -28,12 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 1: {
             MapData map;
-            if (ParseMapSource(text, map, error)) CheckMapRules(map, 134, error);
+            MapSourceNotes notes;
+            if (ParseMapSource(text, map, error, &notes)) MapRuleFaults(map, 134);
             break;
         }
         case 2: {
             std::string slots[MAPCOUNT];
-            ParseMapList(text, slots, error);
+            std::vector<std::string> warnings;
+            ParseMapList(text, slots, error, &warnings);
             break;
         }
         case 3: {

@@ -29,20 +29,17 @@ printf '42 broken.txt\n' >> "$work/content/maps/maps.txt"
 [ $? -eq 1 ] || fail "pack of a broken map should fail"
 walls=$(grep -n '^walls$' "$map" | cut -d: -f1)
 things=$(grep -n '^things$' "$map" | cut -d: -f1)
-grep -q "broken.txt: lines $((walls + 4)) (walls) and $((things + 4)) (things), row 3 column 4: standing hounds have no defined behaviour" "$work/out.txt" ||
-    fail "the standing hound is not named at line $((things + 4)): $(cat "$work/out.txt")"
-grep -q "broken.txt: lines $((walls + 5)) (walls) and $((things + 5)) (things), row 4 column 7: door turned the wrong way: swap door codes 90 and 91" "$work/out.txt" ||
-    fail "the turned door is not named at line $((walls + 5)) with its fix: $(cat "$work/out.txt")"
-grep -q "warning: .*maps.txt: line [0-9]*: slot 42 was given to filler.txt on line [0-9]*; this line replaces it" "$work/out.txt" ||
-    fail "the second line for slot 42 is not warned about: $(cat "$work/out.txt")"
-
-grep -q "warning: .*broken.txt: line [0-9]*: thing code 125 places nothing" "$work/out.txt" ||
-    fail "the unknown thing code is not warned about: $(cat "$work/out.txt")"
-grep -q "warning: .*broken.txt: line [0-9]*: tile character '#' is defined again; this line wins" "$work/out.txt" ||
-    fail "the second legend line for # is not warned about: $(cat "$work/out.txt")"
-
-grep -q "broken.txt: lines $((walls + 2)) (walls) and $((things + 2)) (things), row 1 column 5: object 49 at (5,1) is not on a floor tile" "$work/out.txt" ||
-    fail "pack's own rule fault has no lines: $(cat "$work/out.txt")"
+# Each expected line of the output, as a grep pattern.
+while read -r expected; do
+    grep -q "$expected" "$work/out.txt" || fail "no line matching $expected in: $(cat "$work/out.txt")"
+done << EXPECTED
+broken.txt: lines $((walls + 4)) (walls) and $((things + 4)) (things), row 3 column 4: standing hounds have no defined behaviour
+broken.txt: lines $((walls + 5)) (walls) and $((things + 5)) (things), row 4 column 7: door turned the wrong way: swap door codes 90 and 91
+broken.txt: lines $((walls + 2)) (walls) and $((things + 2)) (things), row 1 column 5: object 49 at (5,1) is not on a floor tile
+warning: .*maps.txt: line [0-9]*: slot 42 was given to filler.txt on line [0-9]*; this line replaces it
+warning: .*broken.txt: line [0-9]*: thing code 125 places nothing
+warning: .*broken.txt: line [0-9]*: tile character '#' is defined again; this line wins
+EXPECTED
 
 # Our own content packs without a warning.
 "$build/tvkpack" pack "$content" "$work/ours" > "$work/ours.txt" 2>&1 || fail "pack of our content: $(cat "$work/ours.txt")"
