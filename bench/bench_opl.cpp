@@ -56,8 +56,8 @@ void BM_NineVoicesOneMinute(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.counters["times_real_time"] = benchmark::Counter(
-        static_cast<double>(ticks) * TICKFRAMES / RATE, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["times_real_time"] = benchmark::Counter(static_cast<double>(ticks) * TICKFRAMES / RATE,
+                                                           benchmark::Counter::kIsIterationInvariantRate);
     OPL_Shutdown();
 }
 BENCHMARK(BM_NineVoicesOneMinute)->Unit(benchmark::kMillisecond);
@@ -72,8 +72,8 @@ void BM_BaselineFillOneMinute(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(buffer.data());
     }
-    state.counters["times_real_time"] = benchmark::Counter(
-        static_cast<double>(ticks) * TICKFRAMES / RATE, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["times_real_time"] = benchmark::Counter(static_cast<double>(ticks) * TICKFRAMES / RATE,
+                                                           benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_BaselineFillOneMinute)->Unit(benchmark::kMillisecond);
 

@@ -77,8 +77,7 @@ int BarY(int i) { return (i / 159 * 8) % 792; }
 void BM_CheckedBars(benchmark::State& state) {
     BenchScreen screen(1280, 800);
     for (auto _ : state) {
-        for (int i = 0; i < BARS; i++)
-            VL_BarScaledCoord(BarX(i), BarY(i), BARSIZE, BARSIZE, static_cast<uint8_t>(i));
+        for (int i = 0; i < BARS; i++) VL_BarScaledCoord(BarX(i), BarY(i), BARSIZE, BARSIZE, static_cast<uint8_t>(i));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * BARS);
@@ -92,7 +91,8 @@ void BM_UncheckedBars(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < BARS; i++) {
             uint8_t* corner = pixels + BarY(i) * bufferStride + BarX(i);
-            for (int row = 0; row < size; row++) std::memset(corner + row * bufferStride, static_cast<uint8_t>(i), size);
+            for (int row = 0; row < size; row++)
+                std::memset(corner + row * bufferStride, static_cast<uint8_t>(i), size);
         }
         benchmark::ClobberMemory();
     }

@@ -14,24 +14,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<FmInstrument> instruments;
     ParseInstruments("tone 21 31 3F 00 F0 F0 0F 0F 00 00 00\n", instruments, error);
     switch (data[0] % 4) {
-    case 0:
-        ParseInstruments(text, instruments, error);
-        break;
-    case 1: {
-        std::vector<ByteVector> chunks;
-        CompileEffects(text, instruments, chunks, error);
-        break;
-    }
-    case 2: {
-        ByteVector chunk;
-        CompileSong(text, instruments, chunk, error);
-        break;
-    }
-    default: {
-        ByteVector samples;
-        ReadDigitizedWave(text, samples, error);
-        break;
-    }
+        case 0: ParseInstruments(text, instruments, error); break;
+        case 1: {
+            std::vector<ByteVector> chunks;
+            CompileEffects(text, instruments, chunks, error);
+            break;
+        }
+        case 2: {
+            ByteVector chunk;
+            CompileSong(text, instruments, chunk, error);
+            break;
+        }
+        default: {
+            ByteVector samples;
+            ReadDigitizedWave(text, samples, error);
+            break;
+        }
     }
     return 0;
 }

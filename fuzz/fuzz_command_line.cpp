@@ -17,8 +17,8 @@ bool OptionsInRange() {
     return sampleRate >= 1000 && sampleRate <= 192000 && audioBufferSize >= 1 && audioBufferSize <= 65536 &&
            screenWidth > 0 && screenWidth % 320 == 0 && factor <= 24 &&
            (screenHeight == factor * 200 || screenHeight == factor * 240) && extraVblCount >= 0 &&
-           extraVblCount <= 100 && (colorDepth == -1 || colorDepth == 8 || colorDepth == 16 || colorDepth == 24 ||
-                                    colorDepth == 32) &&
+           extraVblCount <= 100 &&
+           (colorDepth == -1 || colorDepth == 8 || colorDepth == 16 || colorDepth == 24 || colorDepth == 32) &&
            dirLength > 0 && dirLength < sizeof configDirectory;
 }
 

@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < MAPHEADBYTES) return 0;
     const char* bytes = reinterpret_cast<const char*>(data);
     DataSet set;
-    ReadMapFiles(std::string(bytes, MAPHEADBYTES), std::string(bytes + MAPHEADBYTES, size - MAPHEADBYTES), set,
-                 error);
+    ReadMapFiles(std::string(bytes, MAPHEADBYTES), std::string(bytes + MAPHEADBYTES, size - MAPHEADBYTES), set, error);
     return 0;
 }

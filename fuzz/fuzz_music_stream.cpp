@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)started;
     std::vector<uint8_t> chunk(data, data + size);  // exactly the input, so overreads are caught
     int length = size >= 2 ? (chunk[0] | (chunk[1] << 8)) : 0;
-    int events = length ? (length <= static_cast<int>(size) - 2 ? length : static_cast<int>(size) - 2)
-                        : static_cast<int>(size);
+    int events =
+        length ? (length <= static_cast<int>(size) - 2 ? length : static_cast<int>(size) - 2) : static_cast<int>(size);
     std::vector<int16_t> out(2 * 64);
     if (events / 2 > 0) {
         SD_StartMusicData(chunk.data(), static_cast<int>(size), 0);

@@ -15,7 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> column(static_cast<size_t>(sceneHeight));
     const int32_t scales[][2] = {{1, 47}, {32, 16}, {64, -40}, {150, -100}};
     for (int i = page.first; i <= page.last; i++)
-        for (const auto& scale : scales)
-            DrawSpritePosts(page, i, column.data(), 1, scale[0], scale[1], nullptr);
+        for (const auto& scale : scales) DrawSpritePosts(page, i, column.data(), 1, scale[0], scale[1], nullptr);
     return 0;
 }

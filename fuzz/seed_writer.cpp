@@ -54,9 +54,10 @@ bool WriteDataPieces(const std::string& root) {
     }
     for (int sprite : {0, 1, PM_SpriteCount() / 2, PM_SpriteCount() - 1}) {
         const std::string name = "sprite" + std::to_string(sprite);
-        written = WriteSeed(root, "fuzz_sprite_page", name.c_str(),
-                            Bytes(PM_GetSpritePage(sprite), static_cast<size_t>(PM_GetPageSize(PMSpriteStart + sprite)))) &&
-                  written;
+        written =
+            WriteSeed(root, "fuzz_sprite_page", name.c_str(),
+                      Bytes(PM_GetSpritePage(sprite), static_cast<size_t>(PM_GetPageSize(PMSpriteStart + sprite)))) &&
+            written;
     }
     written = WriteSeed(root, "fuzz_music_stream", "song", AudioChunk(FIRSTMUSICCHUNK)) && written;
     written = WriteSeed(root, "fuzz_music_stream", "adlib_effect", AudioChunk(FIRSTADLIBEFFECTCHUNK)) && written;
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
     BuildTrigTables();
     uint8_t config[CONFIG_FILE_SIZE];
     EncodeConfiguration(CurrentConfiguration(), config);
-    bool written = WriteSeed(root, "fuzz_config", "config", std::string(reinterpret_cast<char*>(config), sizeof config));
+    bool written =
+        WriteSeed(root, "fuzz_config", "config", std::string(reinterpret_cast<char*>(config), sizeof config));
     SetupNewGame(1, 0);
     newGameRequested = false;
     SetupLevel();

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/record_bytes.h"
 #include "data/audio_archive.h"
 #include "data/graphics_archive.h"
 #include "data/page_file.h"
 #include "shell/options.h"
-#include "base/record_bytes.h"
 #include "shell/startup.h"
 
 namespace {
@@ -28,8 +28,8 @@ MapData PatternMap(int seed, const char* name) {
     MapData map = EmptyMap();
     for (int plane = 0; plane < MAPPLANES; plane++)
         for (int i = 0; i < MAPPLANEWORDS; i++)
-            map.planes[plane][i] = static_cast<uint16_t>(plane == 0 ? (i / 64 + seed) % 5 + 1
-                                                                    : (i * (seed + 7) + plane) % 97);
+            map.planes[plane][i] =
+                static_cast<uint16_t>(plane == 0 ? (i / 64 + seed) % 5 + 1 : (i * (seed + 7) + plane) % 97);
     SetMapName(map, name);
     return map;
 }
@@ -112,6 +112,4 @@ void GamedataDirectory::Overwrite(const std::string& base, const std::string& by
     ASSERT_TRUE(ReplaceFileContents(Path(base).c_str(), bytes));
 }
 
-std::string GamedataDirectory::Path(const std::string& base) const {
-    return root + "/gamedata/" + base + ".tvk";
-}
+std::string GamedataDirectory::Path(const std::string& base) const { return root + "/gamedata/" + base + ".tvk"; }

@@ -16,7 +16,7 @@ DataSet SmallDataSet();
 void BandSpriteCell(uint8_t* texels, bool* opaque, int shift);
 
 class GamedataDirectory : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     // Writes the set into gamedata/ of the scratch directory.
@@ -31,10 +31,10 @@ protected:
 
 // Runs a statement whose QuitProgram message should reach the death-test
 // matcher, which reads standard error.
-#define EXPECT_FATAL(statement, pattern)                                       \
-    EXPECT_EXIT(                                                               \
-        {                                                                      \
-            dup2(2, 1);                                                        \
-            statement;                                                         \
-        },                                                                     \
+#define EXPECT_FATAL(statement, pattern) \
+    EXPECT_EXIT(                         \
+        {                                \
+            dup2(2, 1);                  \
+            statement;                   \
+        },                               \
         ::testing::ExitedWithCode(1), pattern)

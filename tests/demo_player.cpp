@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "input/input.h"
-#include "shell/options.h"
 #include "frontend/saved_games.h"
+#include "input/input.h"
+#include "shell/game_loop.h"
+#include "shell/options.h"
+#include "shell/play_loop.h"
 #include "shell/startup.h"
 #include "video/screen.h"
 #include "world/level_setup.h"
-#include "shell/play_loop.h"
-#include "shell/game_loop.h"
 #include "world/status_bar.h"
 
 namespace {
@@ -107,13 +107,16 @@ bool PlayDemoInChild(const std::vector<uint8_t>& image, DemoOutcome& outcome, st
     const std::string command = "DEMOPLAYER_THREADS=" + std::to_string(threads) + " DEMOPLAYER_IN='" + in +
                                 "' DEMOPLAYER_OUT='" + out + "' '" + self +
                                 "' --gtest_also_run_disabled_tests"
-                                " --gtest_filter=DemoPlayerChild.DISABLED_Replay > '" + directory + "/log' 2>&1";
+                                " --gtest_filter=DemoPlayerChild.DISABLED_Replay > '" +
+                                directory + "/log' 2>&1";
     const int status = std::system(command.c_str());
     file = std::fopen(out.c_str(), "rb");
     const bool read = file && std::fread(&outcome, sizeof outcome, 1, file) == 1;
     if (file) std::fclose(file);
-    if (!read) error = "the replay did not finish (status " + std::to_string(status) + ", see " + directory + "/log)";
-    else std::system(("rm -rf '" + directory + "'").c_str());
+    if (!read)
+        error = "the replay did not finish (status " + std::to_string(status) + ", see " + directory + "/log)";
+    else
+        std::system(("rm -rf '" + directory + "'").c_str());
     return read;
 }
 

@@ -49,7 +49,8 @@ DataSet PanelSet(const uint16_t* const planes[MAPPLANES]) {
     }
     MapData map = EmptyMap();
     map.present = true;
-    for (int plane = 0; plane < MAPPLANES; plane++) map.planes[plane].assign(planes[plane], planes[plane] + MAPPLANEWORDS);
+    for (int plane = 0; plane < MAPPLANES; plane++)
+        map.planes[plane].assign(planes[plane], planes[plane] + MAPPLANEWORDS);
     SetMapName(map, "Test level");
     set.maps[0] = map;
     return set;
@@ -96,8 +97,7 @@ static void PushKey(SDL_Keycode key, bool down) {
 }
 
 static bool SleepUnlessStopped(const std::atomic<bool>& stop, int ms) {
-    for (int waited = 0; waited < ms && !stop; waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int waited = 0; waited < ms && !stop; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return !stop;
 }
 

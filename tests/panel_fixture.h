@@ -34,11 +34,11 @@ struct KeyPress {
 // Presses the keys in order on its own thread; repeats `repeatKey` every
 // 150 ms after the list until stopped (0: nothing more).
 class KeyFeeder {
-public:
+  public:
     explicit KeyFeeder(std::vector<KeyPress> keys, SDL_Keycode repeatKey = 0);
     ~KeyFeeder();
 
-private:
+  private:
     void Run();
     std::vector<KeyPress> keys;
     SDL_Keycode repeatKey;

@@ -11,10 +11,10 @@
 #include "data/page_file.h"
 #include "frontend/saved_games.h"
 #include "shell/startup.h"
-#include "world/status_bar.h"
 #include "video/pictures.h"
 #include "view/projection.h"
 #include "world/level_setup.h"
+#include "world/status_bar.h"
 
 namespace {
 
@@ -25,12 +25,11 @@ struct Legend {
 
 constexpr uint16_t AREA1 = 108;
 constexpr Legend legend[] = {
-    {'#', 1, 0},       {'.', AREA1, 0},   {',', 109, 0},      {'o', 107, 0},     {'E', 21, 0},
-    {'P', 1, 98},      {'|', 90, 0},      {'-', 91, 0},       {'L', 92, 0},      {'^', AREA1, 19},
-    {'>', AREA1, 20},  {'v', AREA1, 21},  {'<', AREA1, 22},   {'x', AREA1, 99},  {'s', AREA1, 108},
-    {'b', AREA1, 61},  {'f', AREA1, 29},  {'m', AREA1, 48},   {'k', AREA1, 43},  {'t', AREA1, 52},
-    {'T', AREA1, 55},  {'c', AREA1, 49},  {'r', AREA1, 50},   {'g', AREA1, 51},  {'M', AREA1, 47},
-    {'h', AREA1, 56},   {'e', AREA1, 126}, {'K', AREA1, 44},   {'S', 94, 0},      {'C', AREA1, 24},
+    {'#', 1, 0},       {'.', AREA1, 0},  {',', 109, 0},     {'o', 107, 0},    {'E', 21, 0},     {'P', 1, 98},
+    {'|', 90, 0},      {'-', 91, 0},     {'L', 92, 0},      {'^', AREA1, 19}, {'>', AREA1, 20}, {'v', AREA1, 21},
+    {'<', AREA1, 22},  {'x', AREA1, 99}, {'s', AREA1, 108}, {'b', AREA1, 61}, {'f', AREA1, 29}, {'m', AREA1, 48},
+    {'k', AREA1, 43},  {'t', AREA1, 52}, {'T', AREA1, 55},  {'c', AREA1, 49}, {'r', AREA1, 50}, {'g', AREA1, 51},
+    {'M', AREA1, 47},  {'h', AREA1, 56}, {'e', AREA1, 126}, {'K', AREA1, 44}, {'S', 94, 0},     {'C', AREA1, 24},
     {'W', AREA1, 214},
 };
 

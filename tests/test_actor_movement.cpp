@@ -16,7 +16,7 @@ constexpr uint16_t BLOCKING_STATIC = 24;
 constexpr uint16_t CORPSE = 124;
 
 class Movement : public WorldPlayFixture {
-protected:
+  protected:
     // A standing sentry at (x, y), facing east.
     Actor* SentryAt(int x, int y) {
         Object(x, y, SENTRY_STANDING_EAST);
@@ -145,17 +145,15 @@ TEST_F(Movement, HoundNeverOpensDoors) {
 
 TEST_F(Movement, CloseEnemiesSeeThePlayerWhateverTheirHeading) {
     struct Case {
-        Fixed16 offsetX;   // player minus sentry, along x
+        Fixed16 offsetX;  // player minus sentry, along x
         MoveDir heading;
         bool sees;
     } cases[] = {
         {-0x16666, MD_EAST, true},   // 1.4 tiles behind
         {-0x18000, MD_EAST, false},  // 1.5 tiles behind
         {0x18000, MD_EAST, true},    // 1.5 tiles ahead
-        {-0x30000, MD_WEST, true},
-        {-0x30000, MD_NONE, true},
-        {-0x30000, MD_NORTHEAST, false},
-        {-0x30000, MD_SOUTHWEST, true},
+        {-0x30000, MD_WEST, true},       {-0x30000, MD_NONE, true},
+        {-0x30000, MD_NORTHEAST, false}, {-0x30000, MD_SOUTHWEST, true},
     };
     Actor* sentry = SentryAt(20, 20);
     for (const Case& c : cases) {
@@ -229,10 +227,10 @@ TEST_F(Movement, NoticingSetsSpeedAndChaseByKind) {
         uint16_t code;
         int chase;
         int32_t speed;
-    } cases[] = {{108, ST_SENTRY_CHASE, 1536}, {116, ST_CAPTAIN_CHASE, 2560}, {126, ST_ELITE_CHASE, 2048},
-                 {138, ST_HOUND_CHASE, 3000}, {216, ST_BRUTE_CHASE, 1536}, {214, ST_WARDEN_CHASE, 1536},
-                 {197, ST_WARDEN2_CHASE, 1536}, {196, ST_DARTER_CHASE, 1536}, {160, ST_DECOY_CHASE, 1536},
-                 {178, ST_ARMORED_CHASE, 1536}, {215, ST_BOMBER_CHASE, 1536}, {179, ST_GUNNER_CHASE, 1536}};
+    } cases[] = {{108, ST_SENTRY_CHASE, 1536},  {116, ST_CAPTAIN_CHASE, 2560}, {126, ST_ELITE_CHASE, 2048},
+                 {138, ST_HOUND_CHASE, 3000},   {216, ST_BRUTE_CHASE, 1536},   {214, ST_WARDEN_CHASE, 1536},
+                 {197, ST_WARDEN2_CHASE, 1536}, {196, ST_DARTER_CHASE, 1536},  {160, ST_DECOY_CHASE, 1536},
+                 {178, ST_ARMORED_CHASE, 1536}, {215, ST_BOMBER_CHASE, 1536},  {179, ST_GUNNER_CHASE, 1536}};
     for (const auto& c : cases) {
         ResetRoom();
         Object(20, 20, c.code);
@@ -285,9 +283,9 @@ TEST_F(Movement, EveryKindScoresAndDropsWhatItsKillGives) {
         int32_t points;
         int drop;
     } cases[] = {
-        {"sentry", 108, 100, 14},  {"captain", 116, 400, 14},     {"brute", 216, 700, 14},
-        {"hound", 138, 200, NONE}, {"warden", 214, 5000, 5},      {"second warden", 197, 5000, 5},
-        {"darter", 196, 5000, 5},  {"decoy", 160, 2000, NONE},    {"armoured boss", 178, 5000, NONE},
+        {"sentry", 108, 100, 14},    {"captain", 116, 400, 14},   {"brute", 216, 700, 14},
+        {"hound", 138, 200, NONE},   {"warden", 214, 5000, 5},    {"second warden", 197, 5000, 5},
+        {"darter", 196, 5000, 5},    {"decoy", 160, 2000, NONE},  {"armoured boss", 178, 5000, NONE},
         {"bomber", 215, 5000, NONE}, {"gunner", 179, 5000, NONE}, {"elite with a rifle", 126, 500, 14},
     };
     for (const Case& c : cases) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <unistd.h>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -27,7 +27,7 @@ const ActorState leadsToLasting = {0, 7, 2, nullptr, nullptr, &lasting};
 const ActorState walkingEast = {0, 8, 0, StepEast, nullptr, &walkingEast};
 
 class ActorPool : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ResetActorPool();
         std::memset(tileOccupant, 0, sizeof tileOccupant);
@@ -94,7 +94,12 @@ TEST_F(ActorPool, FillsToCapacityThenIsFatal) {
     EXPECT_EQ(actorCount, ACTOR_CAPACITY);
     EXPECT_EQ(newActor, &objlist[ACTOR_CAPACITY - 1]);
     EXPECT_FALSE(ActorPoolHasFreeRecord());
-    EXPECT_EXIT({ dup2(2, 1); GetNewActor(); }, ::testing::ExitedWithCode(1), "GetNewActor: No free spots in objlist!");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            GetNewActor();
+        },
+        ::testing::ExitedWithCode(1), "GetNewActor: No free spots in objlist!");
 }
 
 TEST_F(ActorPool, FreedRecordsAreReusedMostRecentFirst) {
@@ -134,7 +139,12 @@ TEST_F(ActorPool, RemovalUnlinksButKeepsTheWayForward) {
 }
 
 TEST_F(ActorPool, RemovingThePlayerIsFatal) {
-    EXPECT_EXIT({ dup2(2, 1); RemoveObj(playerActor); }, ::testing::ExitedWithCode(1), "RemoveObj: Tried to remove the player!");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);
+            RemoveObj(playerActor);
+        },
+        ::testing::ExitedWithCode(1), "RemoveObj: Tried to remove the player!");
 }
 
 TEST_F(ActorPool, SetActorStateTakesTheFullDuration) {
@@ -159,11 +169,9 @@ TEST_F(ActorPool, TicAccountingByFrameLength) {
         const ActorState* state;
         int left;
     } cases[] = {
-        {10, 1, &stateA, 9},
-        {10, 9, &stateA, 1},
-        {10, 10, &stateB, 10},  // exactly run out: the next state at full length
-        {10, 19, &stateB, 1},
-        {10, 30, &stateA, 10},  // A, B and C all run out
+        {10, 1, &stateA, 9},   {10, 9, &stateA, 1},
+        {10, 10, &stateB, 10},                         // exactly run out: the next state at full length
+        {10, 19, &stateB, 1},  {10, 30, &stateA, 10},  // A, B and C all run out
     };
     for (const Case& c : cases) {
         Actor* actor = Spawn(&stateA, 3, 3);

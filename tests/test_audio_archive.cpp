@@ -12,7 +12,7 @@
 namespace {
 
 class AudioArchive : public GamedataDirectory {
-protected:
+  protected:
     void Open(const DataSet& set) {
         Install(set);
         CA_OpenArchives();
@@ -39,8 +39,9 @@ TEST_F(AudioArchive, ChunksLoadWithTheirSizes) {
               set.audioChunks[music]);
     CA_LoadAdLibEffectChunk(FIRSTADLIBEFFECTCHUNK + 4);
     const ByteVector& effect = set.audioChunks[FIRSTADLIBEFFECTCHUNK + 4];
-    EXPECT_EQ(ByteVector(audioChunks[FIRSTADLIBEFFECTCHUNK + 4], audioChunks[FIRSTADLIBEFFECTCHUNK + 4] + effect.size()),
-              effect);
+    EXPECT_EQ(
+        ByteVector(audioChunks[FIRSTADLIBEFFECTCHUNK + 4], audioChunks[FIRSTADLIBEFFECTCHUNK + 4] + effect.size()),
+        effect);
     EXPECT_EQ(CA_LoadAudioChunk(200), 0);
     EXPECT_NE(audioChunks[200], nullptr);
 }

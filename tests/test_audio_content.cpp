@@ -23,8 +23,8 @@ namespace {
 constexpr int RATE = 44100;
 constexpr long NOTEFRAMES = 5 * (RATE / 700);  // one effect step: five ticks
 constexpr long FIRSTSTEP = 4 * (RATE / 700);   // the first tick runs at frame 0, the fifth steps the effect
-constexpr int PUSHWALLDIGI = 15;  // digitized sound of the push-wall
-constexpr double AUDIBLEFLOOR = 300;  // RMS of a step that is heard (about -41 dB below full scale)
+constexpr int PUSHWALLDIGI = 15;               // digitized sound of the push-wall
+constexpr double AUDIBLEFLOOR = 300;           // RMS of a step that is heard (about -41 dB below full scale)
 const int referencedSongs[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 26};
 
 const DataSet& Compiled() {
@@ -44,7 +44,10 @@ struct Rendered {
 };
 
 // Events of a music chunk.
-struct MusicEvent { uint8_t reg, value; uint16_t delay; };
+struct MusicEvent {
+    uint8_t reg, value;
+    uint16_t delay;
+};
 std::vector<MusicEvent> EventsOf(const ByteVector& c) {
     std::vector<MusicEvent> events;
     size_t length = c[0] | (c[1] << 8);
@@ -161,7 +164,8 @@ TEST(AudioContent, EveryAdLibEffectIsHeardForMostOfItsLengthWithoutClipping) {
         int heard = 0;
         for (uint32_t step = 0; step < e.length; ++step)
             heard += Rms(s, FIRSTSTEP + step * NOTEFRAMES, FIRSTSTEP + (step + 1) * NOTEFRAMES) > AUDIBLEFLOOR;
-        EXPECT_GE(2 * heard, static_cast<int>(e.length)) << "sound " << n << ": heard in " << heard << " of " << e.length;
+        EXPECT_GE(2 * heard, static_cast<int>(e.length))
+            << "sound " << n << ": heard in " << heard << " of " << e.length;
         EXPECT_LT(Peak(s), 32767) << "sound " << n;
         EXPECT_FALSE(SD_ALEffectSounding()) << "sound " << n;
     }
@@ -288,9 +292,18 @@ struct EnemyVoice {
     std::vector<int> sounds;
 };
 const EnemyVoice enemyVoices[] = {
-    {"sentry", {0, 12, 13, 34, 35, 40, 41, 42}}, {"elite", {7, 20}},   {"warden", {8, 9}},   {"second warden", {43, 44}},
-    {"boss", {18, 19}},                          {"decoy", {23, 26}},  {"darter", {25, 24}}, {"captain", {27, 28}},
-    {"gunner", {38, 45}},                        {"brute", {17}},      {"bomber", {36}},     {"armoured boss", {33}},
+    {"sentry", {0, 12, 13, 34, 35, 40, 41, 42}},
+    {"elite", {7, 20}},
+    {"warden", {8, 9}},
+    {"second warden", {43, 44}},
+    {"boss", {18, 19}},
+    {"decoy", {23, 26}},
+    {"darter", {25, 24}},
+    {"captain", {27, 28}},
+    {"gunner", {38, 45}},
+    {"brute", {17}},
+    {"bomber", {36}},
+    {"armoured boss", {33}},
 };
 
 TEST(AudioContent, EnemiesSpeakWithPitchContoursConsonantsAndAVoiceOfTheirKind) {
@@ -311,8 +324,10 @@ TEST(AudioContent, EnemiesSpeakWithPitchContoursConsonantsAndAVoiceOfTheirKind) 
             auto peak = std::max_element(voiced.begin(), voiced.end());
             double lowest = *std::min_element(voiced.begin(), voiced.end());
             EXPECT_GE(*peak / lowest, 1.25) << kind.kind << ", digitized sound " << index;
-            EXPECT_TRUE(peak != voiced.begin() && peak != voiced.end() - 1) << kind.kind << ", digitized sound " << index;
-            EXPECT_GE(NoisiestFrame(s, loudest / 10), 0.35) << kind.kind << ", digitized sound " << index << " has no consonant";
+            EXPECT_TRUE(peak != voiced.begin() && peak != voiced.end() - 1)
+                << kind.kind << ", digitized sound " << index;
+            EXPECT_GE(NoisiestFrame(s, loudest / 10), 0.35)
+                << kind.kind << ", digitized sound " << index << " has no consonant";
             pooled.insert(pooled.end(), voiced.begin(), voiced.end());
         }
         std::nth_element(pooled.begin(), pooled.begin() + static_cast<long>(pooled.size() / 2), pooled.end());
@@ -321,8 +336,8 @@ TEST(AudioContent, EnemiesSpeakWithPitchContoursConsonantsAndAVoiceOfTheirKind) 
     std::sort(kindPitches.begin(), kindPitches.end());
     for (size_t i = 1; i < kindPitches.size(); ++i)
         EXPECT_GE(kindPitches[i].first / kindPitches[i - 1].first, 1.05)
-            << kindPitches[i - 1].second << " (" << kindPitches[i - 1].first << " Hz) and " << kindPitches[i].second << " ("
-            << kindPitches[i].first << " Hz) sound alike";
+            << kindPitches[i - 1].second << " (" << kindPitches[i - 1].first << " Hz) and " << kindPitches[i].second
+            << " (" << kindPitches[i].first << " Hz) sound alike";
 }
 
 TEST(AudioContent, SongsLoopSeamlesslyOnVoicesOneToEight) {
@@ -333,7 +348,8 @@ TEST(AudioContent, SongsLoopSeamlesslyOnVoicesOneToEight) {
     for (int song : referencedSongs) {
         const ByteVector& chunk = set.audioChunks[FIRSTMUSICCHUNK + song];
         std::vector<MusicEvent> events = EventsOf(chunk);
-        for (const MusicEvent& e : events) EXPECT_FALSE(WritesVoiceZero(e.reg)) << "song " << song << " writes " << int(e.reg);
+        for (const MusicEvent& e : events)
+            EXPECT_FALSE(WritesVoiceZero(e.reg)) << "song " << song << " writes " << int(e.reg);
         long loop = LoopTicks(events) * (rate / 700);
         EXPECT_GT(loop, 5 * rate) << "song " << song;
         RestartPlayer(rate);
@@ -390,10 +406,14 @@ Groove GrooveOf(int song) {
         std::vector<std::string> w;
         for (std::string word; words >> word && word[0] != '#';) w.push_back(word);
         if (w.empty()) continue;
-        if (inRows) rows.push_back(w);
-        else if (w[0] == "bar") barRows = std::stoul(w[1]);
-        else if (w[0] == "voice") voices.push_back(w[2]);
-        else if (w[0] == "rows") inRows = true;
+        if (inRows)
+            rows.push_back(w);
+        else if (w[0] == "bar")
+            barRows = std::stoul(w[1]);
+        else if (w[0] == "voice")
+            voices.push_back(w[2]);
+        else if (w[0] == "rows")
+            inRows = true;
     }
     if (barRows == 0) return {};
     std::vector<std::string> bassBars, drumBars;
@@ -424,8 +444,10 @@ TEST(AudioContent, NoTwoSongsShareTheirBassOrDrumPattern) {
     }
     for (size_t a = 0; a < grooves.size(); ++a)
         for (size_t b = a + 1; b < grooves.size(); ++b) {
-            EXPECT_NE(grooves[a].bass, grooves[b].bass) << "songs " << referencedSongs[a] << " and " << referencedSongs[b];
-            EXPECT_NE(grooves[a].drums, grooves[b].drums) << "songs " << referencedSongs[a] << " and " << referencedSongs[b];
+            EXPECT_NE(grooves[a].bass, grooves[b].bass)
+                << "songs " << referencedSongs[a] << " and " << referencedSongs[b];
+            EXPECT_NE(grooves[a].drums, grooves[b].drums)
+                << "songs " << referencedSongs[a] << " and " << referencedSongs[b];
         }
 }
 
@@ -441,7 +463,8 @@ TEST(AudioContent, WrittenSourcesCompileToTheSameData) {
     EXPECT_EQ(again.audioChunks, set.audioChunks);
     ASSERT_EQ(again.digiList.size(), set.digiList.size());
     for (size_t i = 0; i < set.digiList.size(); ++i)
-        EXPECT_EQ(DigitizedSoundSamples(again, static_cast<int>(i)), DigitizedSoundSamples(set, static_cast<int>(i))) << i;
+        EXPECT_EQ(DigitizedSoundSamples(again, static_cast<int>(i)), DigitizedSoundSamples(set, static_cast<int>(i)))
+            << i;
     EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
@@ -452,7 +475,10 @@ TEST(AudioSources, ErrorsNameTheLine) {
     EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
     ASSERT_TRUE(ParseInstruments("tone 21 21 3F 00 F0 F0 0F 0F 00 00 00\n", instruments, error)) << error;
     ByteVector chunk;
-    struct Case { const char* text; const char* start; };
+    struct Case {
+        const char* text;
+        const char* start;
+    };
     const Case songs[] = {
         {"tempo 10\nvoice 1 tone\nrows\nC-4\nX-4\n", "line 5:"},
         {"tempo 10\nvoice 9 tone\nrows\nC-4\n", "line 2:"},
@@ -479,8 +505,8 @@ TEST(AudioSources, TrackerSongsBecomeRegisterEvents) {
     std::string error;
     ASSERT_TRUE(ParseInstruments("tone 21 31 3F 00 F0 F0 0F 0F 00 00 00\n", instruments, error));
     ByteVector chunk;
-    ASSERT_TRUE(CompileSong("tempo 50\nvoice 2 tone\nrows\nA-4 # the A above middle C\n---\n===\n", instruments, chunk,
-                            error))
+    ASSERT_TRUE(
+        CompileSong("tempo 50\nvoice 2 tone\nrows\nA-4 # the A above middle C\n---\n===\n", instruments, chunk, error))
         << error;
     std::vector<MusicEvent> e = EventsOf(chunk);
     // Eleven instrument writes for voice 2 (operator cells 2 and 5), the note,

@@ -172,8 +172,8 @@ TEST(ConfigFile, StoredSoundChoicesFallBackToWhatTheMachineHas) {
 // Each entry of the key tables and button maps is checked on its own: one out
 // of range takes that entry's compiled-in default, its neighbours stay.
 TEST(ConfigFile, KeyAndButtonEntriesOutOfRangeTakeTheirDefault) {
-    const int32_t bad[] = {-1, -2, INT_MIN, INT_MAX, 0x110000, SDLK_SCANCODE_MASK | 0xFFFF,
-                           static_cast<int32_t>(0xC0000001u)};
+    const int32_t bad[] = {
+        -1, -2, INT_MIN, INT_MAX, 0x110000, SDLK_SCANCODE_MASK | 0xFFFF, static_cast<int32_t>(0xC0000001u)};
     for (int32_t value : bad) {
         ConfigRecord record = DistinctRecord();
         record.strafeKeys[SK_LEFT] = value;
@@ -274,7 +274,7 @@ TEST(ConfigFile, DefaultsFollowTheHardware) {
 
 // A configuration directory of its own for one test.
 class ConfigFileOnDisk : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/tvk-config-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -77,7 +77,8 @@ TEST_F(ContentArt, NoGlyphFillsItsBox) {
                     }
             int w = right - left + 1, h = bottom - top + 1;
             if (w < 3 || h < 3) continue;
-            EXPECT_LE(static_cast<float>(inked) / (w * h), MAX_SHARE) << "font chunk " << chunk << " character '" << static_cast<char>(c) << "'";
+            EXPECT_LE(static_cast<float>(inked) / (w * h), MAX_SHARE)
+                << "font chunk " << chunk << " character '" << static_cast<char>(c) << "'";
         }
     }
 }
@@ -134,7 +135,8 @@ TEST_F(ContentArt, FloorPagesTileWithoutSeams) {
             return sum / CELL;
         };
         float rowInside = 0, columnInside = 0;
-        for (int j = 0; j + 1 < CELL; ++j) rowInside = std::max(rowInside, rowStep(j)), columnInside = std::max(columnInside, columnStep(j));
+        for (int j = 0; j + 1 < CELL; ++j)
+            rowInside = std::max(rowInside, rowStep(j)), columnInside = std::max(columnInside, columnStep(j));
         EXPECT_LE(rowStep(CELL - 1), rowInside + 2) << "page " << page << " bottom row meets the top row";
         EXPECT_LE(columnStep(CELL - 1), columnInside + 2) << "page " << page << " right column meets the left column";
     }
@@ -161,7 +163,8 @@ int DifferingPixels(const Cell& a, const Cell& b, Box box, int* drawn = nullptr)
             bool inA = a.At(x, y), inB = b.At(x, y);
             if (!inA && !inB) continue;
             ++any;
-            differing += inA != inB || std::fabs(Brightness(a.color[y * CELL + x]) - Brightness(b.color[y * CELL + x])) > 30;
+            differing +=
+                inA != inB || std::fabs(Brightness(a.color[y * CELL + x]) - Brightness(b.color[y * CELL + x])) > 30;
         }
     if (drawn) *drawn = any;
     return differing;
@@ -177,12 +180,17 @@ TEST_F(ContentArt, FrontAndBackViewsDifferAtTheHead) {
         int front;        // view 0; view 4 is front + 4
         float headShare;  // the head's share of the drawn height, from the top
     };
-    for (Kind kind : {Kind{"sentry", 50, 0.2f}, {"elite", 138, 0.2f}, {"brute", 187, 0.2f}, {"captain", 238, 0.2f}, {"hound", 99, 0.45f}}) {
+    for (Kind kind : {Kind{"sentry", 50, 0.2f},
+                      {"elite", 138, 0.2f},
+                      {"brute", 187, 0.2f},
+                      {"captain", 238, 0.2f},
+                      {"hound", 99, 0.45f}}) {
         Cell front = Sprite(kind.front), back = Sprite(kind.front + 4);
         int drawn = 0;
         int differing = DifferingPixels(front, back, Rows({&front, &back}, 0, kind.headShare), &drawn);
         ASSERT_GT(drawn, 0) << kind.name;
-        EXPECT_GE(static_cast<float>(differing) / drawn, 0.3f) << kind.name << ": " << differing << " of " << drawn << " head pixels differ";
+        EXPECT_GE(static_cast<float>(differing) / drawn, 0.3f)
+            << kind.name << ": " << differing << " of " << drawn << " head pixels differ";
     }
 }
 
@@ -194,17 +202,20 @@ TEST_F(ContentArt, ConsecutiveWalkFramesMoveTheLegs) {
         int first, step;  // walk frame f seen from the front is first + f * step
         bool eightViews;
     };
-    const Walker walkers[] = {{"sentry", 58, 8, true},     {"hound", 99, 8, true},     {"elite", 146, 8, true},  {"brute", 195, 8, true},
-                              {"captain", 246, 8, true},  {"warden", 296, 1, false},  {"darter", 307, 1, false}, {"armoured", 334, 1, false},
-                              {"unarmoured", 345, 1, false}, {"bomber", 360, 1, false}, {"second warden", 385, 1, false},
-                              {"gunner", 396, 1, false},  {"runner", 408, 1, false}};
+    const Walker walkers[] = {
+        {"sentry", 58, 8, true},   {"hound", 99, 8, true},           {"elite", 146, 8, true},
+        {"brute", 195, 8, true},   {"captain", 246, 8, true},        {"warden", 296, 1, false},
+        {"darter", 307, 1, false}, {"armoured", 334, 1, false},      {"unarmoured", 345, 1, false},
+        {"bomber", 360, 1, false}, {"second warden", 385, 1, false}, {"gunner", 396, 1, false},
+        {"runner", 408, 1, false}};
     constexpr int MIN_DIFFERING = 40;
     for (const Walker& w : walkers)
         for (int view : w.eightViews ? std::vector<int>{0, 2} : std::vector<int>{0})
             for (int f = 0; f < 4; ++f) {
                 Cell a = Sprite(w.first + f * w.step + view), b = Sprite(w.first + (f + 1) % 4 * w.step + view);
                 int differing = DifferingPixels(a, b, Rows({&a, &b}, 0.55f, 1));
-                EXPECT_GE(differing, MIN_DIFFERING) << w.name << " view " << view << " walk frames " << f << " and " << (f + 1) % 4;
+                EXPECT_GE(differing, MIN_DIFFERING)
+                    << w.name << " view " << view << " walk frames " << f << " and " << (f + 1) % 4;
             }
 }
 
@@ -229,7 +240,8 @@ TEST_F(ContentArt, FiringFramesFlashAtTheMuzzle) {
         for (int i = 0; i < BRIGHTEST; ++i) fx += pixels[i].second % CELL, fy += pixels[i].second / CELL;
         fx /= BRIGHTEST, fy /= BRIGHTEST;
         EXPECT_GE(pixels[BRIGHTEST - 1].first, MIN_BRIGHTNESS) << "sprite " << n << " has no flash";
-        EXPECT_GE(std::hypot(fx - cx, fy - cy), MIN_DISTANCE) << "sprite " << n << ": flash at (" << fx << ", " << fy << "), figure centre (" << cx << ", " << cy << ")";
+        EXPECT_GE(std::hypot(fx - cx, fy - cy), MIN_DISTANCE)
+            << "sprite " << n << ": flash at (" << fx << ", " << fy << "), figure centre (" << cx << ", " << cy << ")";
     }
 }
 
@@ -238,7 +250,8 @@ TEST_F(ContentArt, FiringFramesFlashAtTheMuzzle) {
 TEST_F(ContentArt, BossesOutsizeTheSentry) {
     const int sentry = DrawnPixels(Sprite(50));
     for (int boss : {296, 307, 334, 345, 360, 385, 396})
-        EXPECT_GE(DrawnPixels(Sprite(boss)), 1.3f * sentry) << "boss sprite " << boss << " against the sentry's " << sentry;
+        EXPECT_GE(DrawnPixels(Sprite(boss)), 1.3f * sentry)
+            << "boss sprite " << boss << " against the sentry's " << sentry;
 }
 
 // The player's guns flash when they fire and only then: the firing frames hold a bright star of

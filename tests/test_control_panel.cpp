@@ -15,13 +15,13 @@
 #include "data/graphics_archive.h"
 #include "frontend/control_panel.h"
 #include "frontend/menu_screens.h"
+#include "frontend/saved_games.h"
 #include "input/control_devices.h"
-#include "input/key_names.h"
 #include "input/input.h"
+#include "input/key_names.h"
 #include "panel_fixture.h"
 #include "shell/config_file.h"
 #include "shell/options.h"
-#include "frontend/saved_games.h"
 #include "shell/startup.h"
 #include "video/pictures.h"
 #include "video/screen.h"
@@ -30,8 +30,8 @@
 #include "view/frame.h"
 #include "view/projection.h"
 #include "world/control_config.h"
-#include "world/palette_flashes.h"
 #include "world/level_setup.h"
+#include "world/palette_flashes.h"
 #include "world/status_bar.h"
 #include "world/world_model.h"
 
@@ -40,7 +40,7 @@ namespace {
 constexpr int GAP = 350;  // ms between key presses: longer than a fade or a cursor step
 
 class ControlPanelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (int p = 0; p < MAPPLANES; p++) plane[p].assign(MAPPLANEWORDS, 0);
         for (int y = 0; y < GRIDSIZE; y++)
@@ -93,7 +93,7 @@ protected:
 };
 
 MenuItem testItems[5] = {
-    {ITEM_NORMAL, "Alpha", nullptr},  {ITEM_DISABLED, "", nullptr},    {ITEM_DISABLED, "Bravo", nullptr},
+    {ITEM_NORMAL, "Alpha", nullptr},   {ITEM_DISABLED, "", nullptr},    {ITEM_DISABLED, "Bravo", nullptr},
     {ITEM_NORMAL, "Charlie", nullptr}, {ITEM_NORMAL, "Delta", nullptr},
 };
 
@@ -105,12 +105,12 @@ struct MenuCase {
 
 TEST_F(ControlPanelTest, CursorSkipsGapsAndDisabledEntriesWrapsAndJumpsByLetter) {
     const MenuCase cases[] = {
-        {{{SDLK_DOWN, GAP}, {SDLK_RETURN, GAP}}, 0, 3},                  // over the gap and "Bravo"
+        {{{SDLK_DOWN, GAP}, {SDLK_RETURN, GAP}}, 0, 3},                    // over the gap and "Bravo"
         {{{SDLK_DOWN, GAP}, {SDLK_DOWN, GAP}, {SDLK_RETURN, GAP}}, 3, 0},  // wraps at the bottom
-        {{{SDLK_UP, GAP}, {SDLK_RETURN, GAP}}, 0, 4},                    // wraps at the top
-        {{{SDLK_c, GAP}, {SDLK_RETURN, GAP}}, 4, 3},                     // a letter jumps to its entry
-        {{{SDLK_b, GAP}, {SDLK_RETURN, GAP}}, 3, 3},                     // never to a disabled one
-        {{{SDLK_SPACE, GAP}}, 1, 1},                                     // chooses where it stands
+        {{{SDLK_UP, GAP}, {SDLK_RETURN, GAP}}, 0, 4},                      // wraps at the top
+        {{{SDLK_c, GAP}, {SDLK_RETURN, GAP}}, 4, 3},                       // a letter jumps to its entry
+        {{{SDLK_b, GAP}, {SDLK_RETURN, GAP}}, 3, 3},                       // never to a disabled one
+        {{{SDLK_SPACE, GAP}}, 1, 1},                                       // chooses where it stands
         {{{SDLK_ESCAPE, GAP}}, 4, -1},
     };
     EnterControlPanel();
@@ -147,7 +147,7 @@ TEST_F(ControlPanelTest, OptionsFlipTheMinimapAndTheMenuComesBack) {
     difficultyMenu.current = 0;
     KeyFeeder feeder({{SDLK_DOWN, 2 * GAP},
                       {SDLK_DOWN, GAP},
-                      {SDLK_RETURN, GAP},  // Options
+                      {SDLK_RETURN, GAP},      // Options
                       {SDLK_RETURN, 2 * GAP},  // the first enabled entry: Minimap Enabled
                       {SDLK_ESCAPE, GAP},
                       {SDLK_n, 2 * GAP},  // "N" jumps to New Game
@@ -400,7 +400,10 @@ TEST_F(ControlPanelTest, AJoystickButtonTakesTheFireFunctionFromTheButtonThatHad
     customizeMenu.current = -1;
     {
         // The joystick row is the first active one; its third column is "Fire".
-        KeyFeeder feeder({{SDLK_RETURN, 2 * GAP}, {SDLK_RIGHT, GAP}, {SDLK_RIGHT, GAP}, {SDLK_ESCAPE, 5 * GAP},
+        KeyFeeder feeder({{SDLK_RETURN, 2 * GAP},
+                          {SDLK_RIGHT, GAP},
+                          {SDLK_RIGHT, GAP},
+                          {SDLK_ESCAPE, 5 * GAP},
                           {SDLK_ESCAPE, 2 * GAP}});
         std::thread presser([stick] {
             SDL_Delay(6 * GAP);
@@ -448,8 +451,8 @@ struct BoxCase {
 TEST_F(ControlPanelTest, MessageBoxesFitTheirWidestLineAndTheAnswerCursor) {
     // Glyphs of the fixture font are 4 units wide and 10 high.
     const BoxCase cases[] = {
-        {"abcd\nef", 146, 174},      // widest line 16, last line 8 + 10
-        {"ab\ncdef", 142, 178},      // the last line is the widest: 16 + 10
+        {"abcd\nef", 146, 174},  // widest line 16, last line 8 + 10
+        {"ab\ncdef", 142, 178},  // the last line is the widest: 16 + 10
     };
     for (const BoxCase& c : cases) {
         VL_FillScreen(MENU_BORDER);
@@ -484,9 +487,10 @@ struct NameCase {
 TEST(KeyNames, NamedCharacterAndUnknownKeys) {
     BuildKeyNames();
     const NameCase cases[] = {
-        {SDLK_RETURN, "Return"}, {SDLK_LALT, "Alt"}, {SDLK_RSHIFT, "RShft"}, {SDLK_F12, "F12"},
-        {SDLK_F19, "F19"},       {SDLK_a, "A"},      {SDLK_z, "Z"},          {SDLK_AT, "@"},
-        {SDLK_QUOTEDBL, "\""},   {SDLK_BACKSLASH, "\\"}, {SDLK_9, "9"},      {SDLK_SPACE, "Space"},
+        {SDLK_RETURN, "Return"}, {SDLK_LALT, "Alt"}, {SDLK_RSHIFT, "RShft"},
+        {SDLK_F12, "F12"},       {SDLK_F19, "F19"},  {SDLK_a, "A"},
+        {SDLK_z, "Z"},           {SDLK_AT, "@"},     {SDLK_QUOTEDBL, "\""},
+        {SDLK_BACKSLASH, "\\"},  {SDLK_9, "9"},      {SDLK_SPACE, "Space"},
         {SDLK_PERCENT, "?"},     {SDLK_KP_5, "?"},   {0, "?"},
     };
     for (const NameCase& c : cases) EXPECT_STREQ(KeyName(c.key), c.name) << "key " << c.key;

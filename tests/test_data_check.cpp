@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "base/record_bytes.h"
 #include "content/audio_content.h"
 #include "content/visual_content.h"
 #include "data/audio_archive.h"
@@ -15,7 +16,6 @@
 #include "data/data_set.h"
 #include "data/page_file.h"
 #include "data_fixture.h"
-#include "base/record_bytes.h"
 #include "sound/sound_manager.h"
 
 namespace {
@@ -105,10 +105,12 @@ TEST(DataCheck, EachBrokenRuleIsNamed) {
         {"vgagraph.tvk: chunk 135: the frame tiles", [](DataSet& s) { s.graphics[TILE8CHUNK].bytes.resize(64); }},
         {"vgagraph.tvk: font 0: glyph 65 is missing", [](DataSet& s) { s.graphics[1].bytes[514 + 'A'] = 0; }},
         {"vgagraph.tvk: font 1: glyph height 0", [](DataSet& s) { SetWord(s.graphics[2].bytes, 0, 0); }},
-        {"vgagraph.tvk: font 0: glyph 66 lies outside", [](DataSet& s) { SetWord(s.graphics[1].bytes, 2 + 2 * 66, 0x7FF0); }},
+        {"vgagraph.tvk: font 0: glyph 66 lies outside",
+         [](DataSet& s) { SetWord(s.graphics[1].bytes, 2 + 2 * 66, 0x7FF0); }},
         {"audiot.tvk: chunk 90: AdLib instrument with no sustain or release",
          [](DataSet& s) { s.audioChunks[90][12] = s.audioChunks[90][13] = 0; }},
-        {"audiot.tvk: chunk 5: speaker effect claims 3 tones in 8 bytes", [](DataSet& s) { s.audioChunks[5].resize(8); }},
+        {"audiot.tvk: chunk 5: speaker effect claims 3 tones in 8 bytes",
+         [](DataSet& s) { s.audioChunks[5].resize(8); }},
         {"audiot.tvk: chunk 87: AdLib effect of 23 bytes has no notes",
          [](DataSet& s) { s.audioChunks[87].resize(23); }},
         {"audiot.tvk: song 3 (chunk 264): 3 bytes of events", [](DataSet& s) { SetWord(s.audioChunks[264], 0, 3); }},

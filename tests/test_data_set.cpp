@@ -3,17 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "base/record_bytes.h"
 #include "data/data_set.h"
 #include "data_fixture.h"
-#include "base/record_bytes.h"
 
 namespace {
 
-const char* const FILES[] = {"vswap", "maphead", "gamemaps", "vgadict", "vgahead",
-                             "vgagraph", "audiohed", "audiot", "helpart", "endart"};
+const char* const FILES[] = {"vswap",    "maphead",  "gamemaps", "vgadict", "vgahead",
+                             "vgagraph", "audiohed", "audiot",   "helpart", "endart"};
 
 class DataSetFiles : public GamedataDirectory {
-protected:
+  protected:
     std::string Contents(const std::string& dir, const char* base) {
         std::string bytes;
         EXPECT_TRUE(ReadFileContents((dir + "/" + base + ".tvk").c_str(), bytes)) << base;

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "demo_player.h"
 #include "base/run_options.h"
+#include "demo_player.h"
 #include "shell/game_loop.h"
 
 namespace {

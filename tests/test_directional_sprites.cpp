@@ -16,7 +16,7 @@ namespace {
 constexpr int HALF = 320;
 
 class FlatSprites : public ViewTest {
-protected:
+  protected:
     TestScene scene;
 
     void SetUp() override {

@@ -20,7 +20,7 @@ constexpr int DOOR_Y = 20;
 // Area 1 west of column 20, area 2 east of it, joined by a door at (20, 20);
 // the player starts in area 1.
 class Doors : public WorldFixture {
-protected:
+  protected:
     void SetUp() override {
         WorldFixture::SetUp();
         SplitAt(DOOR_X, 1, 2);
@@ -131,12 +131,12 @@ TEST_F(Doors, PlayerBoxKeepsTheDoorOpen) {
         Fixed16 x;
         bool closes;
     } cases[] = {
-        {TileCenter(DOOR_X - 1), true},                      // centred west: box stays in its tile
-        {DOOR_X * TILEUNIT - 0x5801, true},                  // box ends just short of the door tile
-        {DOOR_X * TILEUNIT - 0x5800, false},                 // box touches the door tile
-        {DOOR_X * TILEUNIT - 0x5000, false},                 // box reaches in from the west
-        {TileCenter(DOOR_X), false},                         // in the doorway
-        {(DOOR_X + 1) * TILEUNIT + 0x5000, false},           // box reaches in from the east
+        {TileCenter(DOOR_X - 1), true},             // centred west: box stays in its tile
+        {DOOR_X * TILEUNIT - 0x5801, true},         // box ends just short of the door tile
+        {DOOR_X * TILEUNIT - 0x5800, false},        // box touches the door tile
+        {DOOR_X * TILEUNIT - 0x5000, false},        // box reaches in from the west
+        {TileCenter(DOOR_X), false},                // in the doorway
+        {(DOOR_X + 1) * TILEUNIT + 0x5000, false},  // box reaches in from the east
         {TileCenter(DOOR_X + 1), true},
     };
     for (const Case& c : cases) {
@@ -258,7 +258,7 @@ namespace {
 // A corridor running east from the player at (10, 30): the wall to push is at
 // (12, 30), marked in plane 1; the corridor beyond is free.
 class PushWalls : public WorldFixture {
-protected:
+  protected:
     static constexpr int WALL_X = 12;
     static constexpr int ROW = 30;
     static constexpr uint16_t PUSHED_WALL = 33;
@@ -427,8 +427,12 @@ TEST_F(ItemDrops, FullListDropsTheItemSilently) {
 
 TEST_F(ItemDrops, KindWithoutARowIsFatal) {
     Build();
-    EXPECT_EXIT({ PrintFatalMessagesOnStderr(); PlaceItemType(ITEM_UNUSED19, 9, 9); }, ::testing::ExitedWithCode(1),
-                "PlaceItemType: couldn't find type!");
+    EXPECT_EXIT(
+        {
+            PrintFatalMessagesOnStderr();
+            PlaceItemType(ITEM_UNUSED19, 9, 9);
+        },
+        ::testing::ExitedWithCode(1), "PlaceItemType: couldn't find type!");
 }
 
 // ---- locks, with a screen for the message ---------------------------------------------

@@ -10,7 +10,7 @@
 namespace {
 
 class Enemies : public WorldPlayFixture {
-protected:
+  protected:
     void SetUp() override { BuildTrigTables(); }  // projectiles fly by the sine table
 
     // An enemy of a plane-1 code at (x, y) with the player at (px, py).
@@ -311,7 +311,7 @@ TEST_F(Enemies, KillReplayIsShownOncePerLevel) {
 
 TEST_F(Enemies, KillReplayPutsThePlayerBackFacingTheBoss) {
     Actor* warden = EnemyAt(214, 20, 20, 30, 20);
-    playBorderColor = 30;  // the caption in font 1 (the large letters are not in the fixture)
+    playBorderColor = 30;                  // the caption in font 1 (the large letters are not in the fixture)
     gameState.killSpotX = TileCenter(21);  // too close: the player backs away
     gameState.killSpotY = TileCenter(20);
     SetActorState(warden, EnemyState(ST_WARDEN_DIE + 3));
@@ -351,7 +351,7 @@ TEST_F(Enemies, VictoryRunnerStartsBelowThePlayerAndEndsTheGame) {
 
 TEST_F(Enemies, PatrolFollowsTurnMarkers) {
     WallOffThePlayer();
-    Object(14, 10, 96);  // turn south at (14, 10)
+    Object(14, 10, 96);   // turn south at (14, 10)
     Object(10, 10, 112);  // patrolling sentry facing east
     Start();
     Actor* patrol = ActorAt(11, 10);

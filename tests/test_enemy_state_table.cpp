@@ -28,10 +28,10 @@ struct StateChain {
 // gives it: sprite/tics, the per-frame routine, "then" the expiry routine.
 // `after` is the index the chain's last state leads to (END: removed).
 const StateChain stateChains[] = {
-    {-11, 1, "370/3 T_Missile then A_Puff", -11},                       // rocket
-    {-10, 0, "378/3; 379/3; 380/3; 381/3", END},                        // smoke
-    {-6, 0, "382/6; 383/6; 384/6", END},                                // explosion
-    {-3, 0, "42/20; 43/20; 44/20", END},                                // splash
+    {-11, 1, "370/3 T_Missile then A_Puff", -11},  // rocket
+    {-10, 0, "378/3; 379/3; 380/3; 381/3", END},   // smoke
+    {-6, 0, "382/6; 383/6; 384/6", END},           // explosion
+    {-3, 0, "42/20; 43/20; 44/20", END},           // splash
     // sentry
     {0, 1, "50/0 T_Idle", 0},
     {1, 1, "58/20 T_Path; 58/5; 66/15 T_Path; 74/20 T_Path; 74/5; 82/15 T_Path", 1},
@@ -71,8 +71,10 @@ const StateChain stateChains[] = {
     {99, 1, "146/20 T_Path; 146/5; 154/15 T_Path; 162/20 T_Path; 162/5; 170/15 T_Path", 99},
     {105, 2, "178/10", 116},
     {106, 2, "182/10", 116},
-    {107, 0, "184/20; 185/20 then A_Fire; 186/10; 185/10 then A_Fire; 186/10; 185/10 then A_Fire; 186/10;"
-             " 185/10 then A_Fire; 186/10", 116},
+    {107, 0,
+     "184/20; 185/20 then A_Fire; 186/10; 185/10 then A_Fire; 186/10; 185/10 then A_Fire; 186/10;"
+     " 185/10 then A_Fire; 186/10",
+     116},
     {116, 1, "146/10 T_Pursue; 146/3; 154/8 T_Pursue; 162/10 T_Pursue; 162/3; 170/8 T_Pursue", 116},
     {122, 0, "179/15 then A_DeathCry; 180/15; 181/15; 183/0", 125},
     // warden
@@ -81,14 +83,18 @@ const StateChain stateChains[] = {
     {133, 0, "296/1", 134},
     {134, 0, "304/15 then A_DeathCry; 305/15; 306/15; 303/20 then A_BeginKillReplay", 137},
     {138, 0, "303/20", 138},
-    {139, 0, "300/30; 301/10 then A_Fire; 302/10 then A_Fire; 301/10 then A_Fire; 302/10 then A_Fire;"
-             " 301/10 then A_Fire; 302/10 then A_Fire; 300/10", 127},
+    {139, 0,
+     "300/30; 301/10 then A_Fire; 302/10 then A_Fire; 301/10 then A_Fire; 302/10 then A_Fire;"
+     " 301/10 then A_Fire; 302/10 then A_Fire; 300/10",
+     127},
     // second warden
     {147, 0, "385/0 T_Idle", 147},
     {148, 0, "385/10 T_Pursue; 385/3; 386/8 T_Pursue; 387/10 T_Pursue; 387/3; 388/8 T_Pursue", 148},
     {154, 0, "393/15 then A_DeathCry; 394/15; 395/15; 392/0", 157},
-    {158, 0, "389/30; 390/10 then A_Fire; 391/10 then A_Fire; 390/10 then A_Fire; 391/10 then A_Fire;"
-             " 390/10 then A_Fire; 391/10 then A_Fire; 389/10", 148},
+    {158, 0,
+     "389/30; 390/10 then A_Fire; 391/10 then A_Fire; 390/10 then A_Fire; 391/10 then A_Fire;"
+     " 390/10 then A_Fire; 391/10 then A_Fire; 389/10",
+     148},
     // darter
     {166, 0, "307/0 T_Idle", 166},
     {167, 0, "307/10 T_Darter; 307/3; 308/8 T_Darter; 309/10 T_Darter; 309/3; 310/8 T_Darter", 167},
@@ -108,55 +114,81 @@ const StateChain stateChains[] = {
     {204, 0, "396/10 T_Gunner; 396/3; 397/8 T_Gunner; 398/10 T_Gunner; 398/3; 399/8 T_Gunner", 204},
     {210, 0, "396/1", 211},
     {211, 0, "396/1 then A_DeathCry; 396/cry; 404/10; 405/10; 406/10; 407/20", 216},
-    {217, 0, "400/30; 401/10 then A_ThrowRocket; 402/10 then A_Fire; 403/10 then A_Fire; 402/10 then A_Fire;"
-             " 403/10 then A_Fire", 204},
+    {217, 0,
+     "400/30; 401/10 then A_ThrowRocket; 402/10 then A_Fire; 403/10 then A_Fire; 402/10 then A_Fire;"
+     " 403/10 then A_Fire",
+     204},
     // decoy and its flames
     {223, 0, "321/0 T_Idle", 223},
     {224, 0, "321/10 T_Decoy; 321/3; 322/8 T_Decoy; 323/10 T_Decoy; 323/3; 324/8 T_Decoy", 224},
     {230, 0, "328/10 then A_DeathCry; 329/10; 330/10; 331/10; 332/10; 333/0", 235},
-    {236, 0, "325/8 then A_SpitFlame; 325/8 then A_SpitFlame; 325/8 then A_SpitFlame; 325/8 then A_SpitFlame;"
-             " 325/8 then A_SpitFlame; 325/8 then A_SpitFlame; 325/8 then A_SpitFlame; 325/8 then A_SpitFlame;"
-             " 325/8", 224},
+    {236, 0,
+     "325/8 then A_SpitFlame; 325/8 then A_SpitFlame; 325/8 then A_SpitFlame; 325/8 then A_SpitFlame;"
+     " 325/8 then A_SpitFlame; 325/8 then A_SpitFlame; 325/8 then A_SpitFlame; 325/8 then A_SpitFlame;"
+     " 325/8",
+     224},
     // The flame flies every frame like the darts (it once moved only as its
     // states ended, so its speed followed the frame rate).
     {245, 0, "326/6 T_Missile; 327/6 T_Missile", 245},
     // armoured final boss
     {247, 0, "334/0 T_Idle", 247},
-    {248, 0, "334/10 T_Pursue then A_StompSound; 334/6; 335/8 T_Pursue; 336/10 T_Pursue then A_StompSound; 336/6;"
-             " 337/8 T_Pursue", 248},
+    {248, 0,
+     "334/10 T_Pursue then A_StompSound; 334/6; 335/8 T_Pursue; 336/10 T_Pursue then A_StompSound; 336/6;"
+     " 337/8 T_Pursue",
+     248},
     {254, 0, "342/10 then A_DeathCry; 343/10; 344/10 then A_ShedArmor; 341/0", 257},
-    {258, 0, "338/30; 339/10 then A_Fire; 340/10 then A_Fire; 339/10 then A_Fire; 340/10 then A_Fire;"
-             " 339/10 then A_Fire", 248},
+    {258, 0,
+     "338/30; 339/10 then A_Fire; 340/10 then A_Fire; 339/10 then A_Fire; 340/10 then A_Fire;"
+     " 339/10 then A_Fire",
+     248},
     // unarmoured final boss
     {264, 0, "345/6 T_Pursue; 345/4; 346/2 T_Pursue; 347/6 T_Pursue; 347/4; 348/2 T_Pursue", 264},
     {270, 0, "345/10", 271},
-    {271, 0, "345/1 then A_DeathCry; 345/cry; 353/10 then A_Gurgle; 354/10; 355/10; 356/10; 357/10; 358/10;"
-             " 359/10; 352/20 then A_BeginKillReplay", 280},
+    {271, 0,
+     "345/1 then A_DeathCry; 345/cry; 353/10 then A_Gurgle; 354/10; 355/10; 356/10; 357/10; 358/10;"
+     " 359/10; 352/20 then A_BeginKillReplay",
+     280},
     {281, 0, "352/20", 281},
-    {282, 0, "349/30; 350/10 then A_Fire; 351/10 then A_Fire; 350/10 then A_Fire; 351/10 then A_Fire;"
-             " 350/10 then A_Fire", 264},
+    {282, 0,
+     "349/30; 350/10 then A_Fire; 351/10 then A_Fire; 350/10 then A_Fire; 351/10 then A_Fire;"
+     " 350/10 then A_Fire",
+     264},
     // victory runner
     {288, 0, "408/12 T_VictorRun; 408/3; 409/8 T_VictorRun; 410/12 T_VictorRun; 410/3; 411/8 T_VictorRun", 288},
-    {294, 0, "412/14 T_VictorJump; 413/14 T_VictorJump then A_VictorYell; 414/14 T_VictorJump;"
-             " 415/300 then A_VictorDone", 297},
+    {294, 0,
+     "412/14 T_VictorJump; 413/14 T_VictorJump then A_VictorYell; 414/14 T_VictorJump;"
+     " 415/300 then A_VictorDone",
+     297},
 };
 
 using Routine = void (*)(Actor*);
 
 Routine RoutineNamed(const std::string& name) {
     static const std::map<std::string, Routine> routines = {
-        {"T_Idle", T_Idle},           {"T_Path", T_Path},
-        {"T_Pursue", T_Pursue},       {"T_HoundChase", T_HoundChase},
-        {"T_PhantomDrift", T_PhantomDrift}, {"T_Darter", T_Darter},
-        {"T_Bomber", T_Bomber},       {"T_Gunner", T_Gunner},
-        {"T_Decoy", T_Decoy},         {"T_Missile", T_Missile},
-        {"T_VictorRun", T_VictorRun}, {"T_VictorJump", T_VictorJump},
-        {"A_Fire", A_Fire},           {"A_Maul", A_Maul},
-        {"A_ThrowDart", A_ThrowDart}, {"A_ThrowRocket", A_ThrowRocket},
-        {"A_SpitFlame", A_SpitFlame}, {"A_Puff", A_Puff},
-        {"A_DeathCry", A_DeathCry},   {"A_ShedArmor", A_ShedArmor},
-        {"A_StompSound", A_StompSound}, {"A_Gurgle", A_Gurgle},
-        {"A_BeginKillReplay", A_BeginKillReplay}, {"A_VictorYell", A_VictorYell},
+        {"T_Idle", T_Idle},
+        {"T_Path", T_Path},
+        {"T_Pursue", T_Pursue},
+        {"T_HoundChase", T_HoundChase},
+        {"T_PhantomDrift", T_PhantomDrift},
+        {"T_Darter", T_Darter},
+        {"T_Bomber", T_Bomber},
+        {"T_Gunner", T_Gunner},
+        {"T_Decoy", T_Decoy},
+        {"T_Missile", T_Missile},
+        {"T_VictorRun", T_VictorRun},
+        {"T_VictorJump", T_VictorJump},
+        {"A_Fire", A_Fire},
+        {"A_Maul", A_Maul},
+        {"A_ThrowDart", A_ThrowDart},
+        {"A_ThrowRocket", A_ThrowRocket},
+        {"A_SpitFlame", A_SpitFlame},
+        {"A_Puff", A_Puff},
+        {"A_DeathCry", A_DeathCry},
+        {"A_ShedArmor", A_ShedArmor},
+        {"A_StompSound", A_StompSound},
+        {"A_Gurgle", A_Gurgle},
+        {"A_BeginKillReplay", A_BeginKillReplay},
+        {"A_VictorYell", A_VictorYell},
         {"A_VictorDone", A_VictorDone},
     };
     const auto found = routines.find(name);
@@ -183,8 +215,10 @@ ExpectedState ParseState(const std::string& text) {
     state.tics = static_cast<int16_t>(tics == "cry" ? -1 : std::atoi(tics.c_str()));
     bool expiry = false;
     while (words >> word) {
-        if (word == "then") expiry = true;
-        else (expiry ? state.onExpire : state.perFrame) = RoutineNamed(word);
+        if (word == "then")
+            expiry = true;
+        else
+            (expiry ? state.onExpire : state.perFrame) = RoutineNamed(word);
     }
     return state;
 }

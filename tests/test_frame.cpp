@@ -105,8 +105,7 @@ TEST(Minimap, StaysOnScreensOfTheTwoHundredLineLayout) {
 }
 
 class Frame : public ViewTest {
-protected:
-
+  protected:
     void SetUp() override {
         ViewTest::SetUp();
         gameState = GameProgress{};

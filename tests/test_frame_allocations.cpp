@@ -8,12 +8,12 @@
 
 #include "input/input.h"
 #include "play_fixture.h"
+#include "shell/play_loop.h"
 #include "view/frame.h"
 #include "world/actors.h"
-#include "world/doors.h"
 #include "world/control_config.h"
+#include "world/doors.h"
 #include "world/palette_flashes.h"
-#include "shell/play_loop.h"
 #include "world/world_model.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -40,11 +40,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 const std::vector<std::string> busyRows = {
-    "##########",
-    "#........#",
-    "#.>..|.s.#",
-    "#........#",
-    "##########",
+    "##########", "#........#", "#.>..|.s.#", "#........#", "##########",
 };
 
 void PushKey(SDL_Keycode key, Uint32 type) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "play_fixture.h"
-#include "view/frame.h"
 #include "shell/game_loop.h"
+#include "view/frame.h"
 #include "world/player.h"
 #include "world/world_model.h"
 
@@ -15,8 +15,8 @@ TEST(LevelOrder, NormalAndSecretExitsLeadToTheirMaps) {
         int next;
     };
     const Case cases[] = {
-        {0, false, 1},  {3, false, 4},  {8, false, 9},  {18, false, 4}, {19, false, 12},
-        {3, true, 18},  {11, true, 19}, {5, true, 5},   {0, true, 0},   {18, true, 18},
+        {0, false, 1}, {3, false, 4},  {8, false, 9}, {18, false, 4}, {19, false, 12},
+        {3, true, 18}, {11, true, 19}, {5, true, 5},  {0, true, 0},   {18, true, 18},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NextMapAfter(c.map, c.secret), c.next) << "map " << c.map << (c.secret ? " secret" : "");

@@ -57,7 +57,8 @@ TEST(Huffman, CompressedDataOfAnyBytesRoundTrips) {
         ASSERT_TRUE(CA_TryHuffmanExpand(reinterpret_cast<const uint8_t*>(compressed.data()), compressed.size(),
                                         out.data(), static_cast<int32_t>(length), nodes.data(), error))
             << error;
-        EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end() - 1), std::vector<uint8_t>(data.begin(), data.begin() + length));
+        EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end() - 1),
+                  std::vector<uint8_t>(data.begin(), data.begin() + length));
         EXPECT_EQ(out.back(), 0xEE);
     }
     // Frequent bytes get short codes: 0..2 dominate, so the data shrinks to under half.

@@ -74,8 +74,8 @@ TEST_F(InputTest, CharactersFollowShiftAndCapsLock) {
         uint8_t expected;
     };
     const Case cases[] = {
-        {SDLK_2, KMOD_LSHIFT, '@'}, {SDLK_2, KMOD_CAPS, '@'},  {SDLK_2, KMOD_NONE, '2'},
-        {SDLK_a, KMOD_NONE, 'a'},   {SDLK_a, KMOD_RSHIFT, 'A'}, {SDLK_SLASH, KMOD_LSHIFT, '?'},
+        {SDLK_2, KMOD_LSHIFT, '@'},   {SDLK_2, KMOD_CAPS, '@'},   {SDLK_2, KMOD_NONE, '2'},
+        {SDLK_a, KMOD_NONE, 'a'},     {SDLK_a, KMOD_RSHIFT, 'A'}, {SDLK_SLASH, KMOD_LSHIFT, '?'},
         {SDLK_SPACE, KMOD_NONE, ' '},
     };
     for (const Case& c : cases) {
@@ -141,9 +141,20 @@ TEST_F(InputTest, KeyTableHoldsCodesOfEveryRange) {
 // Any int, as a damaged configuration may hold it, stays inside the table
 // (the sanitizer build checks the reach) and reads back what was stored.
 TEST_F(InputTest, KeyTableTakesEveryIntWithoutReachingOutside) {
-    const int codes[] = {-1, -2, -511, -512, INT_MIN, INT_MIN + 1, INT_MAX, SDLK_SCANCODE_MASK,
-                         SDLK_SCANCODE_MASK | 511, SDLK_SCANCODE_MASK | 512, SDLK_SCANCODE_MASK | 0xFFFF,
-                         static_cast<int>(0xC0000000u), static_cast<int>(0xFFFFFE00u), 0x3FFFFFFF};
+    const int codes[] = {-1,
+                         -2,
+                         -511,
+                         -512,
+                         INT_MIN,
+                         INT_MIN + 1,
+                         INT_MAX,
+                         SDLK_SCANCODE_MASK,
+                         SDLK_SCANCODE_MASK | 511,
+                         SDLK_SCANCODE_MASK | 512,
+                         SDLK_SCANCODE_MASK | 0xFFFF,
+                         static_cast<int>(0xC0000000u),
+                         static_cast<int>(0xFFFFFE00u),
+                         0x3FFFFFFF};
     for (int code : codes) {
         keyDown.Clear();
         EXPECT_FALSE(keyDown.Held(code)) << code;
@@ -157,9 +168,16 @@ TEST_F(InputTest, KeyTableTakesEveryIntWithoutReachingOutside) {
 
 TEST_F(InputTest, KeyCodesAreCharactersOrScancodesInRange) {
     const std::pair<int, bool> cases[] = {
-        {0, true},           {SDLK_a, true},        {0x20AC, true},      {0x10FFFF, true},
-        {SDLK_UP, true},     {SDLK_SCANCODE_MASK | (SDL_NUM_SCANCODES - 1), true},
-        {-1, false},         {INT_MIN, false},      {0x110000, false},   {INT_MAX, false},
+        {0, true},
+        {SDLK_a, true},
+        {0x20AC, true},
+        {0x10FFFF, true},
+        {SDLK_UP, true},
+        {SDLK_SCANCODE_MASK | (SDL_NUM_SCANCODES - 1), true},
+        {-1, false},
+        {INT_MIN, false},
+        {0x110000, false},
+        {INT_MAX, false},
         {SDLK_SCANCODE_MASK | SDL_NUM_SCANCODES, false},
         {static_cast<int>(0xC0000004u), false},
     };
@@ -197,8 +215,10 @@ TEST_F(InputTest, KeyboardControlGivesDirectionsAndButtons) {
         int direction, dx, dy;
     };
     const Case cases[] = {
-        {{SDLK_UP, SDLK_LEFT}, DIR_NORTHWEST, -1, -1}, {{SDLK_DOWN}, DIR_SOUTH, 0, 1},
-        {{SDLK_PAGEDOWN}, DIR_SOUTHEAST, 1, 1},        {{SDLK_HOME, SDLK_DOWN}, DIR_SOUTHWEST, -1, 1},
+        {{SDLK_UP, SDLK_LEFT}, DIR_NORTHWEST, -1, -1},
+        {{SDLK_DOWN}, DIR_SOUTH, 0, 1},
+        {{SDLK_PAGEDOWN}, DIR_SOUTHEAST, 1, 1},
+        {{SDLK_HOME, SDLK_DOWN}, DIR_SOUTHWEST, -1, 1},
         {{}, DIR_NONE, 0, 0},
     };
     for (const Case& c : cases) {

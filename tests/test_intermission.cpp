@@ -10,10 +10,10 @@
 
 #include "data/graphics_archive.h"
 #include "frontend/intermission.h"
-#include "video/big_text.h"
 #include "panel_fixture.h"
 #include "shell/config_file.h"
 #include "shell/options.h"
+#include "video/big_text.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
@@ -25,7 +25,7 @@
 namespace {
 
 class IntermissionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (auto& p : plane) p.assign(MAPPLANEWORDS, 0);
         const uint16_t* planes[MAPPLANES] = {plane[0].data(), plane[1].data(), plane[2].data()};
@@ -51,15 +51,15 @@ struct Glyph {
 TEST_F(IntermissionTest, BigTextPlacesEachCharacterOnTheCellGrid) {
     DrawBigText(1, 2, "Ab1:'!%\nZ 9");
     const Glyph glyphs[] = {
-        {8, 16, 56},    // 'A'
-        {24, 16, 57},   // 'b' drawn as 'B'
-        {40, 16, 46},   // '1'
-        {56, 16, 44},   // ':' advances one cell
-        {64, 16, 83},   // apostrophe
-        {72, 16, 82},   // '!'
-        {80, 16, 55},   // '%'
-        {8, 32, 81},    // 'Z' after the line break, two cells lower
-        {40, 32, 54},   // '9' after a space of two cells
+        {8, 16, 56},   // 'A'
+        {24, 16, 57},  // 'b' drawn as 'B'
+        {40, 16, 46},  // '1'
+        {56, 16, 44},  // ':' advances one cell
+        {64, 16, 83},  // apostrophe
+        {72, 16, 82},  // '!'
+        {80, 16, 55},  // '%'
+        {8, 32, 81},   // 'Z' after the line break, two cells lower
+        {40, 32, 54},  // '9' after a space of two cells
     };
     for (const Glyph& g : glyphs) EXPECT_EQ(VL_GetPixel(g.x, g.y), g.chunk) << "at " << g.x << ", " << g.y;
     EXPECT_EQ(VL_GetPixel(24, 32), 0) << "a space draws nothing";
@@ -75,14 +75,14 @@ struct TimeBonusCase {
 
 TEST(LevelBonus, TimeBonusIsTheWholeSecondsUnderPar) {
     const TimeBonusCase cases[] = {
-        {5.5f, 0, 330},                 // par 05:30 is 330 seconds
+        {5.5f, 0, 330},  // par 05:30 is 330 seconds
         {5.5f, 100 * TICRATE, 230},
         {5.5f, 100 * TICRATE + 69, 230},  // part of a second counts as none
         {5.5f, 329 * TICRATE + 69, 1},
-        {5.5f, 330 * TICRATE, 0},       // on par: nothing
+        {5.5f, 330 * TICRATE, 0},  // on par: nothing
         {5.5f, 400 * TICRATE, 0},
         {9.0f, 60 * TICRATE, 480},
-        {0.0f, 0, 0},                   // "??:??" never gives a bonus
+        {0.0f, 0, 0},  // "??:??" never gives a bonus
         {0.0f, 10 * TICRATE, 0},
     };
     for (const TimeBonusCase& c : cases)
@@ -180,12 +180,9 @@ TEST(HighScores, ScoresAboveAnEntryOrEqualOnAHigherLevelTakeItsPlace) {
         int level, rank;
     };
     const Case cases[] = {
-        {9000, 1, 0}, {7001, 1, 0},
-        {7000, 4, 0},  // equal score, further level: above
-        {7000, 3, 1},  // equal in both: below
-        {7000, 2, 1},
-        {4500, 1, 3},
-        {1000, 4, 6}, {1000, 3, -1}, {999, 9, -1}, {0, 1, -1},
+        {9000, 1, 0}, {7001, 1, 0}, {7000, 4, 0},  // equal score, further level: above
+        {7000, 3, 1},                              // equal in both: below
+        {7000, 2, 1}, {4500, 1, 3}, {1000, 4, 6}, {1000, 3, -1}, {999, 9, -1}, {0, 1, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(HighScoreRank(c.score, c.level), c.rank) << c.score << " " << c.level;
     ResetScoreTable();
@@ -196,7 +193,7 @@ TEST(HighScores, ScoresAboveAnEntryOrEqualOnAHigherLevelTakeItsPlace) {
 constexpr int GAP = 350;  // ms between key presses: longer than a fade
 
 class ScreenTest : public IntermissionTest {
-protected:
+  protected:
     void SetUp() override {
         IntermissionTest::SetUp();
         CA_LoadGraphicsChunk(FIRSTFONTCHUNK);
@@ -274,14 +271,31 @@ TEST_F(ScreenTest, TheLevelCompletedScreenShowsTimeParBonusAndRatiosInTheirCells
         ShowLevelCompleted();
     }
     const Glyph glyphs[] = {
-        {112, 16, 67}, {208, 16, 46},                                               // "Level" ... "1"
-        {192, 56, 23 /* a cell free after the label */},                            // bonus 125000
-        {200, 56, 46}, {216, 56, 47}, {232, 56, 50}, {248, 56, 45}, {280, 56, 45},  //   ends with the ratios
-        {208, 80, 45}, {224, 80, 46}, {240, 80, 44}, {248, 80, 49}, {264, 80, 45},  // time 01:40
-        {208, 96, 45}, {224, 96, 50}, {248, 96, 48}, {264, 96, 45},                 // par 05:30
-        {248, 112, 46}, {264, 112, 45}, {280, 112, 45}, {296, 112, 55},             // kill 100%
-        {264, 128, 48}, {280, 128, 48},                                             // secret 33%
-        {280, 144, 45}, {264, 144, 23 /* the fill */},                                  // treasure 0%
+        {112, 16, 67},
+        {208, 16, 46},                                    // "Level" ... "1"
+        {192, 56, 23 /* a cell free after the label */},  // bonus 125000
+        {200, 56, 46},
+        {216, 56, 47},
+        {232, 56, 50},
+        {248, 56, 45},
+        {280, 56, 45},  //   ends with the ratios
+        {208, 80, 45},
+        {224, 80, 46},
+        {240, 80, 44},
+        {248, 80, 49},
+        {264, 80, 45},  // time 01:40
+        {208, 96, 45},
+        {224, 96, 50},
+        {248, 96, 48},
+        {264, 96, 45},  // par 05:30
+        {248, 112, 46},
+        {264, 112, 45},
+        {280, 112, 45},
+        {296, 112, 55},  // kill 100%
+        {264, 128, 48},
+        {280, 128, 48},  // secret 33%
+        {280, 144, 45},
+        {264, 144, 23 /* the fill */},  // treasure 0%
     };
     for (const Glyph& g : glyphs) EXPECT_EQ(VL_GetPixel(g.x, g.y), g.chunk) << "at " << g.x << ", " << g.y;
     const int figure = VL_GetPixel(0, 16);
@@ -297,7 +311,12 @@ TEST_F(ScreenTest, TheVictoryTimeIsCentredUnderItsHeading) {
     }
     // "total time" spans x 112..271; the time 153..224 sits under its middle.
     const Glyph glyphs[] = {
-        {112, 48, 75}, {153, 64, 46}, {169, 64, 47}, {184, 64, 44}, {193, 64, 48}, {209, 64, 49},
+        {112, 48, 75},
+        {153, 64, 46},
+        {169, 64, 47},
+        {184, 64, 44},
+        {193, 64, 48},
+        {209, 64, 49},
         {113, 64, 23 /* the classic place stays empty */},
     };
     for (const Glyph& g : glyphs) EXPECT_EQ(VL_GetPixel(g.x, g.y), g.chunk) << "at " << g.x << ", " << g.y;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "data/data_set.h"
-#include "play_fixture.h"
 #include "frontend/saved_games.h"
+#include "play_fixture.h"
 
 #include "sound/sound_manager.h"
 #include "world/enemies.h"
@@ -40,10 +40,10 @@ TEST_F(LevelSetup, WallsEnterBothGridsAndFloorsNeither) {
 
 TEST_F(LevelSetup, StandingSentryOnDeafMarkerTakesWesternArea) {
     Floor(20, 20, DEAF_MARKER);
-    Floor(21, 20, WALL);             // east
-    Floor(20, 19, AREABASE + 5);     // north
-    Floor(20, 21, WALL);             // south
-    Floor(19, 20, AREABASE + 7);     // west
+    Floor(21, 20, WALL);          // east
+    Floor(20, 19, AREABASE + 5);  // north
+    Floor(20, 21, WALL);          // south
+    Floor(19, 20, AREABASE + 7);  // west
     Object(20, 20, SENTRY_STANDING_EAST);
     Build();
     Actor* sentry = ActorAt(20, 20);
@@ -60,11 +60,8 @@ TEST_F(LevelSetup, DeafMarkerTakesTheLastNeighbourAboveTheMarker) {
         int east, north, south, west;
         uint16_t expected;
     } cases[] = {
-        {3, 0, 0, 0, AREABASE + 3},
-        {3, 4, 0, 0, AREABASE + 4},
-        {3, 4, 5, 0, AREABASE + 5},
-        {3, 4, 5, 6, AREABASE + 6},
-        {0, 0, 0, 0, DEAF_MARKER},
+        {3, 0, 0, 0, AREABASE + 3}, {3, 4, 0, 0, AREABASE + 4}, {3, 4, 5, 0, AREABASE + 5},
+        {3, 4, 5, 6, AREABASE + 6}, {0, 0, 0, 0, DEAF_MARKER},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -118,9 +115,9 @@ TEST_F(LevelSetup, PatrolFacingOffTheMapKeepsItsTile) {
 }
 
 TEST_F(LevelSetup, DoorsAreNumberedInReadingOrder) {
-    Floor(30, 5, 90);   // north-south leaf, unlocked
-    Floor(5, 10, 93);   // east-west leaf, key 1
-    Floor(40, 10, 100); // north-south leaf, elevator
+    Floor(30, 5, 90);    // north-south leaf, unlocked
+    Floor(5, 10, 93);    // east-west leaf, key 1
+    Floor(40, 10, 100);  // north-south leaf, elevator
     Build();
     ASSERT_EQ(doorCount, 3);
     const struct {
@@ -163,7 +160,7 @@ TEST_F(LevelSetup, DoorTakesItsAreaAndMarksOnlyWallsAsJambs) {
     EXPECT_EQ(tileGrid[20][19], 12 | TILE_JAMB);
     EXPECT_EQ(tileGrid[20][21], 12 | TILE_JAMB);
     EXPECT_EQ(FloorAt(20, 10), AREABASE + 6);
-    EXPECT_EQ(tileGrid[19][10], 0);           // a floor never becomes a moving push-wall
+    EXPECT_EQ(tileGrid[19][10], 0);            // a floor never becomes a moving push-wall
     EXPECT_EQ(tileGrid[21][10], DoorCode(1));  // the neighbouring door keeps its number
 }
 
@@ -175,7 +172,12 @@ TEST_F(LevelSetup, TooManyDoorsIsFatal) {
             ++placed;
         }
     }
-    EXPECT_EXIT({ PrintFatalMessagesOnStderr(); Build(); }, ::testing::ExitedWithCode(1), "128\\+ doors on level!");
+    EXPECT_EXIT(
+        {
+            PrintFatalMessagesOnStderr();
+            Build();
+        },
+        ::testing::ExitedWithCode(1), "128\\+ doors on level!");
 }
 
 TEST_F(LevelSetup, TooManyStaticsIsFatal) {
@@ -187,7 +189,12 @@ TEST_F(LevelSetup, TooManyStaticsIsFatal) {
         }
     }
     ASSERT_EQ(placed, STATIC_CAPACITY);
-    EXPECT_EXIT({ PrintFatalMessagesOnStderr(); Build(); }, ::testing::ExitedWithCode(1), "Too many static objects!");
+    EXPECT_EXIT(
+        {
+            PrintFatalMessagesOnStderr();
+            Build();
+        },
+        ::testing::ExitedWithCode(1), "Too many static objects!");
 }
 
 TEST_F(LevelSetup, StaticsTakeTheirRowsFlagsAndBlocking) {
@@ -198,13 +205,13 @@ TEST_F(LevelSetup, StaticsTakeTheirRowsFlagsAndBlocking) {
         uint8_t item;
         bool blocks;
     } cases[] = {
-        {23, 2, 0, 0, false},                       // scenery
-        {24, 3, 0, 0, true},                        // blocking scenery
-        {26, 5, UNSHADED, 0, true},                 // blocking, unshaded
+        {23, 2, 0, 0, false},        // scenery
+        {24, 3, 0, 0, true},         // blocking scenery
+        {26, 5, UNSHADED, 0, true},  // blocking, unshaded
         {29, 8, PICKUP, ITEM_FOOD, false},
         {43, 22, PICKUP, ITEM_KEY1, false},
         {56, 35, PICKUP | UNSHADED, ITEM_HEALTHORB, false},
-        {57, 36, 0xA00, 0, true},                   // directional flat
+        {57, 36, 0xA00, 0, true},  // directional flat
         {71, 28, PICKUP, ITEM_SMALLCLIP, false},
         {72, 49, 0xA00, 0, false},
     };
@@ -257,10 +264,10 @@ TEST_F(LevelSetup, EveryEnemyCodePlacesItsKindAtAnyDifficulty) {
         int life;
         MoveDir heading;
     } cases[] = {
-        {108, KIND_SENTRY, 25, MD_EAST},   {145, KIND_SENTRY, 25, MD_NORTH},  {183, KIND_SENTRY, 25, MD_SOUTH},
-        {186, KIND_SENTRY, 25, MD_WEST},   {117, KIND_CAPTAIN, 50, MD_NORTH}, {192, KIND_CAPTAIN, 50, MD_EAST},
-        {198, KIND_ELITE, 100, MD_EAST},   {205, KIND_ELITE, 100, MD_SOUTH},  {210, KIND_HOUND, 1, MD_EAST},
-        {216, KIND_BRUTE, 55, MD_EAST},    {255, KIND_BRUTE, 55, MD_SOUTH},   {259, KIND_BRUTE, 55, MD_SOUTH},
+        {108, KIND_SENTRY, 25, MD_EAST},   {145, KIND_SENTRY, 25, MD_NORTH},   {183, KIND_SENTRY, 25, MD_SOUTH},
+        {186, KIND_SENTRY, 25, MD_WEST},   {117, KIND_CAPTAIN, 50, MD_NORTH},  {192, KIND_CAPTAIN, 50, MD_EAST},
+        {198, KIND_ELITE, 100, MD_EAST},   {205, KIND_ELITE, 100, MD_SOUTH},   {210, KIND_HOUND, 1, MD_EAST},
+        {216, KIND_BRUTE, 55, MD_EAST},    {255, KIND_BRUTE, 55, MD_SOUTH},    {259, KIND_BRUTE, 55, MD_SOUTH},
         {160, KIND_DECOY, 400, MD_NONE},   {178, KIND_ARMORED, 1050, MD_NONE}, {179, KIND_GUNNER, 1050, MD_NONE},
         {196, KIND_DARTER, 1550, MD_NONE}, {197, KIND_WARDEN2, 1050, MD_NONE}, {214, KIND_WARDEN, 1050, MD_NONE},
         {215, KIND_BOMBER, 1050, MD_NONE},
@@ -297,8 +304,11 @@ TEST_F(LevelSetup, BossDeathCryStatesLastForTheDigitizedCry) {
     const struct {
         uint16_t code;
         int state;
-    } cases[] = {{196, ST_DARTER_DIE + 1}, {215, ST_BOMBER_DIE + 1}, {179, ST_GUNNER_DIE + 1},
-                 {160, ST_UNARMORED_DIE + 1}, {178, ST_UNARMORED_DIE + 1}};
+    } cases[] = {{196, ST_DARTER_DIE + 1},
+                 {215, ST_BOMBER_DIE + 1},
+                 {179, ST_GUNNER_DIE + 1},
+                 {160, ST_UNARMORED_DIE + 1},
+                 {178, ST_UNARMORED_DIE + 1}};
     const int savedDigi = digiOutput;
     for (const auto& c : cases) {
         for (int output : {DIGI_OFF, DIGI_SOUNDBLASTER}) {
@@ -473,8 +483,18 @@ bool InRanges(uint16_t code, std::initializer_list<std::pair<int, int>> ranges) 
 CodeCounts CountCodes(const std::vector<uint16_t>& objects) {
     CodeCounts counts;
     for (uint16_t code : objects) {
-        if (InRanges(code, {{108, 123}, {126, 141}, {144, 159}, {162, 177}, {180, 195}, {198, 213},
-                            {216, 223}, {234, 241}, {252, 259}, {160, 160}, {178, 179}, {196, 197},
+        if (InRanges(code, {{108, 123},
+                            {126, 141},
+                            {144, 159},
+                            {162, 177},
+                            {180, 195},
+                            {198, 213},
+                            {216, 223},
+                            {234, 241},
+                            {252, 259},
+                            {160, 160},
+                            {178, 179},
+                            {196, 197},
                             {214, 215}})) {
             ++counts.kills;
         } else if (InRanges(code, {{224, 227}})) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "base/record_bytes.h"
 #include "data/map_archive.h"
 #include "data_fixture.h"
-#include "base/record_bytes.h"
 
 namespace {
 
@@ -31,16 +31,22 @@ std::vector<uint8_t> Cat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) 
 struct BackRefCase {
     const char* what;
     std::vector<uint8_t> source;
-    int words;                        // output words
+    int words;  // output words
     bool accepted;
-    std::vector<uint16_t> expected;   // the output (0xEEEE = untouched)
+    std::vector<uint16_t> expected;  // the output (0xEEEE = untouched)
 };
 
 TEST(BackReferences, StagesExpandAsTheFormatSays) {
     const BackRefCase cases[] = {
-        {"escaped 0xA7 and 0xA8 literals", Cat(Cat(Le({0xA700}), {0x12}), Cat(Le({0xA800}), {0x34})), 2, true,
+        {"escaped 0xA7 and 0xA8 literals",
+         Cat(Cat(Le({0xA700}), {0x12}), Cat(Le({0xA800}), {0x34})),
+         2,
+         true,
          {0xA712, 0xA834}},
-        {"near copy of distance 1 repeats a word", Cat(Le({0x1111, 0xA703}), {1}), 4, true,
+        {"near copy of distance 1 repeats a word",
+         Cat(Le({0x1111, 0xA703}), {1}),
+         4,
+         true,
          {0x1111, 0x1111, 0x1111, 0x1111}},
         {"near copy of distance 2", Cat(Le({1, 2, 0xA704}), {2}), 6, true, {1, 2, 1, 2, 1, 2}},
         {"far copy from the start", Le({5, 6, 7, 0xA802, 1}), 5, true, {5, 6, 7, 6, 7}},
@@ -132,8 +138,8 @@ TEST(MapPlaneCompression, DamagedPlanesAreRejected) {
     };
     for (const Case& c : cases) {
         std::string error;
-        EXPECT_FALSE(CA_ExpandMapPlane(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), TAG, plane,
-                                       error))
+        EXPECT_FALSE(
+            CA_ExpandMapPlane(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), TAG, plane, error))
             << c.what;
         EXPECT_FALSE(error.empty()) << c.what;
     }

@@ -16,7 +16,10 @@ namespace {
 constexpr int RATE = 44100;
 constexpr int TICK = RATE / 700;  // 63 frames
 
-struct Event { uint8_t reg, value; uint16_t delay; };
+struct Event {
+    uint8_t reg, value;
+    uint16_t delay;
+};
 
 // A music chunk: the 16-bit length of the events, then the events.
 ByteVector MusicChunk(const std::vector<Event>& events) {
@@ -48,7 +51,7 @@ void Note(std::vector<Event>& e, int fnumber, uint16_t delay) {
 double Hz(int fnumber) { return fnumber * 16.0 * (3579545.0 / 72) / (1 << 20); }
 
 class FmPlayer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         OPL_Shutdown();
         ASSERT_TRUE(SD_StartFmPlayer(RATE));
@@ -148,7 +151,7 @@ TEST_F(FmPlayer, MusicLoopsOneTickAfterItsLastEvent) {
 }
 
 class FourNotes : public FmPlayer {
-protected:
+  protected:
     // Notes at ticks 0, 100 and 200 (events 9 to 17 after the nine set-up
     // events); a wait event (18) at 300; the fourth note at 400.
     void SetUp() override {
@@ -181,7 +184,7 @@ TEST_F(FourNotes, ContinuedMusicPlaysOnAfterItsChunkWasFreed) {
     Pull(50 * TICK);
     SD_StopMusic();
     std::fill(cached->begin(), cached->end(), 0xFF);  // what a reused block could hold
-    delete cached;                                   // the chunk's owner frees it
+    delete cached;                                    // the chunk's owner frees it
     SD_ContinueMusic();
     std::vector<int16_t> s = Pull(250 * TICK);
     EXPECT_NEAR(Frequency(s, 160 * TICK, 200 * TICK), Hz(notes[2]), 3) << "the stream went on from its own copy";

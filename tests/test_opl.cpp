@@ -13,7 +13,7 @@ constexpr uint32_t CLOCK = 3579545;
 constexpr uint32_t RATE = 44100;
 
 class FmChipTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         OPL_Shutdown();
         ASSERT_EQ(OPL_Init(1, CLOCK, RATE), 0);
@@ -64,13 +64,17 @@ protected:
 };
 
 TEST_F(FmChipTest, LevelAndWaveTablesHoldTheLogSineValues) {
-    struct Entry { int index; int32_t value; };
-    const Entry levels[] = {{0, 4084}, {1, -4084}, {2, 4074}, {3, -4074}, {4, 4062},
+    struct Entry {
+        int index;
+        int32_t value;
+    };
+    const Entry levels[] = {{0, 4084},   {1, -4084},   {2, 4074},   {3, -4074},   {4, 4062},
                             {510, 2048}, {511, -2048}, {512, 2042}, {513, -2042}, {1024, 1021}};
     for (const Entry& e : levels) EXPECT_EQ(levelTable[e.index], e.value) << "levelTable[" << e.index << "]";
-    const Entry waves[] = {{0, 4274}, {1, 3462}, {2, 3086}, {3, 2838}, {255, 0}, {256, 0},
-                           {511, 4274}, {512, 4275}, {767, 1}};
-    for (const Entry& e : waves) EXPECT_EQ(static_cast<int32_t>(waveTable[e.index]), e.value) << "waveTable[" << e.index << "]";
+    const Entry waves[] = {{0, 4274}, {1, 3462},   {2, 3086},   {3, 2838}, {255, 0},
+                           {256, 0},  {511, 4274}, {512, 4275}, {767, 1}};
+    for (const Entry& e : waves)
+        EXPECT_EQ(static_cast<int32_t>(waveTable[e.index]), e.value) << "waveTable[" << e.index << "]";
     for (int i = 0; i < 1024; ++i) {
         EXPECT_EQ(waveTable[1024 + i], (i & 0x200) ? 6144u : waveTable[i]) << i;
         EXPECT_EQ(waveTable[2048 + i], waveTable[i & 0x1FF]) << i;
@@ -138,7 +142,9 @@ TEST_F(FmChipTest, PlainToneHasTheFrequencyAndReleaseItsRegistersGive) {
     }
     // Silent once the attenuation reaches 384: 384 / 0.75 * 64 ticks.
     double silentAfter = 384 / 0.75 * 64 / (CLOCK / 72.0);
-    EXPECT_GT(PeakOf(released, static_cast<size_t>((silentAfter - 0.02) * RATE), static_cast<size_t>((silentAfter - 0.01) * RATE)), 0);
+    EXPECT_GT(PeakOf(released, static_cast<size_t>((silentAfter - 0.02) * RATE),
+                     static_cast<size_t>((silentAfter - 0.01) * RATE)),
+              0);
     EXPECT_EQ(PeakOf(released, static_cast<size_t>((silentAfter + 0.01) * RATE), released.size()), 0);
 }
 
@@ -172,7 +178,10 @@ TEST_F(FmChipTest, AttackRateFifteenIsInstantOnlyWithEnoughKeyScale) {
     ASSERT_TRUE(OPL_GetClockSteps(0, steps));
     const int fnumber = 0x3FF, block = 3;
     uint32_t increment = (steps.phaseStepTable[fnumber] >> (7 - block)) * 2;
-    struct Case { int carChar; bool instant; };
+    struct Case {
+        int carChar;
+        bool instant;
+    };
     const Case cases[] = {{0x31, true}, {0x21, false}};
     for (const Case& c : cases) {
         OPL_Shutdown();
@@ -198,8 +207,12 @@ TEST_F(FmChipTest, AttackRateFifteenIsInstantOnlyWithEnoughKeyScale) {
 // Tremolo swings the level by up to 26 attenuation steps (deep) or 6 (the
 // quarter, shallow), 32 steps halving it, about 3.7 times a second.
 TEST_F(FmChipTest, TremoloDepthFollowsRegisterBD) {
-    struct Case { int bd, carChar; double ratio; };
-    const Case cases[] = {{0x80, 0xA1, std::pow(2.0, 26 / 32.0)}, {0x00, 0xA1, std::pow(2.0, 6 / 32.0)}, {0x80, 0x21, 1.0}};
+    struct Case {
+        int bd, carChar;
+        double ratio;
+    };
+    const Case cases[] = {
+        {0x80, 0xA1, std::pow(2.0, 26 / 32.0)}, {0x00, 0xA1, std::pow(2.0, 6 / 32.0)}, {0x80, 0x21, 1.0}};
     for (const Case& c : cases) {
         OPL_Shutdown();
         ASSERT_EQ(OPL_Init(1, CLOCK, RATE), 0);
@@ -220,7 +233,10 @@ TEST_F(FmChipTest, TremoloDepthFollowsRegisterBD) {
 // Vibrato moves F-number 0x200 (row 4) by up to 4 (deep) or 2 (shallow)
 // steps in eight columns, each held for 2^24 / vibrato step frames.
 TEST_F(FmChipTest, VibratoDepthFollowsRegisterBD) {
-    struct Case { int bd, carChar; double swing; };
+    struct Case {
+        int bd, carChar;
+        double swing;
+    };
     const Case cases[] = {{0x40, 0x61, 516.0 / 508}, {0x00, 0x61, 514.0 / 510}, {0x40, 0x21, 1.0}};
     OplClockSteps steps;
     ASSERT_TRUE(OPL_GetClockSteps(0, steps));
@@ -325,7 +341,7 @@ TEST_F(FmChipTest, SamplesAreFourTimesTheSumClamped) {
 
 // Bass drum operators keyed both by the rhythm register and by channel 6.
 class SharedKeyTest : public FmChipTest {
-protected:
+  protected:
     static void SetBassDrum() {
         Write(0x30, 0x21);
         Write(0x50, 0x10);
@@ -402,10 +418,11 @@ TEST_F(FmChipTest, BlockSizeOfTheCallsDoesNotChangeTheSamples) {
 // A fixed register sequence over every register group. The hash may only be
 // changed with a written reason in the commit that changes it.
 TEST_F(FmChipTest, GoldenRenderOfEveryRegisterGroup) {
-    struct W { uint8_t reg, value; };
+    struct W {
+        uint8_t reg, value;
+    };
     const W setup[] = {
-        {0x01, 0x20}, {0x02, 0x40}, {0x03, 0x80}, {0x04, 0x03}, {0x04, 0x80}, {0x08, 0x40},
-        {0xBD, 0xC0},
+        {0x01, 0x20}, {0x02, 0x40}, {0x03, 0x80}, {0x04, 0x03}, {0x04, 0x80}, {0x08, 0x40}, {0xBD, 0xC0},
     };
     for (const W& w : setup) Write(w.reg, w.value);
     static const int slot[9] = {0, 1, 2, 8, 9, 10, 16, 17, 18};

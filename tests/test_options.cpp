@@ -54,7 +54,6 @@ std::string OutputOfFailingParse(std::vector<std::string> words) {
     return output;
 }
 
-
 // With --widescreen, before or after --res, any size of at least 4:3 and
 // 320x200.
 TEST(Options, WidescreenAcceptsAnySizeOfAtLeastFourByThree) {
@@ -230,8 +229,7 @@ TEST(Options, AudioBufferFollowsTheSampleRate) {
 }
 
 TEST(Options, ConfigDirectoryGetsOneTrailingSeparator) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"saves", "saves/"}, {"saves/", "saves/"}, {"a\\", "a\\"}};
+    const std::pair<const char*, const char*> cases[] = {{"saves", "saves/"}, {"saves/", "saves/"}, {"a\\", "a\\"}};
     for (auto [given, expected] : cases) {
         Parse({"--configdir", given});
         EXPECT_STREQ(configDirectory, expected);
@@ -239,8 +237,8 @@ TEST(Options, ConfigDirectoryGetsOneTrailingSeparator) {
 }
 
 TEST(Options, FlagsAndNumbers) {
-    Parse({"--windowed-mouse", "--nodblbuf", "--bits", "16", "--extravbls", "3", "--joystick", "-1",
-           "--joystickhat", "2", "--ignorenumchunks", "--goodtimes", "--threads", "3"});
+    Parse({"--windowed-mouse", "--nodblbuf", "--bits", "16", "--extravbls", "3", "--joystick", "-1", "--joystickhat",
+           "2", "--ignorenumchunks", "--goodtimes", "--threads", "3"});
     EXPECT_FALSE(startFullScreen);
     EXPECT_TRUE(grabMouseInWindow);
     EXPECT_FALSE(useDoubleBuffer);
@@ -260,15 +258,24 @@ TEST(Options, NumbersAreWholeWordsOfDigitsWithAnOptionalSign) {
         bool number;
         int value;
     } cases[] = {
-        {"42", true, 42},          {"-7", true, -7},        {"+9", true, 9},
-        {"0", true, 0},            {"2147483647", true, INT_MAX},
+        {"42", true, 42},
+        {"-7", true, -7},
+        {"+9", true, 9},
+        {"0", true, 0},
+        {"2147483647", true, INT_MAX},
         {"-2147483648", true, INT_MIN},
         {"99999999999", true, INT_MAX},
         {"-99999999999", true, INT_MIN},
         {"999999999999999999999999", true, INT_MAX},
-        {"  42", false, 0},        {"42abc", false, 0},     {"abc", false, 0},
-        {"", false, 0},            {"-", false, 0},         {"+-1", false, 0},
-        {"0x10", false, 0},        {"4 2", false, 0},       {"1e3", false, 0},
+        {"  42", false, 0},
+        {"42abc", false, 0},
+        {"abc", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"+-1", false, 0},
+        {"0x10", false, 0},
+        {"4 2", false, 0},
+        {"1e3", false, 0},
     };
     for (const auto& c : cases) {
         int value = 12345;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/record_bytes.h"
 #include "data/page_file.h"
 #include "data_fixture.h"
-#include "base/record_bytes.h"
 
 namespace {
 
@@ -27,12 +27,10 @@ std::string PageImage(uint16_t spriteStart, uint16_t digiStart, const std::vecto
     return out.bytes;
 }
 
-const uint8_t* Bytes(const std::string& text) {
-    return reinterpret_cast<const uint8_t*>(text.data());
-}
+const uint8_t* Bytes(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
 
 class PageFile : public GamedataDirectory {
-protected:
+  protected:
     void OpenImage(const std::string& image) {
         Install(SmallDataSet());
         Overwrite("vswap", image);
@@ -50,8 +48,7 @@ TEST_F(PageFile, PagesOfAWrittenSetReadBackInTheirRanges) {
     EXPECT_EQ(ByteVector(PM_GetPage(1), PM_GetPage(1) + PM_GetPageSize(1)), set.wallPages[1]);
     for (int n = 0; n < 3; n++) {
         ASSERT_EQ((PM_GetSpritePage(n) - pageData) % 2, 0);
-        EXPECT_EQ(ByteVector(PM_GetSpritePage(n), PM_GetSpritePage(n) + set.spritePages[n].size()),
-                  set.spritePages[n]);
+        EXPECT_EQ(ByteVector(PM_GetSpritePage(n), PM_GetSpritePage(n) + set.spritePages[n].size()), set.spritePages[n]);
     }
     EXPECT_EQ(ByteVector(PM_GetDigiPage(2), PM_GetDigiPage(2) + 100), set.soundPages[2]);
     EXPECT_EQ(PM_GetDataEnd(), pagePointers[pageCount]);
@@ -99,9 +96,7 @@ TEST_F(PageFile, OffsetOutsideTheDataIsFatalWithTheFileSize) {
     EXPECT_FATAL(PM_Open(), "^Illegal page offset for page 1: 99 \\(filesize: 35\\)\n$");
 }
 
-TEST_F(PageFile, MissingFileIsReported) {
-    EXPECT_FATAL(PM_Open(), "^Can't open gamedata/vswap.tvk!\n\n$");
-}
+TEST_F(PageFile, MissingFileIsReported) { EXPECT_FATAL(PM_Open(), "^Can't open gamedata/vswap.tvk!\n\n$"); }
 
 TEST_F(PageFile, DamagedFileNamesTheFileAndTheFault) {
     Install(SmallDataSet());

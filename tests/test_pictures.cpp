@@ -67,7 +67,7 @@ TEST_F(PicturesTest, GlyphsAreDrawnScaledOverTheScreen) {
                 ASSERT_EQ(VL_GetPixel(20 + 2 * column + d, 40 + 2 * row + d),
                           TestGlyphPixelSet('#', column, row) ? 33 : 7)
                     << column << "," << row;
-    EXPECT_EQ(VL_GetPixel(28, 40), 33);                       // W follows at once
+    EXPECT_EQ(VL_GetPixel(28, 40), 33);  // W follows at once
     EXPECT_EQ(VL_GetPixel(28 + 16 - 1, 40 + 20 - 1), 33);
     EXPECT_EQ(VL_GetPixel(28 + 16, 40), 7);
     EXPECT_EQ(VL_GetPixel(28, 40 + 20), 7);
@@ -144,8 +144,8 @@ TEST_F(PicturesTest, VirtualLinesCoverBothEnds) {
     struct Probe {
         int x, y;
         uint8_t color;
-    } probes[] = {{5, 20, 0},    {6, 20, 1},   {11, 21, 1},  {12, 20, 0},   {100, 39, 0}, {100, 40, 2},
-                  {101, 43, 2},  {100, 44, 0}, {200, 200, 3}, {201, 201, 3}, {202, 200, 0}};
+    } probes[] = {{5, 20, 0},   {6, 20, 1},   {11, 21, 1},   {12, 20, 0},   {100, 39, 0}, {100, 40, 2},
+                  {101, 43, 2}, {100, 44, 0}, {200, 200, 3}, {201, 201, 3}, {202, 200, 0}};
     for (const Probe& p : probes) EXPECT_EQ(VL_GetPixel(p.x, p.y), p.color) << p.x << "," << p.y;
 }
 
@@ -170,8 +170,8 @@ TEST(FontCheck, DamagedFontsAreNamed) {
     ByteVector good = TestGraphicsSet().graphics[FIRSTFONTCHUNK].bytes;
     struct Case {
         const char* name;
-        size_t cut;        // bytes kept (0: all)
-        int patchOffset;   // byte changed (-1: none)
+        size_t cut;       // bytes kept (0: all)
+        int patchOffset;  // byte changed (-1: none)
         uint8_t patchValue;
         const char* error;  // null: accepted
     } cases[] = {

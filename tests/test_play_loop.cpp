@@ -11,15 +11,15 @@
 #include "input/game_pad.h"
 #include "input/input.h"
 #include "play_fixture.h"
+#include "shell/game_loop.h"
 #include "shell/options.h"
+#include "shell/play_loop.h"
 #include "shell/startup.h"
 #include "video/game_palette.h"
 #include "video/screen.h"
 #include "view/frame.h"
 #include "world/control_config.h"
 #include "world/palette_flashes.h"
-#include "shell/play_loop.h"
-#include "shell/game_loop.h"
 #include "world/world_model.h"
 
 namespace {
@@ -115,11 +115,15 @@ TEST_F(ControlsTest, AKeyTappedBetweenFramesCountsInExactlyOneFrame) {
     for (const auto& c : cases) {
         TapKey(c.key);
         ReadFrameOfSomeTics();
-        if (c.button >= 0) EXPECT_EQ(buttonsNow[c.button], 1) << c.key;
-        else EXPECT_EQ(moveInput, -33 * frameTics) << "a tapped movement key moves one frame";
+        if (c.button >= 0)
+            EXPECT_EQ(buttonsNow[c.button], 1) << c.key;
+        else
+            EXPECT_EQ(moveInput, -33 * frameTics) << "a tapped movement key moves one frame";
         ReadFrameOfSomeTics();
-        if (c.button >= 0) EXPECT_EQ(buttonsNow[c.button], 0) << c.key;
-        else EXPECT_EQ(moveInput, 0);
+        if (c.button >= 0)
+            EXPECT_EQ(buttonsNow[c.button], 0) << c.key;
+        else
+            EXPECT_EQ(moveInput, 0);
     }
 }
 
@@ -464,7 +468,7 @@ TEST_F(ControlsTest, RecordedFramesAreExactlyFourTicsAndPacedToRealTime) {
     EXPECT_GE(SDL_GetTicks() - start, 3 * 100u / 7) << "paced to the next 4-tic boundary";
 
     while (TicClock() < 20) SDL_Delay(10);  // room for a tic base in the past
-    ticBase = TicClock() - 20;  // far behind: resynchronise instead of catching up
+    ticBase = TicClock() - 20;              // far behind: resynchronise instead of catching up
     ReadControls();
     EXPECT_EQ(frameTics, 4);
     EXPECT_LE(TicClock() - ticBase, 1u) << "the tic base is back at the clock";
@@ -542,8 +546,8 @@ TEST(DemoHeader, ImagesAreCheckedBeforeUse) {
         int map = -1;
         int32_t length = -1;
         char message[128] = "";
-        const bool valid = ParseDemoHeader(c.image.data(), static_cast<int32_t>(c.image.size()), &map, &length,
-                                           message, sizeof message);
+        const bool valid = ParseDemoHeader(c.image.data(), static_cast<int32_t>(c.image.size()), &map, &length, message,
+                                           sizeof message);
         EXPECT_EQ(valid, c.valid) << message;
         if (valid) {
             EXPECT_EQ(map, c.map);

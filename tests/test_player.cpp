@@ -6,14 +6,14 @@
 #include "input/control_devices.h"
 #include "input/input.h"
 #include "play_fixture.h"
+#include "shell/play_loop.h"
 #include "view/frame.h"
 #include "view/projection.h"
 #include "world/actors.h"
+#include "world/control_config.h"
 #include "world/doors.h"
 #include "world/level_setup.h"
-#include "world/control_config.h"
 #include "world/palette_flashes.h"
-#include "shell/play_loop.h"
 #include "world/player.h"
 #include "world/world_model.h"
 
@@ -28,8 +28,7 @@ const std::vector<std::string> roomRows = {
 };
 
 struct PlayerTest : testing::Test {
-    explicit PlayerTest(const std::vector<std::string>& rows = roomRows)
-        : world(TestPlaySet({BuildTestMap(rows)})) {}
+    explicit PlayerTest(const std::vector<std::string>& rows = roomRows) : world(TestPlaySet({BuildTestMap(rows)})) {}
     void SetUp() override {
         StartTestLevel(0);
         frameTics = 1;
@@ -286,8 +285,10 @@ struct TapTest : PlayerTest {
 };
 
 TEST_F(TapTest, EveryInstantTapOfTheFireKeyFiresExactlyOnce) {
-    EXPECT_EQ(ShotsFromFrames(1 * 40, Taps(1, 40, KeyEvent(SDL_KEYDOWN, SDLK_LCTRL), KeyEvent(SDL_KEYUP, SDLK_LCTRL))), 1);
-    EXPECT_EQ(ShotsFromFrames(5 * 40, Taps(5, 40, KeyEvent(SDL_KEYDOWN, SDLK_LCTRL), KeyEvent(SDL_KEYUP, SDLK_LCTRL))), 5);
+    EXPECT_EQ(ShotsFromFrames(1 * 40, Taps(1, 40, KeyEvent(SDL_KEYDOWN, SDLK_LCTRL), KeyEvent(SDL_KEYUP, SDLK_LCTRL))),
+              1);
+    EXPECT_EQ(ShotsFromFrames(5 * 40, Taps(5, 40, KeyEvent(SDL_KEYDOWN, SDLK_LCTRL), KeyEvent(SDL_KEYUP, SDLK_LCTRL))),
+              5);
 }
 
 TEST_F(TapTest, AnInstantMouseClickFires) {
@@ -319,9 +320,9 @@ TEST_F(PlayerTest, WeaponKeysChooseTheBestAllowedWeapon) {
         Weapon expected;
     };
     const Case cases[] = {
-        {SDLK_1, WEAPON_GATLING, 0, WEAPON_MELEE},     {SDLK_2, WEAPON_PISTOL, 10, WEAPON_PISTOL},
-        {SDLK_2, WEAPON_PISTOL, 0, WEAPON_PISTOL},     {SDLK_3, WEAPON_PISTOL, 10, WEAPON_PISTOL},
-        {SDLK_3, WEAPON_RIFLE, 10, WEAPON_RIFLE},      {SDLK_4, WEAPON_RIFLE, 10, WEAPON_PISTOL},
+        {SDLK_1, WEAPON_GATLING, 0, WEAPON_MELEE},    {SDLK_2, WEAPON_PISTOL, 10, WEAPON_PISTOL},
+        {SDLK_2, WEAPON_PISTOL, 0, WEAPON_PISTOL},    {SDLK_3, WEAPON_PISTOL, 10, WEAPON_PISTOL},
+        {SDLK_3, WEAPON_RIFLE, 10, WEAPON_RIFLE},     {SDLK_4, WEAPON_RIFLE, 10, WEAPON_PISTOL},
         {SDLK_4, WEAPON_GATLING, 10, WEAPON_GATLING},
     };
     for (const Case& c : cases) {
@@ -345,11 +346,7 @@ void PressUse() {
 }
 
 const std::vector<std::string> doorRows = {
-    "##########",
-    "#........#",
-    "#..>|,,L,#",
-    "#........#",
-    "##########",
+    "##########", "#........#", "#..>|,,L,#", "#........#", "##########",
 };
 
 struct DoorTest : PlayerTest {
@@ -431,11 +428,7 @@ TEST_F(PushWallTest, APushedWallMovesTwoTilesAndCountsASecret) {
 }
 
 const std::vector<std::string> elevatorRows = {
-    "######",
-    "#.>E.#",
-    "#.oE.#",
-    "#....#",
-    "######",
+    "######", "#.>E.#", "#.oE.#", "#....#", "######",
 };
 
 struct ElevatorTest : PlayerTest {
@@ -471,11 +464,7 @@ namespace {
 
 // Elites at grid distances 1, 3 and 5 from the player at (2, 2).
 const std::vector<std::string> rangeRows = {
-    "##########",
-    "#....e...#",
-    "#.>e.....#",
-    "#......e.#",
-    "##########",
+    "##########", "#....e...#", "#.>e.....#", "#......e.#", "##########",
 };
 
 struct WeaponTest : PlayerTest {
@@ -506,8 +495,8 @@ TEST_F(WeaponTest, GunDamageFollowsDistanceWeaponAndChance) {
         int damage;
     };
     const Case cases[] = {
-        {3, 2, WEAPON_PISTOL, 0, 25}, {3, 2, WEAPON_RIFLE, 0, 25},   {5, 1, WEAPON_PISTOL, 0, 25},
-        {5, 1, WEAPON_RIFLE, 0, 15},  {7, 3, WEAPON_PISTOL, 0, 0},   {7, 3, WEAPON_PISTOL, 1, 15},
+        {3, 2, WEAPON_PISTOL, 0, 25},  {3, 2, WEAPON_RIFLE, 0, 25}, {5, 1, WEAPON_PISTOL, 0, 25},
+        {5, 1, WEAPON_RIFLE, 0, 15},   {7, 3, WEAPON_PISTOL, 0, 0}, {7, 3, WEAPON_PISTOL, 1, 15},
         {7, 3, WEAPON_GATLING, 1, 10},
     };
     for (const Case& c : cases) {
@@ -550,11 +539,7 @@ TEST_F(WeaponTest, TheMeleeStrikeReachesExactlyItsRange) {
 namespace {
 
 const std::vector<std::string> exitRows = {
-    "#######",
-    "#.>x..#",
-    "#.....#",
-    "#.....#",
-    "#######",
+    "#######", "#.>x..#", "#.....#", "#.....#", "#######",
 };
 
 struct VictoryTest : PlayerTest {

@@ -8,10 +8,10 @@
 
 #include "input/input.h"
 #include "play_fixture.h"
+#include "shell/game_loop.h"
+#include "shell/play_loop.h"
 #include "world/actors.h"
 #include "world/control_config.h"
-#include "shell/play_loop.h"
-#include "shell/game_loop.h"
 #include "world/level_setup.h"
 #include "world/player.h"
 #include "world/world_model.h"
@@ -21,8 +21,7 @@ namespace {
 // An open room of area 1 with the player on (4, 4): every step of a frame
 // stays well inside it.
 const std::vector<std::string> openRoom = {
-    "#########", "#.......#", "#.......#", "#.......#", "#...^...#",
-    "#.......#", "#.......#", "#.......#", "#########",
+    "#########", "#.......#", "#.......#", "#.......#", "#...^...#", "#.......#", "#.......#", "#.......#", "#########",
 };
 
 constexpr Fixed16 CENTRE = 4 * 0x10000 + 0x8000;
@@ -89,27 +88,32 @@ const AngleCase angleCases[] = {
      {{10606, -10606}, {-7070, 7070}, {-3500, -3500}, {3500, 3500}, {5303, 5303}, {4242, 4242}, {-4242, -4242}}},
 };
 
-const char* const controlNames[] = {"forward", "back", "strafe-left key", "strafe-right key",
-                                    "strafe-right key running", "strafe button right", "strafe button left"};
+const char* const controlNames[] = {"forward",
+                                    "back",
+                                    "strafe-left key",
+                                    "strafe-right key",
+                                    "strafe-right key running",
+                                    "strafe button right",
+                                    "strafe button left"};
 
 void ApplyControl(Control control) {
     switch (control) {
-    case Control::Forward: moveInput = -100; break;
-    case Control::Back: moveInput = 100; break;
-    case Control::StrafeLeftKey: PlayerMovementTest::HoldKey(strafeKeys[SK_LEFT]); break;
-    case Control::StrafeRightKey: PlayerMovementTest::HoldKey(strafeKeys[SK_RIGHT]); break;
-    case Control::StrafeRightKeyRunning:
-        PlayerMovementTest::HoldKey(strafeKeys[SK_RIGHT]);
-        buttonsNow[BUTTON_RUN] = 1;
-        break;
-    case Control::ButtonRight:
-        buttonsNow[BUTTON_STRAFE] = 1;
-        turnInput = 40;
-        break;
-    case Control::ButtonLeft:
-        buttonsNow[BUTTON_STRAFE] = 1;
-        turnInput = -40;
-        break;
+        case Control::Forward: moveInput = -100; break;
+        case Control::Back: moveInput = 100; break;
+        case Control::StrafeLeftKey: PlayerMovementTest::HoldKey(strafeKeys[SK_LEFT]); break;
+        case Control::StrafeRightKey: PlayerMovementTest::HoldKey(strafeKeys[SK_RIGHT]); break;
+        case Control::StrafeRightKeyRunning:
+            PlayerMovementTest::HoldKey(strafeKeys[SK_RIGHT]);
+            buttonsNow[BUTTON_RUN] = 1;
+            break;
+        case Control::ButtonRight:
+            buttonsNow[BUTTON_STRAFE] = 1;
+            turnInput = 40;
+            break;
+        case Control::ButtonLeft:
+            buttonsNow[BUTTON_STRAFE] = 1;
+            turnInput = -40;
+            break;
     }
 }
 
@@ -156,10 +160,10 @@ DemoFrame Frame(int buttons, int turn, int move) {
 // turn left and back one tile east (the player then faces west).
 TEST_F(PlayerMovementTest, AReplayedDemoEndsOnTheTileItsRouteLeadsTo) {
     std::vector<DemoFrame> route;
-    route.insert(route.end(), 10, Frame(0, 0, -33));                        // 10 x 19799 north
-    route.insert(route.end(), 8, Frame(1 << BUTTON_STRAFE, 25, 0));        // 8 x 14999 east
-    route.insert(route.end(), 9, Frame(0, -50, 0));                         // 9 x 10 degrees left
-    route.insert(route.end(), 3, Frame(0, 0, 25));                          // 3 x 9999 backward, east
+    route.insert(route.end(), 10, Frame(0, 0, -33));                 // 10 x 19799 north
+    route.insert(route.end(), 8, Frame(1 << BUTTON_STRAFE, 25, 0));  // 8 x 14999 east
+    route.insert(route.end(), 9, Frame(0, -50, 0));                  // 9 x 10 degrees left
+    route.insert(route.end(), 3, Frame(0, 0, 25));                   // 3 x 9999 backward, east
     std::vector<uint8_t> image(DEMOHEADER + DEMORECORD * route.size());
     for (size_t i = 0; i < route.size(); i++) EncodeDemoFrame(route[i], &image[DEMOHEADER + DEMORECORD * i]);
 

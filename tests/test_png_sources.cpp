@@ -57,7 +57,8 @@ void ExpectSameImage(const IndexedImage& back, const IndexedImage& image, const 
         for (int x = 0; x < image.width; ++x) {
             ASSERT_EQ(PixelIsOpaque(back, x, y), PixelIsOpaque(image, x, y)) << what << " " << x << "," << y;
             if (PixelIsOpaque(image, x, y)) {
-                EXPECT_EQ(back.pixels[y * image.width + x], image.pixels[y * image.width + x]) << what << " " << x << "," << y;
+                EXPECT_EQ(back.pixels[y * image.width + x], image.pixels[y * image.width + x])
+                    << what << " " << x << "," << y;
             }
         }
 }
@@ -91,8 +92,8 @@ TEST(PngSources, IndexedFilesKeepIndicesAndTransparency) {
 }
 
 TEST(PngSources, TrueColourMapsToTheNearestGameColourAndTheKeyIsClear) {
-    const std::vector<uint8_t> rgb = {0xFE, 0x01, 0x02, 0xFF, 0x00, 0xFF, gamePalette[9].r, gamePalette[9].g,
-                                      gamePalette[9].b};
+    const std::vector<uint8_t> rgb = {
+        0xFE, 0x01, 0x02, 0xFF, 0x00, 0xFF, gamePalette[9].r, gamePalette[9].g, gamePalette[9].b};
     IndexedImage image = Decoded(EncodePngRgb(3, 1, rgb));
     ASSERT_EQ(image.width, 3);
     EXPECT_TRUE(PixelIsOpaque(image, 0, 0));
@@ -167,7 +168,8 @@ TEST(PngSources, ContentWithPngTwinsPacksToTheSameDataFiles) {
     ASSERT_TRUE(WriteDataSet(fromPng, pngData, error)) << error;
     int files = 0;
     for (const auto& entry : fs::directory_iterator(bmpData)) {
-        EXPECT_EQ(ReadAll(entry.path()), ReadAll(fs::path(pngData) / entry.path().filename())) << entry.path().filename();
+        EXPECT_EQ(ReadAll(entry.path()), ReadAll(fs::path(pngData) / entry.path().filename()))
+            << entry.path().filename();
         ++files;
     }
     EXPECT_GE(files, 8);
@@ -195,7 +197,8 @@ TEST(ContactSheets, AreCompressed) {
         const std::string bytes = ReadAll(entry.path());
         ASSERT_GT(bytes.size(), 24u);
         const uint64_t raw = uint64_t(ReadBe32(bytes, 16)) * ReadBe32(bytes, 20) * 3;
-        EXPECT_LT(bytes.size() * 4, raw) << entry.path().filename() << ": " << bytes.size() << " of " << raw << " bytes";
+        EXPECT_LT(bytes.size() * 4, raw) << entry.path().filename() << ": " << bytes.size() << " of " << raw
+                                         << " bytes";
         ++sheets;
     }
     EXPECT_GE(sheets, 3);

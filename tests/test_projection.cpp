@@ -21,8 +21,8 @@ TEST(Projection, TangentTableSamplesTheMiddleOfEachTenthOfADegree) {
 
 TEST(Projection, SineTableKeepsTheSinglePrecisionAccumulation) {
     BuildTrigTables();
-    const TableEntry cases[] = {{30, 32767}, {45, 46340},  {60, 56755}, {89, 65526},
-                                {90, 65536}, {180, 0},     {270, -65536}, {360, 0}};
+    const TableEntry cases[] = {{30, 32767}, {45, 46340}, {60, 56755},   {89, 65526},
+                                {90, 65536}, {180, 0},    {270, -65536}, {360, 0}};
     for (const TableEntry& c : cases) EXPECT_EQ(sineTable[c.index], c.value) << "sineTable[" << c.index << "]";
 }
 
@@ -163,9 +163,8 @@ struct WideCase {
 };
 
 TEST(Projection, WidescreenSceneGeometryFillsTheWidthAndKeepsTheVerticalView) {
-    const WideCase cases[] = {{1920, 1080, 5, 160, 1600, 1000},
-                              {2560, 1080, 5, 480, 1600, 1000},
-                              {3840, 2160, 9, 480, 2880, 2160}};
+    const WideCase cases[] = {
+        {1920, 1080, 5, 160, 1600, 1000}, {2560, 1080, 5, 480, 1600, 1000}, {3840, 2160, 9, 480, 2880, 2160}};
     for (const WideCase& c : cases) {
         const Projection43 narrow = FullViewProjection(c.width43, c.height43);
         widescreenMode = true;

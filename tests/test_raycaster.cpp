@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "data/page_file.h"
-#include "view/raycaster.h"
 #include "video_fixture.h"
 #include "view/projection.h"
+#include "view/raycaster.h"
 #include "view/shading.h"
 #include "view_fixture.h"
 #include "world/world_model.h"
@@ -19,8 +19,7 @@ constexpr int UPPER = HALF - 4;  // a row in the upper half of a near slice: the
 constexpr int LOWER = HALF + 4;  // a row in the lower half: the texture column code
 
 class Raycaster : public ViewTest {
-protected:
-
+  protected:
     void SetUp() override {
         ViewTest::SetUp();
         gameState.mapInEpisode = 1;
@@ -195,7 +194,7 @@ TEST_F(Raycaster, JambTextureOnlyOnTheFaceTowardTheDoor) {
 }
 
 class PushWall : public Raycaster {
-protected:
+  protected:
     // A push-wall of wall 4 moving from (12, 10) in direction dir, p sixty-fourths out.
     void Start(int dir, int p) {
         ResetTestWorld(2, 10, 10, 0);

@@ -4,21 +4,21 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frontend/control_panel.h"
 #include "frontend/intermission.h"
-#include "panel_fixture.h"
 #include "frontend/saved_games.h"
+#include "panel_fixture.h"
 #include "video/text_windows.h"
 #include "video_fixture.h"
 #include "world/actors.h"
+#include "world/control_config.h"
 #include "world/doors.h"
 #include "world/enemies.h"
-#include "world/control_config.h"
 #include "world/level_setup.h"
 #include "world/player.h"
 #include "world/world_model.h"
@@ -85,7 +85,7 @@ struct LevelPlanes {
 };
 
 class SavedGameTest : public ::testing::Test {
-protected:
+  protected:
     void Start(LevelPlanes& level) {
         const uint16_t* planes[MAPPLANES] = {level.plane[0].data(), level.plane[1].data(), level.plane[2].data()};
         screen = std::make_unique<TestScreen>(320, 200);
@@ -330,7 +330,8 @@ TEST_F(SavedGameTest, ARefusedFileLeavesTheLevelAlone) {
 
 // Writes a little-endian value of `size` bytes into the image.
 void Poke(std::string& image, size_t offset, int size, int64_t value) {
-    for (int b = 0; b < size; b++) image[offset + b] = static_cast<char>((static_cast<uint64_t>(value) >> (8 * b)) & 0xFF);
+    for (int b = 0; b < size; b++)
+        image[offset + b] = static_cast<char>((static_cast<uint64_t>(value) >> (8 * b)) & 0xFF);
 }
 
 // Where the push-wall fields and the music position lie, counted from the
@@ -357,31 +358,54 @@ TEST_F(SavedGameTest, FieldsOutOfTheirRangesAreRefusedAndTheEndsAccepted) {
     const size_t tail = image.size() - SAVE_TAIL_BYTES;
     const FieldCase cases[] = {
         // push-wall: position 0..63, direction 0..3, tile 0..63 on both axes
-        {FROM_END_PUSHPOS, true, 2, 63, true},  {FROM_END_PUSHPOS, true, 2, 64, false},
+        {FROM_END_PUSHPOS, true, 2, 63, true},
+        {FROM_END_PUSHPOS, true, 2, 64, false},
         {FROM_END_PUSHPOS, true, 2, 0xFFFF, false},
-        {FROM_END_PUSHDIR, true, 1, 3, true},   {FROM_END_PUSHDIR, true, 1, 4, false},
+        {FROM_END_PUSHDIR, true, 1, 3, true},
+        {FROM_END_PUSHDIR, true, 1, 4, false},
         {FROM_END_PUSHDIR, true, 1, 255, false},
-        {FROM_END_PUSHX, true, 2, 63, true},    {FROM_END_PUSHX, true, 2, 64, false},
-        {FROM_END_PUSHY, true, 2, 63, true},    {FROM_END_PUSHY, true, 2, 64, false},
+        {FROM_END_PUSHX, true, 2, 63, true},
+        {FROM_END_PUSHX, true, 2, 64, false},
+        {FROM_END_PUSHY, true, 2, 63, true},
+        {FROM_END_PUSHY, true, 2, 64, false},
         {FROM_END_PUSHY, true, 2, 0xFFFF, false},
         {FROM_END_PUSHSTATE, true, 2, 256, false},
         // music position: beyond any song
-        {FROM_END_MUSIC, true, 4, 0x7FFFFFFF, false}, {FROM_END_MUSIC, true, 4, 0x8000, false},
+        {FROM_END_MUSIC, true, 4, 0x7FFFFFFF, false},
+        {FROM_END_MUSIC, true, 4, 0x8000, false},
         // game record: score, lives, health, ammo, face, attack step and frame, counters, time, kill spot
-        {8, false, 4, MAXSCORE, true},          {8, false, 4, 0x7FFFFFFF, false}, {8, false, 4, -1, false},
-        {4, false, 4, 0x7FFFFF00, false},       {16, false, 2, -1, false},
-        {18, false, 2, 100, true},              {18, false, 2, 101, false},       {18, false, 2, 32767, false},
-        {18, false, 2, -1, false},              {28, false, 2, 200, true},        {28, false, 2, 201, false},
-        {44, false, 2, 2, true},                {44, false, 2, 3, false},         {44, false, 2, 32767, false},
-        {46, false, 2, 14, false},              {46, false, 2, -1, false},
-        {50, false, 2, 4, true},                {50, false, 2, 5, false},         {50, false, 2, 32767, false},
-        {54, false, 2, -1, false},              {64, false, 2, 32767, false},     {66, false, 4, -1, false},
-        {70, false, 4, -1, false},              {74, false, 4, 0x7FFFFFFF, false},
+        {8, false, 4, MAXSCORE, true},
+        {8, false, 4, 0x7FFFFFFF, false},
+        {8, false, 4, -1, false},
+        {4, false, 4, 0x7FFFFF00, false},
+        {16, false, 2, -1, false},
+        {18, false, 2, 100, true},
+        {18, false, 2, 101, false},
+        {18, false, 2, 32767, false},
+        {18, false, 2, -1, false},
+        {28, false, 2, 200, true},
+        {28, false, 2, 201, false},
+        {44, false, 2, 2, true},
+        {44, false, 2, 3, false},
+        {44, false, 2, 32767, false},
+        {46, false, 2, 14, false},
+        {46, false, 2, -1, false},
+        {50, false, 2, 4, true},
+        {50, false, 2, 5, false},
+        {50, false, 2, 32767, false},
+        {54, false, 2, -1, false},
+        {64, false, 2, 32767, false},
+        {66, false, 4, -1, false},
+        {70, false, 4, -1, false},
+        {74, false, 4, 0x7FFFFFFF, false},
         // level results: percentages 0..100, seconds not negative
-        {80, false, 4, 100, true},              {80, false, 4, 101, false},       {80 + 16 + 12, false, 4, -1, false},
+        {80, false, 4, 100, true},
+        {80, false, 4, 101, false},
+        {80 + 16 + 12, false, 4, -1, false},
         {80 + 32 + 4, false, 4, 0x7FFFFFFF, false},
         // the player's angle 0..359
-        {ACTORS_AT + 51, false, 2, 359, true},  {ACTORS_AT + 51, false, 2, 360, false},
+        {ACTORS_AT + 51, false, 2, 359, true},
+        {ACTORS_AT + 51, false, 2, 360, false},
         {ACTORS_AT + 51, false, 2, -1, false},
         // the first static's sprite: -1 (free) or a sprite
         {0, false, 0, 0, true},

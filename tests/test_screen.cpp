@@ -8,8 +8,8 @@
 #include "video/game_palette.h"
 #include "video/pictures.h"
 #include "video/screen.h"
-#include "world/palette_flashes.h"
 #include "video_fixture.h"
+#include "world/palette_flashes.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ std::vector<uint32_t> PresentedFrame() {
 // The buffer as the three-pass presentation showed it: blitted through the
 // surface's palette onto a 32-bit surface, then converted to ABGR8888.
 std::vector<uint32_t> ThreePassFrame() {
-    SDL_Surface* stage = SDL_CreateRGBSurface(0, static_cast<int>(screenWidth), static_cast<int>(screenHeight), 32, 0, 0, 0, 0);
+    SDL_Surface* stage =
+        SDL_CreateRGBSurface(0, static_cast<int>(screenWidth), static_cast<int>(screenHeight), 32, 0, 0, 0, 0);
     EXPECT_EQ(SDL_BlitSurface(offscreenBuffer, nullptr, stage, nullptr), 0);
     std::vector<uint32_t> frame(size_t{screenWidth} * screenHeight);
     EXPECT_EQ(SDL_ConvertPixels(stage->w, stage->h, stage->format->format, stage->pixels, stage->pitch,
@@ -133,9 +134,8 @@ TEST(Screen, PictureKeepsItsShapeCentredInTheOutput) {
     struct Case {
         int outputWidth, outputHeight;
         SDL_Rect picture;
-    } cases[] = {{1280, 800, {0, 0, 1280, 800}},     {1920, 1080, {96, 0, 1728, 1080}},
-                 {1280, 1000, {0, 100, 1280, 800}},  {640, 400, {0, 0, 640, 400}},
-                 {3840, 2160, {192, 0, 3456, 2160}}, {1001, 800, {0, 87, 1001, 626}}};
+    } cases[] = {{1280, 800, {0, 0, 1280, 800}}, {1920, 1080, {96, 0, 1728, 1080}},  {1280, 1000, {0, 100, 1280, 800}},
+                 {640, 400, {0, 0, 640, 400}},   {3840, 2160, {192, 0, 3456, 2160}}, {1001, 800, {0, 87, 1001, 626}}};
     for (const Case& c : cases) {
         const SDL_Rect r = VL_PictureRect(c.outputWidth, c.outputHeight);
         EXPECT_TRUE(r.x == c.picture.x && r.y == c.picture.y && r.w == c.picture.w && r.h == c.picture.h)
@@ -202,7 +202,11 @@ TEST(Dissolve, ParametersFollowTheScreenSize) {
         unsigned width, height;
         int rowBits;
         uint32_t mask;
-    } cases[] = {{1280, 800, 10, 0x140000}, {320, 200, 8, 0x12000}, {3840, 2400, 12, 0xE10000}, {1920, 1440, 11, 0x300000}, {960, 720, 10, 0x90000}};
+    } cases[] = {{1280, 800, 10, 0x140000},
+                 {320, 200, 8, 0x12000},
+                 {3840, 2400, 12, 0xE10000},
+                 {1920, 1440, 11, 0x300000},
+                 {960, 720, 10, 0x90000}};
     for (const Case& c : cases) {
         TestScreen screen(c.width, c.height);
         EXPECT_EQ(dissolveRowBits, c.rowBits) << c.width;
@@ -237,7 +241,9 @@ void PreparePattern() {
         for (int x = 0; x < static_cast<int>(screenWidth); x++) VL_Plot(x, y, static_cast<uint8_t>(x * 7 + y * 3));
 }
 
-bool ShowsPattern(int x, int y) { return SameColor(PresentedColor(x, y), gamePalette[static_cast<uint8_t>(x * 7 + y * 3)]); }
+bool ShowsPattern(int x, int y) {
+    return SameColor(PresentedColor(x, y), gamePalette[static_cast<uint8_t>(x * 7 + y * 3)]);
+}
 
 TEST(Dissolve, EndsWithTheRectangleShown) {
     TestScreen screen(320, 200);
@@ -283,8 +289,8 @@ TEST(Drawing, PrimitivesFillExactlyTheirPixels) {
     struct Probe {
         int x, y;
         uint8_t color;
-    } probes[] = {{9, 20, 9},    {10, 20, 1},  {14, 20, 1},   {15, 20, 9},   {10, 21, 9},  {40, 49, 9},
-                  {40, 50, 2},   {40, 52, 2},  {40, 53, 9},   {99, 100, 9},  {100, 100, 3}, {103, 101, 3},
+    } probes[] = {{9, 20, 9},    {10, 20, 1},   {14, 20, 1},   {15, 20, 9},  {10, 21, 9},   {40, 49, 9},
+                  {40, 50, 2},   {40, 52, 2},   {40, 53, 9},   {99, 100, 9}, {100, 100, 3}, {103, 101, 3},
                   {104, 101, 9}, {103, 102, 9}, {319, 199, 4}, {318, 199, 9}};
     for (const Probe& p : probes) EXPECT_EQ(VL_GetPixel(p.x, p.y), p.color) << p.x << "," << p.y;
 }

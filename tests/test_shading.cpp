@@ -47,7 +47,8 @@ TEST(Shading, OtherMapsFadeTowardNearBlack) {
     EXPECT_EQ(shadeID, 3);
     // White moves 31/48 of the way toward (40, 40, 40) on the last row.
     const double v = 255 + 31 * ((40.0 - 255) / 48);
-    EXPECT_EQ(shadeRamp[31][1], NearestPaletteIndex(static_cast<int>(v), static_cast<int>(v), static_cast<int>(v), gamePalette));
+    EXPECT_EQ(shadeRamp[31][1],
+              NearestPaletteIndex(static_cast<int>(v), static_cast<int>(v), static_cast<int>(v), gamePalette));
     EXPECT_NE(shadeRamp[31][1], 1);
 }
 

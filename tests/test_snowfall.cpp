@@ -37,7 +37,7 @@ TEST(Snowfall, FlakesLieInTheirRangesAndTheSameEveryTime) {
 }
 
 class Snow : public ::testing::Test {
-protected:
+  protected:
     TestScreen screen{1280, 800};
     TestPageFile pages{TestViewPageSet()};
     TestScene scene;

@@ -80,12 +80,13 @@ std::vector<int16_t> ReadStream(const std::string& path) {
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<int16_t> samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+        samples[i] =
+            static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
     return samples;
 }
 
 class SoundManager : public GamedataDirectory {
-protected:
+  protected:
     void SetUp() override {
         GamedataDirectory::SetUp();
         Install(SoundDataSet());
@@ -136,9 +137,15 @@ protected:
 };
 
 TEST(SoundResampling, LengthsFollowTheOutputRate) {
-    struct Case { uint32_t length; int rate; int count; };
-    const Case cases[] = {{7042, 44100, 44100}, {7042, 22050, 22050}, {3521, 48000, 24000}, {1, 44100, 6}, {0, 44100, 0}};
-    for (const Case& c : cases) EXPECT_EQ(SD_ResampledLength(c.length, c.rate), c.count) << c.length << " at " << c.rate;
+    struct Case {
+        uint32_t length;
+        int rate;
+        int count;
+    };
+    const Case cases[] = {
+        {7042, 44100, 44100}, {7042, 22050, 22050}, {3521, 48000, 24000}, {1, 44100, 6}, {0, 44100, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SD_ResampledLength(c.length, c.rate), c.count) << c.length << " at " << c.rate;
 }
 
 TEST(SoundResampling, QuadraticInterpolationKeepsSourcePointsAndClamps) {
@@ -193,9 +200,11 @@ TEST_F(SoundManager, DigiListRebuildsLongSoundsAndThePaddedLastOne) {
 }
 
 TEST_F(SoundManager, MapsSoundNumbersToDigitizedSoundsAndChannels) {
-    struct Case { int sound, index, channel; };
+    struct Case {
+        int sound, index, channel;
+    };
     // Sound 46 is the push-wall's start, digitized sound 15 its grind.
-    const Case cases[] = {{21, 0, -1},   {26, 4, 0},    {24, 5, 0},    {11, 6, 0},   {59, 10, 1},
+    const Case cases[] = {{21, 0, -1},  {26, 4, 0},   {24, 5, 0},   {11, 6, 0},  {59, 10, 1},
                           {22, 13, -1}, {25, 13, -1}, {46, 15, -1}, {84, 45, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(soundToDigi[c.sound], c.index) << c.sound;
@@ -271,15 +280,16 @@ TEST_F(SoundManager, PlacedSoundsKeepTheirSourceUntilTheChannelEnds) {
 
 TEST_F(SoundManager, PanTablesFollowDistanceAndSide) {
     LookEast();
-    struct Case { int ahead, side, left, right; };
+    struct Case {
+        int ahead, side, left, right;
+    };
     const Case cases[] = {
-        {0, 0, 0, 0},     // on the eye
-        {0, -20, 8, 8},   // far to the left: column 0
-        {3, 0, 2, 1},     // ahead: row 3, column 15
-        {-3, 0, 2, 1},    // behind uses the row of the same distance ahead
-        {0, 5, 7, 3},     // to the right
-        {1, -4, 0, 7},
-        {20, 0, 8, 8},    // beyond row 14
+        {0, 0, 0, 0},                   // on the eye
+        {0, -20, 8, 8},                 // far to the left: column 0
+        {3, 0, 2, 1},                   // ahead: row 3, column 15
+        {-3, 0, 2, 1},                  // behind uses the row of the same distance ahead
+        {0, 5, 7, 3},                   // to the right
+        {1, -4, 0, 7},  {20, 0, 8, 8},  // beyond row 14
     };
     for (const Case& c : cases) {
         ComputeSoundPan(eyeX + c.ahead * 0x10000, eyeY + c.side * 0x10000);

@@ -17,7 +17,7 @@ namespace {
 constexpr int HALF = 320;
 
 class Sprites : public ViewTest {
-protected:
+  protected:
     TestScene scene;
 
     void SetUp() override {
@@ -50,11 +50,11 @@ struct TileCentreCase {
 
 TEST_F(Sprites, TileCentreProjectionAndGrabRange) {
     const TileCentreCase cases[] = {
-        {TileCenter(10), 10, 10, true},          // own tile: behind the clip plane, in reach
-        {TileCenter(10), 11, 10, false},         // a tile ahead from the middle of the tile
-        {(10 << 16) + 0xE000, 11, 10, true},     // close to its edge
-        {(10 << 16) + 0xE000, 11, 11, false},    // half a tile or more to the side
-        {(10 << 16) + 0xE000, 9, 10, true},      // behind the player: negative depths count
+        {TileCenter(10), 10, 10, true},        // own tile: behind the clip plane, in reach
+        {TileCenter(10), 11, 10, false},       // a tile ahead from the middle of the tile
+        {(10 << 16) + 0xE000, 11, 10, true},   // close to its edge
+        {(10 << 16) + 0xE000, 11, 11, false},  // half a tile or more to the side
+        {(10 << 16) + 0xE000, 9, 10, true},    // behind the player: negative depths count
     };
     for (const TileCentreCase& c : cases) {
         PlaceTestPlayer(c.playerX, TileCenter(10), 0);

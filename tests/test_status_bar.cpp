@@ -9,17 +9,17 @@
 #include "shell/startup.h"
 #include "video/pictures.h"
 #include "video/screen.h"
+#include "video_fixture.h"
 #include "view/frame.h"
 #include "view/projection.h"
 #include "world/player.h"
 #include "world/status_bar.h"
 #include "world/world_model.h"
-#include "video_fixture.h"
 
 namespace {
 
-constexpr int S = 2;          // scale of the 640 x 400 test screen
-constexpr int BARTOP = 320;   // 400 - 40 * S
+constexpr int S = 2;         // scale of the 640 x 400 test screen
+constexpr int BARTOP = 320;  // 400 - 40 * S
 
 // In the fixture every latched picture shows the colour of its chunk number,
 // so the colour at a piece's place names the picture drawn there.
@@ -152,9 +152,9 @@ TEST_F(StatusBarTest, GameScreenDrawsBarBorderAndPieces) {
     gameState.weapon = WEAPON_PISTOL;
     DrawGameScreen();
     EXPECT_EQ(PictureAt(1, 0), TESTSTATUSBARCOLOR);
-    EXPECT_EQ(VL_GetPixel(0, BARTOP), 23);          // margin beside the bar
+    EXPECT_EQ(VL_GetPixel(0, BARTOP), 23);  // margin beside the bar
     EXPECT_EQ(VL_GetPixel(639, 399), 23);
-    EXPECT_EQ(VL_GetPixel(0, 0), 23);               // border around the view
+    EXPECT_EQ(VL_GetPixel(0, 0), 23);  // border around the view
     EXPECT_EQ(PicturesAt(9, 6, 16), (std::vector<int>{98, 98, 98, 98, 98, 104}));
     EXPECT_EQ(PictureAt(17, 4), 109);
     EXPECT_EQ(PicturesAt(21, 3, 16), (std::vector<int>{100, 99, 99}));
@@ -174,14 +174,20 @@ TEST_F(StatusBarTest, ViewFrameAndBevel) {
         int x, y;
         uint8_t color;
     } probes[] = {
-        {xl - S - 1, yl, 23},                  {xl, yl, 0},
+        {xl - S - 1, yl, 23},
+        {xl, yl, 0},
         {xl + sceneWidth - 1, yl + sceneHeight - 1, 0},
-        {xl - S, yl - S, 0},                   {xl + sceneWidth - 1, yl - 1, 0},      // top line
-        {xl - 1, yl + sceneHeight - 1, 0},                                            // left line
-        {xl, yl + sceneHeight, 21},            {xl + sceneWidth, yl + sceneHeight + S - 1, 21},  // bottom line
-        {xl + sceneWidth + S - 1, yl - S, 21}, {xl + sceneWidth, yl + sceneHeight - 1, 21},      // right line
-        {xl - S, yl + sceneHeight, 20},        {xl - 1, yl + sceneHeight + S - 1, 20},           // corner
-        {xl + sceneWidth + S, yl, 23},         {xl, yl + sceneHeight + S, 23},
+        {xl - S, yl - S, 0},
+        {xl + sceneWidth - 1, yl - 1, 0},   // top line
+        {xl - 1, yl + sceneHeight - 1, 0},  // left line
+        {xl, yl + sceneHeight, 21},
+        {xl + sceneWidth, yl + sceneHeight + S - 1, 21},  // bottom line
+        {xl + sceneWidth + S - 1, yl - S, 21},
+        {xl + sceneWidth, yl + sceneHeight - 1, 21},  // right line
+        {xl - S, yl + sceneHeight, 20},
+        {xl - 1, yl + sceneHeight + S - 1, 20},  // corner
+        {xl + sceneWidth + S, yl, 23},
+        {xl, yl + sceneHeight + S, 23},
     };
     for (const Probe& p : probes) EXPECT_EQ(VL_GetPixel(p.x, p.y), p.color) << p.x << "," << p.y;
 
@@ -224,10 +230,14 @@ TEST_F(StatusBarTest, OtherBorderColorsFrameTheBar) {
         uint8_t color;
     } probes[] = {
         {0, 0, 40},
-        {0, 400 - 37 * S, 40},               {8 * S - 1, 400 - 2 * S - 1, 40},  // left of the bar
-        {639, 400 - 37 * S, 40},             {639, 399, 40},                    // right and bottom
-        {9 * S, 400 - 3 * S, 39},            {106 * S, 400 - 3 * S, 38},
-        {267 * S, 400 - 3 * S, 37},          {640 - 9 * S, 400 - 36 * S, 38},
+        {0, 400 - 37 * S, 40},
+        {8 * S - 1, 400 - 2 * S - 1, 40},  // left of the bar
+        {639, 400 - 37 * S, 40},
+        {639, 399, 40},  // right and bottom
+        {9 * S, 400 - 3 * S, 39},
+        {106 * S, 400 - 3 * S, 38},
+        {267 * S, 400 - 3 * S, 37},
+        {640 - 9 * S, 400 - 36 * S, 38},
         {640 - 9 * S, 400 - 16 * S, 37},
     };
     for (const Probe& p : probes) EXPECT_EQ(VL_GetPixel(p.x, p.y), p.color) << p.x << "," << p.y;
@@ -319,11 +329,11 @@ TEST(StatusBarOnOurData, PiecesShowTheirPictures) {
     struct Piece {
         int column, row, chunk;
     } pieces[] = {
-        {9, 16, 101},  {10, 16, 102}, {11, 16, 103}, {12, 16, 104}, {13, 16, 105}, {14, 16, 106},  // 234567
-        {21, 16, 98},  {22, 16, 98},  {23, 16, 100},                                                // health 1
-        {26, 16, 98},  {27, 16, 103}, {28, 16, 101},                                                // ammo 42
-        {2, 16, 100},  {3, 16, 101},  {5, 16, 102},  {6, 16, 103},                                  // 12:34
-        {17, 4, 128},  {30, 4, 96},   {30, 20, 95},  {32, 8, 93},
+        {9, 16, 101}, {10, 16, 102}, {11, 16, 103}, {12, 16, 104}, {13, 16, 105}, {14, 16, 106},  // 234567
+        {21, 16, 98}, {22, 16, 98},  {23, 16, 100},                                               // health 1
+        {26, 16, 98}, {27, 16, 103}, {28, 16, 101},                                               // ammo 42
+        {2, 16, 100}, {3, 16, 101},  {5, 16, 102},  {6, 16, 103},                                 // 12:34
+        {17, 4, 128}, {30, 4, 96},   {30, 20, 95},  {32, 8, 93},
     };
     for (const Piece& p : pieces) EXPECT_TRUE(PieceShows(p.column, p.row, p.chunk)) << p.column << "," << p.row;
 

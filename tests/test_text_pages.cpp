@@ -112,10 +112,16 @@ TEST(TextPageNumbers, AreReadUpToTheirCapAndNeverPastTheEnd) {
         bool capped;
         size_t rest;  // bytes left after the number
     } cases[] = {
-        {"12,", 12, false, 1},          {" ,x 34\n", 34, false, 1},       {"9999", 9999, false, 0},
-        {"10000", MAXLAYOUTNUMBER, true, 0},                               {"99999999999 A", MAXLAYOUTNUMBER, true, 2},
-        {"2147483648", MAXLAYOUTNUMBER, true, 0},                          {"", 0, false, 0},
-        {"no digits", 0, false, 0},     {"-5", 5, false, 0},               {"007", 7, false, 0},
+        {"12,", 12, false, 1},
+        {" ,x 34\n", 34, false, 1},
+        {"9999", 9999, false, 0},
+        {"10000", MAXLAYOUTNUMBER, true, 0},
+        {"99999999999 A", MAXLAYOUTNUMBER, true, 2},
+        {"2147483648", MAXLAYOUTNUMBER, true, 0},
+        {"", 0, false, 0},
+        {"no digits", 0, false, 0},
+        {"-5", 5, false, 0},
+        {"007", 7, false, 0},
     };
     for (const auto& c : cases) {
         const uint8_t* cursor = reinterpret_cast<const uint8_t*>(c.text);

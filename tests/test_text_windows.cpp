@@ -6,8 +6,8 @@
 
 #include "data/graphics_archive.h"
 #include "frontend/menu_screens.h"
-#include "input/key_names.h"
 #include "input/input.h"
+#include "input/key_names.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
@@ -127,8 +127,8 @@ TEST_F(TextTest, FramedWindowIsSurroundedByTiles) {
     EXPECT_EQ(textWindowHeight, 16);
     struct Tile {
         int x, y, tile;
-    } tiles[] = {{8, 16, 0},  {16, 16, 1}, {40, 16, 1}, {48, 16, 2}, {8, 24, 3}, {8, 32, 3}, {48, 24, 4},
-                 {48, 32, 4}, {8, 40, 5},  {16, 40, 6}, {32, 40, 6}, {48, 40, 7}};
+    } tiles[] = {{8, 16, 0},  {16, 16, 1}, {40, 16, 1}, {48, 16, 2}, {8, 24, 3},  {8, 32, 3},
+                 {48, 24, 4}, {48, 32, 4}, {8, 40, 5},  {16, 40, 6}, {32, 40, 6}, {48, 40, 7}};
     for (const Tile& t : tiles) {
         EXPECT_EQ(VL_GetPixel(t.x, t.y), TestTilePixel(t.tile, 0, 0)) << t.x << "," << t.y;
         EXPECT_EQ(VL_GetPixel(t.x + 7, t.y + 7), TestTilePixel(t.tile, 7, 7)) << t.x << "," << t.y;
@@ -261,8 +261,8 @@ TEST_F(TextTest, LineEditorCases) {
          "A"},
         {"width limit", "", true, 20, 8, Join({{Tap(SDLK_a), Tap(SDLK_b), Tap(SDLK_c)}, confirm}), true, "ab"},
         {"home and delete", "ABC", true, 20, 0, Join({{Tap(SDLK_HOME), Tap(SDLK_DELETE)}, confirm}), true, "BC"},
-        {"end and backspace", "ABC", true, 20, 0,
-         Join({{Tap(SDLK_HOME), Tap(SDLK_END), Tap(SDLK_BACKSPACE)}, confirm}), true, "AB"},
+        {"end and backspace", "ABC", true, 20, 0, Join({{Tap(SDLK_HOME), Tap(SDLK_END), Tap(SDLK_BACKSPACE)}, confirm}),
+         true, "AB"},
         {"insert in the middle", "AC", true, 20, 0, Join({{Tap(SDLK_LEFT), Tap(SDLK_b)}, confirm}), true, "AbC"},
         {"escape allowed", "AB", true, 20, 0, Join({{Tap(SDLK_x)}, escape}), false, "untouched"},
         {"escape ignored", "AB", false, 20, 0, Join({escape, confirm}), true, "AB"},
@@ -280,7 +280,7 @@ TEST_F(TextTest, LineEditorButtonsWaitBeforeActing) {
 TEST_F(TextTest, LineEditorRedrawsTheTextInPlace) {
     RunEditCase({"shorten", "ABC", true, 20, 0, {Tap(SDLK_BACKSPACE), Tap(SDLK_RETURN)}, true, "AB"});
     EXPECT_TRUE(GlyphAt(40, 50));
-    EXPECT_EQ(VL_GetPixel(46, 50), INK);  // column 47 is where the cursor was erased
+    EXPECT_EQ(VL_GetPixel(46, 50), INK);    // column 47 is where the cursor was erased
     EXPECT_EQ(VL_GetPixel(48, 50), PAPER);  // C erased in the back colour
     EXPECT_EQ(VL_GetPixel(51, 59), PAPER);
 }

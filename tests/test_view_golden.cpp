@@ -5,17 +5,17 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 #include <string>
+#include <vector>
 
-#include "data/page_file.h"
 #include "base/run_options.h"
+#include "data/page_file.h"
 #include "play_fixture.h"
-#include "view/raycaster.h"
 #include "video/screen.h"
 #include "video/worker_pool.h"
 #include "view/frame.h"
 #include "view/projection.h"
+#include "view/raycaster.h"
 #include "view/shading.h"
 #include "view/snowfall.h"
 #include "view_fixture.h"
@@ -29,16 +29,9 @@ namespace {
 // A hall with a door east into a second room, a push-wall south of the
 // door, scenery, treasure, a flat panel, a guard and textured floor tiles.
 const std::vector<std::string> hall = {
-    "#####################",
-    "#...................#",
-    "#..t......#.........#",
-    "#.........#....s....#",
-    "#.........|.........#",
-    "#.>.......#.........#",
-    "#.........#.........#",
-    "#....c....P.........#",
-    "#...................#",
-    "#####################",
+    "#####################", "#...................#", "#..t......#.........#", "#.........#....s....#",
+    "#.........|.........#", "#.>.......#.........#", "#.........#.........#", "#....c....P.........#",
+    "#...................#", "#####################",
 };
 
 int FlatStaticCode() {
@@ -69,7 +62,7 @@ struct ScreenMode {
 };
 
 class GoldenFrameTest : public ::testing::Test {
-protected:
+  protected:
     GoldenFrameTest(unsigned width, unsigned height, bool widescreen)
         : mode(widescreen), world(GoldenSet(), width, height) {}
 
@@ -134,7 +127,7 @@ protected:
 };
 
 class GoldenFrames : public GoldenFrameTest {
-protected:
+  protected:
     GoldenFrames() : GoldenFrameTest(320, 200, false) {}
 };
 
@@ -160,21 +153,15 @@ TEST_F(GoldenFrames, DownTheHallThroughTheHalfOpenDoor) {
 // No weapon in front: the half-open door in the middle of the frame, its
 // leaf slid halfway and the second room seen through the gap (checked by
 // eye when the frame was stored).
-TEST_F(GoldenFrames, StraightAtTheHalfOpenDoorWithoutAWeapon) {
-    ExpectFrame("door", TileCenter(6), TileCenter(4), 0);
-}
+TEST_F(GoldenFrames, StraightAtTheHalfOpenDoorWithoutAWeapon) { ExpectFrame("door", TileCenter(6), TileCenter(4), 0); }
 
-TEST_F(GoldenFrames, AtAnAngleTowardThePushWall) {
-    ExpectFrame("pushwall", TileCenter(6), TileCenter(8), 30);
-}
+TEST_F(GoldenFrames, AtAnAngleTowardThePushWall) { ExpectFrame("pushwall", TileCenter(6), TileCenter(8), 30); }
 
 TEST_F(GoldenFrames, FromTheSecondRoomBackTowardTheDoor) {
     ExpectFrame("second_room", TileCenter(14), TileCenter(2), 215);
 }
 
-TEST_F(GoldenFrames, AlongThePanelAndTheTexturedFloor) {
-    ExpectFrame("panel", TileCenter(3), TileCenter(1), 300);
-}
+TEST_F(GoldenFrames, AlongThePanelAndTheTexturedFloor) { ExpectFrame("panel", TileCenter(3), TileCenter(1), 300); }
 
 // The bands the threads draw add up to the one-thread frame: every pixel the
 // same, for every thread count and all around the hall, with the sky, the
@@ -202,7 +189,7 @@ TEST_F(GoldenFrames, EveryThreadCountDrawsTheOneThreadFrame) {
 }
 
 class WideGoldenFrames : public GoldenFrameTest {
-protected:
+  protected:
     WideGoldenFrames() : GoldenFrameTest(1920, 1080, true) {}
 };
 
@@ -218,7 +205,7 @@ struct WideSize {
 };
 
 class WideFrames : public GoldenFrameTest, public ::testing::WithParamInterface<WideSize> {
-protected:
+  protected:
     WideFrames() : GoldenFrameTest(GetParam().width, GetParam().height, true) {}
 };
 

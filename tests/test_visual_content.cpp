@@ -78,8 +78,19 @@ TEST_F(CompiledContent, AllPicturesArePresentAndFitTheScreen) {
     struct Exact {
         int chunk, width, height;
     };
-    for (Exact e : {Exact{6, 320, 8}, {7, 8, 192}, {8, 8, 192}, {9, 304, 24}, {44, 8, 16}, {45, 16, 16}, {81, 16, 16},
-                    {82, 8, 16}, {83, 8, 16}, {86, 320, 40}, {95, 8, 16}, {108, 8, 16}, {134, 224, 88}}) {
+    for (Exact e : {Exact{6, 320, 8},
+                    {7, 8, 192},
+                    {8, 8, 192},
+                    {9, 304, 24},
+                    {44, 8, 16},
+                    {45, 16, 16},
+                    {81, 16, 16},
+                    {82, 8, 16},
+                    {83, 8, 16},
+                    {86, 320, 40},
+                    {95, 8, 16},
+                    {108, 8, 16},
+                    {134, 224, 88}}) {
         EXPECT_EQ(set_->pictureSizes[e.chunk - FIRSTPICCHUNK].width, e.width) << e.chunk;
         EXPECT_EQ(set_->pictureSizes[e.chunk - FIRSTPICCHUNK].height, e.height) << e.chunk;
     }
@@ -131,15 +142,24 @@ TEST_F(CompiledContent, CampaignMeetsEveryEnemyKeyAndWeapon) {
         std::initializer_list<std::pair<int, int>> ranges;
     };
     const Kind kinds[] = {
-        {"sentry", {{108, 115}, {144, 151}, {180, 187}}}, {"captain", {{116, 123}, {152, 159}, {188, 195}}},
-        {"elite", {{126, 133}, {162, 169}, {198, 205}}},  {"hound", {{138, 141}, {174, 177}, {210, 213}}},
-        {"brute", {{216, 223}, {234, 241}, {252, 259}}},  {"phantom", {{224, 227}}},
-        {"decoy", {{160, 160}}},                          {"armoured boss", {{178, 178}}},
-        {"gunner", {{179, 179}}},                         {"darter", {{196, 196}}},
-        {"second warden", {{197, 197}}},                  {"warden", {{214, 214}}},
-        {"bomber", {{215, 215}}},                         {"key 1", {{43, 43}}},
-        {"key 2", {{44, 44}}},                            {"rifle", {{50, 50}}},
-        {"gatling", {{51, 51}}},                          {"push-wall", {{98, 98}}},
+        {"sentry", {{108, 115}, {144, 151}, {180, 187}}},
+        {"captain", {{116, 123}, {152, 159}, {188, 195}}},
+        {"elite", {{126, 133}, {162, 169}, {198, 205}}},
+        {"hound", {{138, 141}, {174, 177}, {210, 213}}},
+        {"brute", {{216, 223}, {234, 241}, {252, 259}}},
+        {"phantom", {{224, 227}}},
+        {"decoy", {{160, 160}}},
+        {"armoured boss", {{178, 178}}},
+        {"gunner", {{179, 179}}},
+        {"darter", {{196, 196}}},
+        {"second warden", {{197, 197}}},
+        {"warden", {{214, 214}}},
+        {"bomber", {{215, 215}}},
+        {"key 1", {{43, 43}}},
+        {"key 2", {{44, 44}}},
+        {"rifle", {{50, 50}}},
+        {"gatling", {{51, 51}}},
+        {"push-wall", {{98, 98}}},
     };
     for (const Kind& kind : kinds) EXPECT_TRUE(AnyOf(codes, kind.ranges)) << "the campaign has no " << kind.name;
     EXPECT_FALSE(AnyOf(codes, {{134, 137}, {170, 173}, {206, 209}})) << "standing hounds have no defined behaviour";
@@ -163,7 +183,8 @@ TEST_F(CompiledContent, EveryCampaignMapCanBeFinishedFromItsStartWithNothingOutO
         const MapFigures figures = AnalyseMap(set_->maps[m]);
         EXPECT_TRUE(figures.finishable) << "map " << m << " cannot be finished";
         for (const MapSpot& spot : figures.unreachable)
-            ADD_FAILURE() << "map " << m << ": " << spot.what << " at (" << spot.x << "," << spot.y << ") is out of reach";
+            ADD_FAILURE() << "map " << m << ": " << spot.what << " at (" << spot.x << "," << spot.y
+                          << ") is out of reach";
     }
 }
 
@@ -285,7 +306,8 @@ TEST_F(CompiledContent, SurvivesTheGamedataFilesAndTheEngineReaders) {
         }
     }
     for (int slot = 0; slot < MAPCOUNT; ++slot) EXPECT_EQ(back.maps[slot].planes, set_->maps[slot].planes) << slot;
-    for (int chunk = 1; chunk <= TILE8CHUNK; ++chunk) EXPECT_EQ(back.graphics[chunk].bytes, set_->graphics[chunk].bytes) << chunk;
+    for (int chunk = 1; chunk <= TILE8CHUNK; ++chunk)
+        EXPECT_EQ(back.graphics[chunk].bytes, set_->graphics[chunk].bytes) << chunk;
     EXPECT_EQ(back.helpText, set_->helpText);
     fs::remove_all(dir);
 }
@@ -301,7 +323,8 @@ TEST_F(CompiledContent, SourcesWrittenBackCompileToTheSameSet) {
         EXPECT_EQ(again.maps[slot].planes, set_->maps[slot].planes) << slot;
         EXPECT_EQ(MapName(again.maps[slot]), MapName(set_->maps[slot])) << slot;
     }
-    for (int chunk = 1; chunk <= TILE8CHUNK; ++chunk) EXPECT_EQ(again.graphics[chunk].bytes, set_->graphics[chunk].bytes) << chunk;
+    for (int chunk = 1; chunk <= TILE8CHUNK; ++chunk)
+        EXPECT_EQ(again.graphics[chunk].bytes, set_->graphics[chunk].bytes) << chunk;
     EXPECT_EQ(again.endText, set_->endText);
     fs::remove_all(dir);
 }
@@ -314,7 +337,8 @@ TEST_F(CompiledContent, CompilingTwiceWritesTheSameDataFiles) {
     ASSERT_TRUE(WriteDataSet(again, second, error)) << error;
     int files = 0;
     for (const auto& entry : fs::directory_iterator(first)) {
-        EXPECT_EQ(ReadAll(entry.path()), ReadAll(fs::path(second) / entry.path().filename())) << entry.path().filename();
+        EXPECT_EQ(ReadAll(entry.path()), ReadAll(fs::path(second) / entry.path().filename()))
+            << entry.path().filename();
         ++files;
     }
     EXPECT_GE(files, 8);
@@ -370,20 +394,46 @@ TEST(MapRules, RejectEachFaultWithItsReason) {
         {"push-wall code", [](MapData& m) { Set(m, 0, 30, 30, 64); }, "plane-0 code 64"},
         {"void", [](MapData& m) { Set(m, 0, 30, 30, 0); }, "plane-0 code 0"},
         {"door without jambs", [](MapData& m) { Set(m, 0, 30, 30, 90); }, "door"},
-        {"object in a wall", [](MapData& m) { Set(m, 0, 30, 30, 1); Set(m, 1, 30, 30, 24); }, "not on a floor"},
+        {"object in a wall",
+         [](MapData& m) {
+             Set(m, 0, 30, 30, 1);
+             Set(m, 1, 30, 30, 24);
+         },
+         "not on a floor"},
         {"push-wall on floor", [](MapData& m) { Set(m, 1, 30, 30, 98); }, "not on a wall"},
-        {"push-wall into a corner", [](MapData& m) { Set(m, 0, 1, 1, 1); Set(m, 1, 1, 1, 98); }, "no floor to be pushed"},
+        {"push-wall into a corner",
+         [](MapData& m) {
+             Set(m, 0, 1, 1, 1);
+             Set(m, 1, 1, 1, 98);
+         },
+         "no floor to be pushed"},
         {"patrol into a wall", [](MapData& m) { Set(m, 1, 62, 30, 112); }, "faces a tile"},
-        {"barrel on a patrol route", [](MapData& m) { Set(m, 1, 20, 30, 112); Set(m, 1, 40, 30, 24); }, "blocked at (40,30)"},
+        {"barrel on a patrol route",
+         [](MapData& m) {
+             Set(m, 1, 20, 30, 112);
+             Set(m, 1, 40, 30, 24);
+         },
+         "blocked at (40,30)"},
         {"hound route through a door",
          [](MapData& m) {
              Set(m, 0, 30, 29, 1), Set(m, 0, 30, 31, 1), Set(m, 0, 30, 30, 90);
              Set(m, 1, 20, 30, 138);
          },
          "blocked at (30,30)"},
-        {"blocked exit run", [](MapData& m) { Set(m, 1, 30, 30, 99); Set(m, 1, 30, 26, 24); }, "victory corridor"},
+        {"blocked exit run",
+         [](MapData& m) {
+             Set(m, 1, 30, 30, 99);
+             Set(m, 1, 30, 26, 24);
+         },
+         "victory corridor"},
         {"exit against a wall", [](MapData& m) { Set(m, 1, 30, 4, 99); }, "victory corridor"},
-        {"switch only from north", [](MapData& m) { Set(m, 0, 30, 30, 21); Set(m, 0, 29, 30, 1); Set(m, 0, 31, 30, 1); }, "elevator switch"},
+        {"switch only from north",
+         [](MapData& m) {
+             Set(m, 0, 30, 30, 21);
+             Set(m, 0, 29, 30, 1);
+             Set(m, 0, 31, 30, 1);
+         },
+         "elevator switch"},
         {"ceiling page beyond the textures", [](MapData& m) { Set(m, 2, 30, 30, 200 << 8); }, "floor or ceiling page"},
     };
     std::string error;
@@ -424,7 +474,8 @@ std::string MapText(const std::string& legend, char floor, int shortRow = -1) {
 
 TEST(MapReader, BuildsThePlanesFromTheLegend) {
     std::string text = MapText("; a room\nname Test Room\ntile # 5\ntile a 110 84 92\nthing @ 20\n", 'a') + "things\n";
-    for (int y = 0; y < 64; ++y) text += (y == 3 ? std::string(3, '.') + "@" + std::string(60, '.') : std::string(64, '.')) + "\n";
+    for (int y = 0; y < 64; ++y)
+        text += (y == 3 ? std::string(3, '.') + "@" + std::string(60, '.') : std::string(64, '.')) + "\n";
     MapData map;
     std::string error;
     ASSERT_TRUE(ParseMapSource(text, map, error)) << error;
@@ -558,8 +609,8 @@ TEST(FontSources, CompileGlyphsAndRejectBadOnes) {
     EXPECT_EQ(chunk[514 + 'B'], 0);
     size_t offset = chunk[2 + 2 * 'A'] | (chunk[3 + 2 * 'A'] << 8);
     EXPECT_EQ(ByteVector(chunk.begin() + offset, chunk.begin() + offset + 6), (ByteVector{1, 0, 1, 0, 1, 0}));
-    const char* bad[] = {"char 65 1\n#\n", "height 2\nchar 65 2\n#\n", "height 1\nchar 65 2\n#x\n", "height 1\nchar 300 1\n#\n",
-                         "height 1\nchar 65 1\n#\nchar 65 1\n#\n"};
+    const char* bad[] = {"char 65 1\n#\n", "height 2\nchar 65 2\n#\n", "height 1\nchar 65 2\n#x\n",
+                         "height 1\nchar 300 1\n#\n", "height 1\nchar 65 1\n#\nchar 65 1\n#\n"};
     for (const char* text : bad) EXPECT_FALSE(CompileFontSource(text, chunk, error)) << text;
 }
 

@@ -21,15 +21,15 @@
 #include "data/data_set.h"
 #include "frontend/intermission.h"
 #include "frontend/menu_screens.h"
-#include "shell/options.h"
 #include "frontend/saved_games.h"
-#include "shell/startup.h"
-#include "world/control_config.h"
-#include "shell/play_loop.h"
 #include "shell/game_loop.h"
-#include "world/level_setup.h"
+#include "shell/options.h"
+#include "shell/play_loop.h"
+#include "shell/startup.h"
 #include "world/actors.h"
+#include "world/control_config.h"
 #include "world/enemies.h"
+#include "world/level_setup.h"
 #include "world/world_model.h"
 
 namespace {
@@ -62,7 +62,8 @@ bool StartBeside(MapData& map, int plane, uint16_t code, bool eastWestOnly, int 
                 if (eastWestOnly && side.dy != 0) continue;
                 if (!IsPlainFloor(map, x + side.dx, y + side.dy)) continue;
                 bool open = true;
-                for (int i = 1; i <= floorBeyond; i++) open = open && IsPlainFloor(map, x - i * side.dx, y - i * side.dy);
+                for (int i = 1; i <= floorBeyond; i++)
+                    open = open && IsPlainFloor(map, x - i * side.dx, y - i * side.dy);
                 if (!open) continue;
                 for (uint16_t& thing : map.planes[1])
                     if (thing >= START_NORTH && thing <= START_WEST) thing = 0;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <utility>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -64,8 +64,8 @@ TEST(WorldModelFixed, RoundingMultiply) {
     } cases[] = {
         {0x10000, 0x10000, 0x10000},
         {0x18000, 0x20000, 0x30000},
-        {1, 0x8000, 1},        // 0.5 rounds up
-        {-1, 0x8000, 0},       // -0.5 + 0.5 = 0
+        {1, 0x8000, 1},   // 0.5 rounds up
+        {-1, 0x8000, 0},  // -0.5 + 0.5 = 0
         {0x7FFF0000, 2, 0xFFFE},
         {0x01000000, 0x01000000, 0},  // 2^32 truncated to 32 bits
         {-0x30000, 0x8000, -0x18000},
@@ -83,7 +83,7 @@ TEST(WorldModelFixed, SignMagnitudeMultiply) {
         {-0x20000, 0x10000, -0x1FFFE},
         {0x20000, -0x10000, -0x1FFFE},
         {-0x20000, -0x8000, 0x10000},
-        {3, 0x8000, 1},               // truncates, no rounding
+        {3, 0x8000, 1},  // truncates, no rounding
         {-3, 0x8000, -1},
     };
     for (const Case& c : cases) {
@@ -210,8 +210,7 @@ TEST(WorldModelRecords, ActorRecordLayout) {
     EXPECT_EQ(LittleU32(p + 65), 2u);  // next: objlist[2]
     EXPECT_EQ(LittleU32(p + 69), 0u);  // previous: the player
     EXPECT_EQ(out[ACTOR_RECORD_SIZE], 0xCC);
-    EXPECT_EQ(WrittenLength(ACTOR_RECORD_SIZE, [&](uint8_t* buf) { WriteActorRecord(a, 0, buf); }),
-              ACTOR_RECORD_SIZE);
+    EXPECT_EQ(WrittenLength(ACTOR_RECORD_SIZE, [&](uint8_t* buf) { WriteActorRecord(a, 0, buf); }), ACTOR_RECORD_SIZE);
 
     Actor back{};
     back.nextActor = &objlist[7];
@@ -242,11 +241,11 @@ TEST(WorldModelRecords, ActorRecordsWithUnusableValuesAreRefused) {
         size_t offset;
         uint8_t value;
     } cases[] = {
-        {0, 2},    // activity
-        {6, 22},   // kind
-        {22, 9},   // heading
-        {34, 64},  // gridX
-        {36, 64},  // gridY
+        {0, 2},      // activity
+        {6, 22},     // kind
+        {22, 9},     // heading
+        {34, 64},    // gridX
+        {36, 64},    // gridY
         {21, 0x80},  // stepLeft far below -(DOOR_CAPACITY): a wait for a door beyond the pool
         {58, 0x10},  // moveSpeed of 0x10000000
     };
@@ -280,16 +279,16 @@ TEST(WorldModelRecords, StaticRecordLayout) {
     EXPECT_EQ(LittleU32(&out[4]), 3u * 64 + 60);
     EXPECT_EQ(LittleU32(&out[8]), 0xA02u);
     EXPECT_EQ(out[12], ITEM_HEALTHORB);
-    EXPECT_EQ(WrittenLength(STATIC_RECORD_SIZE, [&](uint8_t* buf) { WriteStaticRecord(s, buf); }),
-              STATIC_RECORD_SIZE);
+    EXPECT_EQ(WrittenLength(STATIC_RECORD_SIZE, [&](uint8_t* buf) { WriteStaticRecord(s, buf); }), STATIC_RECORD_SIZE);
     StaticObject back{};
     ASSERT_TRUE(ReadStaticRecord(out.data(), back));
     EXPECT_EQ(back.seenCell, &visibleTiles[3][60]);
     EXPECT_EQ(back.sprite, -1);
     EXPECT_EQ(back.flags, 0xA02u);
     for (const auto& bad : {std::pair<size_t, uint8_t>{5, 0x10},  // cell index 4096 and more
-                            {0, 64}, {1, 64},                  // tile off the map
-                            {12, ITEMKIND_COUNT}}) {           // unknown item kind
+                            {0, 64},
+                            {1, 64},                  // tile off the map
+                            {12, ITEMKIND_COUNT}}) {  // unknown item kind
         std::array<uint8_t, STATIC_RECORD_SIZE> record = out;
         record[bad.first] = bad.second;
         EXPECT_FALSE(ReadStaticRecord(record.data(), back)) << "offset " << bad.first;

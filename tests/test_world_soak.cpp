@@ -38,7 +38,8 @@ void ExpectConsistentWorld(int frame) {
         for (int y = 0; y < GRIDSIZE; ++y) {
             const uint16_t code = tileOccupant[x][y];
             if (OccupantIsActor(code)) {
-                ASSERT_TRUE(active.count(OccupantActor(code))) << "stale actor in " << x << "," << y << " frame " << frame;
+                ASSERT_TRUE(active.count(OccupantActor(code)))
+                    << "stale actor in " << x << "," << y << " frame " << frame;
             }
         }
     }

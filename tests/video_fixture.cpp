@@ -9,9 +9,9 @@
 #include "data/graphics_archive.h"
 #include "shell/options.h"
 #include "shell/startup.h"
-#include "world/status_bar.h"
 #include "video/pictures.h"
 #include "video/screen.h"
+#include "world/status_bar.h"
 
 std::string LiteralPattern(const std::string& text) {
     std::string pattern;

@@ -10,20 +10,18 @@
 #include <fstream>
 #include <memory>
 
+#include "base/data_files.h"
 #include "data/map_archive.h"
 #include "data/page_file.h"
-#include "base/data_files.h"
-#include "view/raycaster.h"
 #include "view/projection.h"
+#include "view/raycaster.h"
 #include "world/actors.h"
 #include "world/world_model.h"
 
 uint8_t TestPageCode(int page) { return static_cast<uint8_t>(1 + page); }
 uint8_t TestColumnCode(int column) { return static_cast<uint8_t>(128 + column); }
 
-uint8_t TestWallTexel(int page, int column, int row) {
-    return row < 64 ? TestPageCode(page) : TestColumnCode(column);
-}
+uint8_t TestWallTexel(int page, int column, int row) { return row < 64 ? TestPageCode(page) : TestColumnCode(column); }
 
 uint8_t TestSpriteTexel(int sprite, int column, int row) {
     return static_cast<uint8_t>(16 + ((sprite * 7 + column * 3 + row) % 200));
@@ -55,7 +53,8 @@ ByteVector SpritePage(int sprite, int firstColumn, int lastColumn) {
 DataSet TestViewPageSet() {
     DataSet set;
     for (int p = 0; p < TESTWALLPAGES; p++) set.wallPages.push_back(WallPage(p));
-    for (int n = 0; n < TESTSPRITES; n++) set.spritePages.push_back(n == TESTBARSPRITE ? SpritePage(n, 32, 95) : SpritePage(n, 0, 127));
+    for (int n = 0; n < TESTSPRITES; n++)
+        set.spritePages.push_back(n == TESTBARSPRITE ? SpritePage(n, 32, 95) : SpritePage(n, 0, 127));
     AddDigitizedSound(set, ByteVector(16, 128));
     return set;
 }
@@ -101,7 +100,8 @@ void ResetTestWorld(int wall, int x, int y, int angle) {
         SetTestWall(GRIDSIZE - 1, i, wall);
     }
     for (uint16_t*& plane : mapPlanes) {
-        if (plane == nullptr) plane = static_cast<uint16_t*>(CA_Allocate(GRIDCELLS * sizeof(uint16_t), __FILE__, __LINE__));
+        if (plane == nullptr)
+            plane = static_cast<uint16_t*>(CA_Allocate(GRIDCELLS * sizeof(uint16_t), __FILE__, __LINE__));
         std::memset(plane, 0, GRIDCELLS * sizeof(uint16_t));
     }
     doorCount = 0;
@@ -121,8 +121,12 @@ uint8_t TestScene::At(int column, int row) const { return pixels[static_cast<siz
 
 StaticObject* AddTestStatic(int x, int y, int sprite, uint32_t flags) {
     StaticObject* object = laststatobj++;
-    *object = StaticObject{static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<int16_t>(sprite),
-                           &visibleTiles[x][y], flags, ITEM_SCENERY};
+    *object = StaticObject{static_cast<uint8_t>(x),
+                           static_cast<uint8_t>(y),
+                           static_cast<int16_t>(sprite),
+                           &visibleTiles[x][y],
+                           flags,
+                           ITEM_SCENERY};
     return object;
 }
 

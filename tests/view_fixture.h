@@ -61,7 +61,7 @@ struct TestScene {
 // Where the 3D view tests start: a 1280 x 800 screen, the test page file, the
 // trig tables and view size 20 (a 1280 x 640 scene).
 class ViewTest : public ::testing::Test {
-protected:
+  protected:
     TestScreen screen{1280, 800};
     TestPageFile pages{TestViewPageSet()};
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "data/map_archive.h"
 #include "world/actors.h"
@@ -14,7 +14,7 @@
 #include "world/world_model.h"
 
 class WorldFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr uint16_t WALL = 1;
 
     // The planes live on the heap like the map archive's own, so that a fatal

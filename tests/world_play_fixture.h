@@ -17,7 +17,7 @@
 #include "world/world_model.h"
 
 class WorldPlayFixture : public ::testing::Test {
-protected:
+  protected:
     static constexpr uint16_t WALL = 1;
     static constexpr uint16_t ROOM = AREABASE + 1;
     static constexpr int PLAYER_X = 50;

@@ -23,6 +23,4 @@ int US_RandomByte() {
     return randomTable[randomIndex];
 }
 
-void US_SeedRandom(bool timeSeeded) {
-    randomIndex = timeSeeded ? static_cast<int>((SDL_GetTicks() / 16) % 256) : 0;
-}
+void US_SeedRandom(bool timeSeeded) { randomIndex = timeSeeded ? static_cast<int>((SDL_GetTicks() / 16) % 256) : 0; }

@@ -57,8 +57,8 @@ uint16_t GetU16(ByteReader& in) {
 
 uint32_t GetU32(ByteReader& in) {
     const uint8_t* p = SkipBytes(in, 4);
-    return p ? static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                   static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24
+    return p ? static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+                   static_cast<uint32_t>(p[3]) << 24
              : 0;
 }
 

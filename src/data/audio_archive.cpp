@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/map_archive.h"
 #include "base/program_end.h"
+#include "data/map_archive.h"
 
 int32_t* audioOffsets;
 int audioOffsetCount;
@@ -84,13 +84,12 @@ void CA_LoadAdLibEffectChunk(int chunk) {
     if (audioChunks[chunk]) return;
     // Copying the header into a shorter block would write past it.
     if (size < ADLIBCHUNKHEADER)
-        EndProgram("AdLib effect chunk %i of %s is %i bytes, shorter than its %i-byte header!", chunk,
-                    audioFileName, size, ADLIBCHUNKHEADER);
+        EndProgram("AdLib effect chunk %i of %s is %i bytes, shorter than its %i-byte header!", chunk, audioFileName,
+                   size, ADLIBCHUNKHEADER);
     ReadChunkBytes(chunk, audioOffsets[chunk], readBuffer, ADLIBCHUNKHEADER);
     uint8_t* block = static_cast<uint8_t*>(CA_Allocate(size, __FILE__, __LINE__));
     std::memcpy(block, readBuffer, ADLIBCHUNKHEADER);
-    ReadChunkBytes(chunk, audioOffsets[chunk] + ADLIBCHUNKHEADER, block + ADLIBCHUNKHEADER,
-                   size - ADLIBCHUNKHEADER);
+    ReadChunkBytes(chunk, audioOffsets[chunk] + ADLIBCHUNKHEADER, block + ADLIBCHUNKHEADER, size - ADLIBCHUNKHEADER);
     audioChunks[chunk] = block;
 }
 

@@ -7,7 +7,7 @@
 constexpr int FIRSTPCEFFECTCHUNK = 0;      // PC-speaker form of sound n: chunk n
 constexpr int FIRSTADLIBEFFECTCHUNK = 87;  // AdLib form of sound n: chunk 87 + n
 constexpr int EFFECTSETSIZE = 87;
-constexpr int ADLIBCHUNKHEADER = 23;       // int32 length, uint16 priority, 16 + 1 instrument bytes
+constexpr int ADLIBCHUNKHEADER = 23;  // int32 length, uint16 priority, 16 + 1 instrument bytes
 
 enum EffectMode { EFFECT_OFF = 0, EFFECT_PCSPEAKER = 1, EFFECT_ADLIB = 2 };
 

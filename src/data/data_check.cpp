@@ -37,7 +37,8 @@ constexpr int SONGS[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17, 18, 
 
 struct Faults {
     std::vector<DataFault> list;
-    void Add(const char* file, const std::string& where, const char* format, ...) __attribute__((format(printf, 4, 5))) {
+    void Add(const char* file, const std::string& where, const char* format, ...)
+        __attribute__((format(printf, 4, 5))) {
         char text[256];
         va_list args;
         va_start(args, format);
@@ -47,9 +48,7 @@ struct Faults {
     }
 };
 
-std::string Numbered(const char* what, int n) {
-    return std::string(what) + " " + std::to_string(n);
-}
+std::string Numbered(const char* what, int n) { return std::string(what) + " " + std::to_string(n); }
 
 // ---- page file ----------------------------------------------------------
 
@@ -108,13 +107,9 @@ void CheckSounds(const DataSet& set, Faults& faults) {
 
 // ---- maps ---------------------------------------------------------------
 
-bool IsFloor(int code) {
-    return code >= AREAFLOORFIRST && code <= AREAFLOORLAST;
-}
+bool IsFloor(int code) { return code >= AREAFLOORFIRST && code <= AREAFLOORLAST; }
 
-bool IsPlainWall(int code) {
-    return code >= 1 && code <= 63;
-}
+bool IsPlainWall(int code) { return code >= 1 && code <= 63; }
 
 bool IsUsableCode(int code) {
     return (code >= 1 && code <= 52) || (code >= 61 && code <= 63) || (code >= 90 && code <= 95) || code == 100 ||
@@ -122,17 +117,13 @@ bool IsUsableCode(int code) {
 }
 
 // Plane-1 codes of enemies (124 is a corpse, a static).
-bool IsEnemy(int code) {
-    return code >= 108 && code <= 259 && code != 124;
-}
+bool IsEnemy(int code) { return code >= 108 && code <= 259 && code != 124; }
 
-bool IsStatic(int code) {
-    return code >= 23 && code <= 73;
-}
+bool IsStatic(int code) { return code >= 23 && code <= 73; }
 
 bool IsBlockingObject(int code) {
-    static const int blocking[] = {24, 25, 26, 28, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40, 41, 45,
-                                   57, 58, 59, 60, 62, 66, 67, 68, 69, 70, 73};
+    static const int blocking[] = {24, 25, 26, 28, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40,
+                                   41, 45, 57, 58, 59, 60, 62, 66, 67, 68, 69, 70, 73};
     for (int b : blocking)
         if (code == b) return true;
     return IsEnemy(code);
@@ -146,8 +137,8 @@ struct MapCheck {
         return x < 0 || y < 0 || x >= 64 || y >= 64 ? 0 : map.planes[plane][y * 64 + x];
     }
     void Add(int x, int y, const char* what, int code) const {
-        faults.Add("gamemaps.tvk", "map " + std::to_string(slot) + " (" + std::to_string(x) + "," +
-                                       std::to_string(y) + ")",
+        faults.Add("gamemaps.tvk",
+                   "map " + std::to_string(slot) + " (" + std::to_string(x) + "," + std::to_string(y) + ")",
                    "%s (code %i)", what, code);
         faults.list.back().x = x;
         faults.list.back().y = y;
@@ -219,14 +210,14 @@ void CheckMap(const DataSet& set, int slot, Faults& faults) {
             if (code == DEAFMARKER && !IsFloor(m.Code(0, x - 1, y)) && !IsFloor(m.Code(0, x + 1, y)) &&
                 !IsFloor(m.Code(0, x, y - 1)) && !IsFloor(m.Code(0, x, y + 1)))
                 m.Add(x, y, "deaf marker without a floor beside it", code);
-            if (IsEnemy(object) && !IsFloor(code) && code != DEAFMARKER)
-                m.Add(x, y, "enemy not on floor", object);
+            if (IsEnemy(object) && !IsFloor(code) && code != DEAFMARKER) m.Add(x, y, "enemy not on floor", object);
             if (object == PUSHWALLMARKER && !IsPlainWall(code)) m.Add(x, y, "push-wall marker not on a wall", code);
             if (object >= 19 && object <= 22) {
                 starts++;
                 if (!IsFloor(code)) m.Add(x, y, "player start not on floor", code);
             }
-            if ((object >= 134 && object <= 137) || (object >= 170 && object <= 173) || (object >= 206 && object <= 209))
+            if ((object >= 134 && object <= 137) || (object >= 170 && object <= 173) ||
+                (object >= 206 && object <= 209))
                 m.Add(x, y, "standing hounds have no defined behaviour", object);
             if (object == EXITMARKER) {
                 exits++;
@@ -238,7 +229,8 @@ void CheckMap(const DataSet& set, int slot, Faults& faults) {
     std::string where = "map " + std::to_string(slot);
     if (starts != 1) faults.Add("gamemaps.tvk", where, "%i player starts instead of one", starts);
     if (doors > MAXDOORS) faults.Add("gamemaps.tvk", where, "%i doors, more than %i", doors, MAXDOORS);
-    if (statics >= MAXSTATICS) faults.Add("gamemaps.tvk", where, "%i static objects; the game holds fewer than %i", statics, MAXSTATICS);
+    if (statics >= MAXSTATICS)
+        faults.Add("gamemaps.tvk", where, "%i static objects; the game holds fewer than %i", statics, MAXSTATICS);
     // The campaign: maps 0 and 1 end at an elevator, map 2 at the exit marker.
     if (slot < 2 && switches == 0) faults.Add("gamemaps.tvk", where, "no elevator switch");
     if (slot == 2 && exits == 0) faults.Add("gamemaps.tvk", where, "no exit marker to end the game");
@@ -267,12 +259,12 @@ struct PictureRule {
 };
 
 const PictureRule REQUIREDPICTURES[] = {
-    {6, 6, 320, 8, 0, 0},      {7, 8, 8, 192, 0, 0},     {9, 9, 304, 24, 0, 0},   {10, 10, 0, 0, 240, 52},
-    {11, 12, 0, 0, 24, 16},    {13, 14, 0, 0, 24, 12},   {15, 17, 0, 0, 224, 17}, {18, 18, 0, 0, 208, 16},
-    {24, 25, 0, 0, 32, 36},    {27, 27, 0, 0, 248, 53},  {28, 29, 0, 0, 264, 50}, {39, 39, 0, 0, 96, 8},
-    {40, 40, 0, 0, 192, 8},    {43, 43, 0, 0, 112, 96},  {44, 44, 8, 16, 0, 0},   {45, 81, 16, 16, 0, 0},
-    {82, 83, 8, 16, 0, 0},     {84, 84, 0, 0, 112, 96},  {85, 85, 0, 0, 88, 92},  {86, 86, 320, 40, 0, 0},
-    {90, 90, 0, 0, 272, 68},   {91, 94, 0, 0, 56, 32},   {95, 108, 8, 16, 0, 0},  {109, 132, 0, 0, 0, 0},
+    {6, 6, 320, 8, 0, 0},       {7, 8, 8, 192, 0, 0},      {9, 9, 304, 24, 0, 0},   {10, 10, 0, 0, 240, 52},
+    {11, 12, 0, 0, 24, 16},     {13, 14, 0, 0, 24, 12},    {15, 17, 0, 0, 224, 17}, {18, 18, 0, 0, 208, 16},
+    {24, 25, 0, 0, 32, 36},     {27, 27, 0, 0, 248, 53},   {28, 29, 0, 0, 264, 50}, {39, 39, 0, 0, 96, 8},
+    {40, 40, 0, 0, 192, 8},     {43, 43, 0, 0, 112, 96},   {44, 44, 8, 16, 0, 0},   {45, 81, 16, 16, 0, 0},
+    {82, 83, 8, 16, 0, 0},      {84, 84, 0, 0, 112, 96},   {85, 85, 0, 0, 88, 92},  {86, 86, 320, 40, 0, 0},
+    {90, 90, 0, 0, 272, 68},    {91, 94, 0, 0, 56, 32},    {95, 108, 8, 16, 0, 0},  {109, 132, 0, 0, 0, 0},
     {133, 133, 0, 0, 192, 136}, {134, 134, 224, 88, 0, 0},
 };
 
@@ -285,16 +277,16 @@ void CheckPicture(const DataSet& set, int chunk, const PictureRule* rule, Faults
         return;
     }
     if (size.width <= 0 || size.height <= 0 || size.width % 4 || size.width > 320 || size.height > 200) {
-        faults.Add("vgagraph.tvk", where, "picture size %ix%i (widths are multiples of 4, at most 320x200)",
-                   size.width, size.height);
+        faults.Add("vgagraph.tvk", where, "picture size %ix%i (widths are multiples of 4, at most 320x200)", size.width,
+                   size.height);
         return;
     }
     if (picture.bytes.size() != static_cast<size_t>(size.width) * size.height)
         faults.Add("vgagraph.tvk", where, "%zu bytes for a %ix%i picture", picture.bytes.size(), size.width,
                    size.height);
     if (rule && rule->width && (size.width != rule->width || size.height != rule->height))
-        faults.Add("vgagraph.tvk", where, "is %ix%i; the game draws it as %ix%i", size.width, size.height,
-                   rule->width, rule->height);
+        faults.Add("vgagraph.tvk", where, "is %ix%i; the game draws it as %ix%i", size.width, size.height, rule->width,
+                   rule->height);
     if (rule && rule->maxWidth && (size.width > rule->maxWidth || size.height > rule->maxHeight))
         faults.Add("vgagraph.tvk", where, "is %ix%i; where the game draws it at most %ix%i fits", size.width,
                    size.height, rule->maxWidth, rule->maxHeight);
@@ -416,6 +408,4 @@ std::vector<DataFault> CheckMapInSlot(const DataSet& set, int slot) {
     return faults.list;
 }
 
-std::string FaultLine(const DataFault& fault) {
-    return fault.file + ": " + fault.where + ": " + fault.what;
-}
+std::string FaultLine(const DataFault& fault) { return fault.file + ": " + fault.where + ": " + fault.what; }

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "base/record_bytes.h"
 #include "data/audio_archive.h"
 #include "data/page_file.h"
-#include "base/record_bytes.h"
 
 namespace {
 
@@ -18,9 +18,7 @@ struct GamedataFile {
     std::string contents;
 };
 
-const uint8_t* Bytes(const std::string& text) {
-    return reinterpret_cast<const uint8_t*>(text.data());
-}
+const uint8_t* Bytes(const std::string& text) { return reinterpret_cast<const uint8_t*>(text.data()); }
 
 ByteVector DigiListPage(const DataSet& set) {
     ByteWriter out;
@@ -31,9 +29,7 @@ ByteVector DigiListPage(const DataSet& set) {
     return ByteVector(out.bytes.begin(), out.bytes.end());
 }
 
-std::string FilePath(const std::string& dir, const char* base) {
-    return dir + "/" + base + ".tvk";
-}
+std::string FilePath(const std::string& dir, const char* base) { return dir + "/" + base + ".tvk"; }
 
 bool MakeDirectories(const std::string& dir) {
     for (size_t at = 1; at <= dir.size(); at++) {
@@ -170,8 +166,8 @@ bool ReadAudioFiles(const std::string& headFile, const std::string& dataFile, Da
     ByteReader in = MakeByteReader(Bytes(headFile), headFile.size());
     std::vector<int32_t> offsets(headFile.size() / 4);
     for (int32_t& offset : offsets) offset = static_cast<int32_t>(GetU32(in));
-    if (!CA_CheckAudioOffsets(offsets.data(), static_cast<int>(offsets.size()),
-                              static_cast<int64_t>(dataFile.size()), error))
+    if (!CA_CheckAudioOffsets(offsets.data(), static_cast<int>(offsets.size()), static_cast<int64_t>(dataFile.size()),
+                              error))
         return false;
     set.audioChunks.clear();
     for (size_t chunk = 0; chunk + 1 < offsets.size(); chunk++)
@@ -180,8 +176,13 @@ bool ReadAudioFiles(const std::string& headFile, const std::string& dataFile, Da
 }
 
 bool WriteDataSet(const DataSet& set, const std::string& dir, std::string& error) {
-    std::vector<GamedataFile> files = {{"vswap", WritePageFile(set)}, {"maphead", {}}, {"gamemaps", {}},
-                                       {"vgadict", {}}, {"vgahead", {}}, {"vgagraph", {}}, {"audiohed", {}},
+    std::vector<GamedataFile> files = {{"vswap", WritePageFile(set)},
+                                       {"maphead", {}},
+                                       {"gamemaps", {}},
+                                       {"vgadict", {}},
+                                       {"vgahead", {}},
+                                       {"vgagraph", {}},
+                                       {"audiohed", {}},
                                        {"audiot", {}}};
     files[1].contents = WriteMapHeadFile(set, files[2].contents);
     if (!WriteGraphicsFiles(set, files[3].contents, files[4].contents, files[5].contents, error)) return false;
@@ -204,12 +205,11 @@ bool ReadDataSet(const std::string& dir, DataSet& set, std::string& error) {
         if (!ReadFileContents(path.c_str(), files[i])) return CA_Fail(error, "Can't open %s!", path.c_str());
     }
     set = DataSet();
-    auto fileFault = [&error](const char* file) {
-        return CA_Fail(error, "%s: %s", file, std::string(error).c_str());
-    };
+    auto fileFault = [&error](const char* file) { return CA_Fail(error, "%s: %s", file, std::string(error).c_str()); };
     if (!ReadPageFile(files[0], set, error)) return fileFault("vswap.tvk");
     if (!ReadMapFiles(files[1], files[2], set, error)) return fileFault("maphead.tvk, gamemaps.tvk");
-    if (!ReadGraphicsFiles(files[3], files[4], files[5], set, error)) return fileFault("vgadict.tvk, vgahead.tvk, vgagraph.tvk");
+    if (!ReadGraphicsFiles(files[3], files[4], files[5], set, error))
+        return fileFault("vgadict.tvk, vgahead.tvk, vgagraph.tvk");
     if (!ReadAudioFiles(files[6], files[7], set, error)) return fileFault("audiohed.tvk, audiot.tvk");
     ReadFileContents(FilePath(dir, "helpart").c_str(), set.helpText);
     ReadFileContents(FilePath(dir, "endart").c_str(), set.endText);

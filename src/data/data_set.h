@@ -23,9 +23,9 @@ struct DigiListEntry {
 };
 
 struct MapData {
-    bool present = false;  // false: the slot is empty
+    bool present = false;                                 // false: the slot is empty
     std::array<std::vector<uint16_t>, MAPPLANES> planes;  // MAPPLANEWORDS words each, y * 64 + x
-    std::array<uint8_t, MAPHEADEREXTRA> extra{};         // see SetMapName
+    std::array<uint8_t, MAPHEADEREXTRA> extra{};          // see SetMapName
 };
 
 struct GraphicsChunk {

@@ -7,10 +7,10 @@
 #include <iterator>
 #include <vector>
 
-#include "data/audio_archive.h"
-#include "data/map_archive.h"
 #include "base/program_end.h"
 #include "base/run_options.h"
+#include "data/audio_archive.h"
+#include "data/map_archive.h"
 
 HuffmanNode huffmanNodes[HUFFMANNODES];
 int32_t grstarts[GRAPHICSOFFSETS];
@@ -48,8 +48,7 @@ struct HuffmanTable {
 
 HuffmanTable decodeTable;
 
-bool WalkByte(const HuffmanNode* nodes, int node, uint8_t byte, uint8_t* output, int room, int& count,
-              int& endNode) {
+bool WalkByte(const HuffmanNode* nodes, int node, uint8_t byte, uint8_t* output, int room, int& count, int& endNode) {
     count = 0;
     for (int bit = 0; bit < 8; bit++) {
         uint16_t code = (byte >> bit) & 1 ? nodes[node].bit1 : nodes[node].bit0;
@@ -68,8 +67,7 @@ bool WalkByte(const HuffmanNode* nodes, int node, uint8_t byte, uint8_t* output,
 }
 
 HuffmanTable& TableFor(const HuffmanNode* nodes) {
-    if (decodeTable.valid && std::memcmp(decodeTable.nodes, nodes, sizeof decodeTable.nodes) == 0)
-        return decodeTable;
+    if (decodeTable.valid && std::memcmp(decodeTable.nodes, nodes, sizeof decodeTable.nodes) == 0) return decodeTable;
     std::memcpy(decodeTable.nodes, nodes, sizeof decodeTable.nodes);
     std::fill(std::begin(decodeTable.nodeBuilt), std::end(decodeTable.nodeBuilt), false);
     decodeTable.steps.resize(HUFFMANNODES * 256);
@@ -110,10 +108,11 @@ void ReadOffsets() {
     int count = static_cast<int>(size / 3);
     if (!ignoreNumChunks && count != GRAPHICSOFFSETS) {
         std::fclose(file);
-        EndProgram("Brannoc was not compiled for these data files:\n%s contains a wrong number of offsets (%i "
-                    "instead of %i)!\n\nPlease check whether you are using the right executable!\n(For mod "
-                    "developers: perhaps you forgot to update NUMCHUNKS?)",
-                    name, count, GRAPHICSOFFSETS);
+        EndProgram(
+            "Brannoc was not compiled for these data files:\n%s contains a wrong number of offsets (%i "
+            "instead of %i)!\n\nPlease check whether you are using the right executable!\n(For mod "
+            "developers: perhaps you forgot to update NUMCHUNKS?)",
+            name, count, GRAPHICSOFFSETS);
     }
     uint8_t bytes[GRAPHICSOFFSETS * 3];
     size_t wanted = size < static_cast<int64_t>(sizeof bytes) ? static_cast<size_t>(size) : sizeof bytes;
@@ -186,14 +185,13 @@ bool CA_TryHuffmanExpand(const uint8_t* source, size_t sourceLength, uint8_t* de
         if (produced == length) return true;
     }
     return CA_Fail(error, "the Huffman data ends after %i of %i bytes", static_cast<int>(produced),
-                static_cast<int>(length));
+                   static_cast<int>(length));
 }
 
 void CA_HuffmanExpand(const uint8_t* source, size_t sourceLength, uint8_t* destination, int32_t length,
                       const HuffmanNode* nodes) {
     std::string error;
-    if (!CA_TryHuffmanExpand(source, sourceLength, destination, length, nodes, error))
-        EndProgram("%s", error.c_str());
+    if (!CA_TryHuffmanExpand(source, sourceLength, destination, length, nodes, error)) EndProgram("%s", error.c_str());
 }
 
 void CA_ParseHuffmanDictionary(const uint8_t* bytes, HuffmanNode* nodes) {
@@ -240,7 +238,7 @@ bool CA_GraphicsChunkExtent(const int32_t* offsets, int chunk, int64_t dataSize,
     int64_t end = next < GRAPHICSOFFSETS ? offsets[next] : dataSize;
     if (start > dataSize || end > dataSize || end < start)
         return CA_Fail(error, "chunk %i (offsets %i to %lld) lies outside the data file of %lld bytes", chunk,
-                    static_cast<int>(start), static_cast<long long>(end), static_cast<long long>(dataSize));
+                       static_cast<int>(start), static_cast<long long>(end), static_cast<long long>(dataSize));
     length = static_cast<int32_t>(end - start);
     return true;
 }
@@ -259,7 +257,7 @@ bool CA_ExpandGraphicsChunk(const char* fileName, int chunk, const uint8_t* comp
     // Every output byte takes at least one bit, which bounds what a chunk can claim.
     if (length < 0 || static_cast<uint64_t>(length) > 8 * static_cast<uint64_t>(size))
         return CA_Fail(error, "Chunk %i of %s claims %i bytes but holds only %i compressed bytes!", chunk, fileName,
-                    static_cast<int>(length), static_cast<int>(size));
+                       static_cast<int>(length), static_cast<int>(size));
     uint8_t* block = static_cast<uint8_t*>(CA_Allocate(length, __FILE__, __LINE__));
     std::string reason;
     if (!CA_TryHuffmanExpand(compressed, size, block, length, nodes, reason)) {

@@ -1,8 +1,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/data_set.h"
 #include "base/record_bytes.h"
+#include "data/data_set.h"
 
 namespace {
 
@@ -26,9 +26,7 @@ std::vector<std::string> ExpandedChunks(const DataSet& set) {
     return chunks;
 }
 
-bool ChunkPresent(const DataSet& set, int chunk) {
-    return chunk == PICTURESIZECHUNK || set.graphics[chunk].present;
-}
+bool ChunkPresent(const DataSet& set, int chunk) { return chunk == PICTURESIZECHUNK || set.graphics[chunk].present; }
 
 std::vector<HuffmanNode> BuildDictionary(const std::vector<uint64_t>& frequencies) {
     // Every byte value is a leaf, so 256 leaves always make exactly 255 nodes
@@ -139,8 +137,8 @@ bool WriteGraphicsFiles(const DataSet& set, std::string& dictFile, std::string& 
         }
         putOffset(static_cast<uint32_t>(data.bytes.size()));
         if (chunk != TILE8CHUNK) PutU32(data, static_cast<uint32_t>(chunks[chunk].size()));
-        data.bytes += HuffmanCompress(reinterpret_cast<const uint8_t*>(chunks[chunk].data()), chunks[chunk].size(),
-                                      nodes.data());
+        data.bytes +=
+            HuffmanCompress(reinterpret_cast<const uint8_t*>(chunks[chunk].data()), chunks[chunk].size(), nodes.data());
     }
     putOffset(static_cast<uint32_t>(data.bytes.size()));
     if (data.bytes.size() >= ABSENTOFFSET)
@@ -159,8 +157,7 @@ bool ReadGraphicsFiles(const std::string& dictFile, const std::string& headFile,
     CA_ParseHuffmanDictionary(reinterpret_cast<const uint8_t*>(dictFile.data()), nodes);
     if (!CA_CheckHuffmanDictionary(nodes, error)) return false;
     if (headFile.size() / 3 != GRAPHICSOFFSETS)
-        return CA_Fail(error, "the offset file holds %zu offsets instead of %i", headFile.size() / 3,
-                       GRAPHICSOFFSETS);
+        return CA_Fail(error, "the offset file holds %zu offsets instead of %i", headFile.size() / 3, GRAPHICSOFFSETS);
     int32_t offsets[GRAPHICSOFFSETS];
     CA_ParseGraphicsOffsets(reinterpret_cast<const uint8_t*>(headFile.data()), headFile.size(), offsets);
     const uint8_t* data = reinterpret_cast<const uint8_t*>(dataFile.data());

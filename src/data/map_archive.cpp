@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#include "base/data_files.h"
+#include "base/program_end.h"
 #include "data/audio_archive.h"
 #include "data/graphics_archive.h"
-#include "base/program_end.h"
-#include "base/data_files.h"
 
 MapHeader* mapHeaders[MAPCOUNT];
 uint16_t* mapPlanes[MAPPLANES];
@@ -61,9 +61,7 @@ bool CopyRun(uint16_t* destination, int& position, int total, int from, int coun
 
 }  // namespace
 
-uint16_t CA_ReadWord(const uint8_t* bytes) {
-    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
-}
+uint16_t CA_ReadWord(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
 
 uint32_t CA_ReadLong(const uint8_t* bytes) {
     return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
@@ -110,9 +108,7 @@ bool CA_ReadAt(FILE* file, int64_t offset, void* buffer, size_t size) {
     return std::fread(buffer, 1, size, file) == size;
 }
 
-void CA_ReportMissingFile(const char* name) {
-    EndProgram("Can't open %s!\n", name);
-}
+void CA_ReportMissingFile(const char* name) { EndProgram("Can't open %s!\n", name); }
 
 bool CA_ReadWholeFile(const char* path, uint8_t** buffer, size_t* size) {
     *buffer = nullptr;
@@ -197,8 +193,7 @@ bool CA_ExpandBackRefs(const uint8_t* source, size_t sourceLength, uint16_t* des
     return true;
 }
 
-bool CA_ExpandRlew(const uint16_t* source, size_t sourceWords, uint16_t* destination, int lengthBytes,
-                   uint16_t tag) {
+bool CA_ExpandRlew(const uint16_t* source, size_t sourceWords, uint16_t* destination, int lengthBytes, uint16_t tag) {
     const int end = lengthBytes / 2;
     int position = 0;
     size_t at = 0;
@@ -240,8 +235,7 @@ void CA_OpenArchives() {
 
 void CA_LoadMapPlanes(int map) {
     // An empty slot has nothing to load; the game can't start a level there.
-    if (map < 0 || map >= MAPCOUNT || !mapHeaders[map])
-        EndProgram("Map %i is not in %s!", map, mapsFileName);
+    if (map < 0 || map >= MAPCOUNT || !mapHeaders[map]) EndProgram("Map %i is not in %s!", map, mapsFileName);
     currentMap = map;
     const MapHeader& header = *mapHeaders[map];
     for (int plane = 0; plane < MAPPLANES; plane++) {

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-constexpr int MAPCOUNT = 60;          // map slots in the header file
-constexpr int MAPPLANES = 3;          // planes per map
+constexpr int MAPCOUNT = 60;  // map slots in the header file
+constexpr int MAPPLANES = 3;  // planes per map
 constexpr int MAPPLANEWORDS = 64 * 64;
 constexpr int MAPPLANEBYTES = MAPPLANEWORDS * 2;
 constexpr int MAPHEADBYTES = 2 + 4 * MAPCOUNT;  // bytes of the header file that are read
@@ -42,8 +42,7 @@ void CA_LoadMapPlanes(int map);
 bool CA_ExpandBackRefs(const uint8_t* source, size_t sourceLength, uint16_t* destination, int lengthBytes);
 // The run-length stage; a run reaching past the end is cut there. False when
 // the source runs out before the output is full.
-bool CA_ExpandRlew(const uint16_t* source, size_t sourceWords, uint16_t* destination, int lengthBytes,
-                   uint16_t tag);
+bool CA_ExpandRlew(const uint16_t* source, size_t sourceWords, uint16_t* destination, int lengthBytes, uint16_t tag);
 // Both stages on one compressed plane (length word, back-reference data) into
 // 4096 words. False with a message on damaged data.
 bool CA_ExpandMapPlane(const uint8_t* compressed, size_t size, uint16_t tag, uint16_t* plane, std::string& error);

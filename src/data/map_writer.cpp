@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "data/data_set.h"
 #include "base/record_bytes.h"
+#include "data/data_set.h"
 
 namespace {
 
@@ -88,9 +88,7 @@ std::string BackReferenceBytes(const std::vector<uint16_t>& words) {
     return out.bytes;
 }
 
-bool SameMap(const MapData& a, const MapData& b) {
-    return a.planes == b.planes && a.extra == b.extra;
-}
+bool SameMap(const MapData& a, const MapData& b) { return a.planes == b.planes && a.extra == b.extra; }
 
 std::string MapRecord(const MapData& map, uint16_t tag, uint32_t start) {
     std::string compressed[MAPPLANES];

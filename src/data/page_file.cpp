@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/map_archive.h"
 #include "base/program_end.h"
+#include "data/map_archive.h"
 
 int pageCount;
 int PMSpriteStart;
@@ -31,8 +31,8 @@ bool ReadHeader(const uint8_t* image, size_t size, PageFileLayout& layout, std::
     if (layout.pageCount == 0) return CA_Fail(error, "the file holds no pages");
     size_t tableEnd = PAGEHEADERBYTES + 6 * static_cast<size_t>(layout.pageCount);
     if (tableEnd > size)
-        return CA_Fail(error, "the page table of %i pages runs past the end of the file (%zu bytes)",
-                       layout.pageCount, size);
+        return CA_Fail(error, "the page table of %i pages runs past the end of the file (%zu bytes)", layout.pageCount,
+                       size);
     if (layout.spriteStart > layout.digiStart || layout.digiStart > layout.pageCount)
         return CA_Fail(error, "the first sprite page (%i) and first sound page (%i) are out of order",
                        layout.spriteStart, layout.digiStart);
@@ -65,8 +65,8 @@ bool ComputeSizes(size_t fileSize, PageFileLayout& layout, std::string& error) {
         uint32_t offset = layout.offsets[i];
         if (offset == 0) continue;
         if (offset < previousEnd)
-            return CA_Fail(error, "page %i at offset %u overlaps the page before it (pages must be stored in order)",
-                           i, offset);
+            return CA_Fail(error, "page %i at offset %u overlaps the page before it (pages must be stored in order)", i,
+                           offset);
         uint64_t next = i + 1 < layout.pageCount ? layout.offsets[i + 1] : fileSize;
         uint64_t size = next != 0 ? next - offset : layout.lengths[i];
         if (next != 0 && next < offset)
@@ -155,16 +155,10 @@ int PM_GetPageSize(int page) {
     return static_cast<int>(pagePointers[page + 1] - pagePointers[page]);
 }
 
-uint8_t* PM_GetSpritePage(int n) {
-    return PM_GetPage(PMSpriteStart + n);
-}
+uint8_t* PM_GetSpritePage(int n) { return PM_GetPage(PMSpriteStart + n); }
 
-uint8_t* PM_GetDigiPage(int n) {
-    return PM_GetPage(PMDigiStart + n);
-}
+uint8_t* PM_GetDigiPage(int n) { return PM_GetPage(PMDigiStart + n); }
 
 int PM_SpriteCount() { return pageCount > 0 ? PMDigiStart - PMSpriteStart : 0; }
 
-uint8_t* PM_GetDataEnd() {
-    return pagePointers[pageCount];
-}
+uint8_t* PM_GetDataEnd() { return pagePointers[pageCount]; }

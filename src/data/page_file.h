@@ -32,10 +32,10 @@ struct PageFileLayout {
     int pageCount = 0;
     int spriteStart = 0;
     int digiStart = 0;
-    uint32_t dataStart = 0;            // offset of page 0
-    std::vector<uint32_t> offsets;     // 0: absent page
-    std::vector<uint32_t> sizes;       // bytes in the file
-    std::vector<uint16_t> lengths;     // the stored length words
+    uint32_t dataStart = 0;         // offset of page 0
+    std::vector<uint32_t> offsets;  // 0: absent page
+    std::vector<uint32_t> sizes;    // bytes in the file
+    std::vector<uint16_t> lengths;  // the stored length words
 };
 
 // Checks the header of a page-file image. False with a message when an offset

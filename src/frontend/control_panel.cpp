@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/program_end.h"
+#include "base/run_options.h"
 #include "data/audio_archive.h"
 #include "data/graphics_archive.h"
 #include "frontend/menu_screens.h"
 #include "frontend/text_pages.h"
 #include "input/control_devices.h"
 #include "input/input.h"
-#include "base/program_end.h"
-#include "base/run_options.h"
 #include "sound/music.h"
 #include "sound/sound_manager.h"
 #include "video/game_palette.h"
@@ -39,7 +39,7 @@ int lastMenuSong;
 int slotUsed[SAVE_SLOT_COUNT];
 char slotNames[SAVE_SLOT_COUNT][SLOT_NAME_SIZE];
 
-constexpr int CURSOR_WIDTH = 25;   // the erased area under the cursor picture
+constexpr int CURSOR_WIDTH = 25;  // the erased area under the cursor picture
 constexpr int CURSOR_HEIGHT = 16;
 
 // ---- drawing primitives ---------------------------------------------------------
@@ -483,7 +483,8 @@ static void EndGameHotkey() {
     EnableSaveGameEntry(false);
 }
 
-static const int slotScreenChunks[] = {MENU_FONT_CHUNK, PIC_CURSOR, PIC_CURSOR_BLINK, PIC_DISK_1, PIC_DISK_2, PIC_KEY_HELP};
+static const int slotScreenChunks[] = {MENU_FONT_CHUNK, PIC_CURSOR, PIC_CURSOR_BLINK,
+                                       PIC_DISK_1,      PIC_DISK_2, PIC_KEY_HELP};
 
 // The full load or save screen opened from play, and the way back into it.
 static void SlotScreenFromGame(bool saving) {

@@ -7,17 +7,17 @@
 #include <cstring>
 #include <string>
 
+#include "base/record_bytes.h"
+#include "base/tic_clock.h"
 #include "frontend/intermission.h"
 #include "frontend/menu_pieces.h"
 #include "input/control_devices.h"
 #include "input/game_pad.h"
-#include "input/key_names.h"
 #include "input/input.h"
-#include "base/record_bytes.h"
+#include "input/key_names.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
 #include "video/screen.h"
-#include "base/tic_clock.h"
 #include "video/text_windows.h"
 #include "world/control_config.h"
 #include "world/player.h"

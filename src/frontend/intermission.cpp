@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/run_options.h"
 #include "data/graphics_archive.h"
 #include "frontend/control_panel.h"
 #include "frontend/text_pages.h"
 #include "input/input.h"
-#include "base/run_options.h"
 #include "platform/platform.h"
 #include "sound/sound_manager.h"
-#include "video/game_palette.h"
 #include "video/big_text.h"
+#include "video/game_palette.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
@@ -24,8 +24,7 @@
 #include "world/world_model.h"
 
 ScoreEntry scoreTable[SCORE_COUNT] = {
-    {"-", 0, 1, 0}, {"-", 0, 1, 0}, {"-", 0, 1, 0}, {"-", 0, 1, 0},
-    {"-", 0, 1, 0}, {"-", 0, 1, 0}, {"-", 0, 1, 0},
+    {"-", 0, 1, 0}, {"-", 0, 1, 0}, {"-", 0, 1, 0}, {"-", 0, 1, 0}, {"-", 0, 1, 0}, {"-", 0, 1, 0}, {"-", 0, 1, 0},
 };
 LevelResult levelResults[LEVEL_RESULT_COUNT];
 
@@ -410,8 +409,8 @@ static void ScoreLevel(const LevelTally& tally) {
     WriteBonus(bonus);
     const int map = gameState.mapInEpisode;
     if (map >= 0 && map < LEVEL_RESULT_COUNT)
-        levelResults[map] = LevelResult{tally.ratios[0], tally.ratios[1], tally.ratios[2],
-                                        tally.minutes * 60 + tally.seconds};
+        levelResults[map] =
+            LevelResult{tally.ratios[0], tally.ratios[1], tally.ratios[2], tally.minutes * 60 + tally.seconds};
 }
 
 static void ShowSecretFloorBonus() {

@@ -10,7 +10,7 @@ constexpr int PARBONUS = 500;        // points per second under par
 constexpr int PERFECTBONUS = 10000;  // points per ratio of 100 %
 constexpr int SECRETBONUS = 15000;   // points for a secret floor
 constexpr int PARTIMECOUNT = 3;
-constexpr int LASTREGULARMAP = 7;    // maps above it are secret floors
+constexpr int LASTREGULARMAP = 7;      // maps above it are secret floors
 constexpr int MAXSHOWNSECONDS = 5940;  // 99 minutes
 
 struct ScoreEntry {

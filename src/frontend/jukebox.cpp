@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/record_bytes.h"
 #include "data/audio_archive.h"
 #include "data/graphics_archive.h"
 #include "frontend/menu_pieces.h"
 #include "input/input.h"
-#include "base/record_bytes.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
 #include "video/screen.h"
@@ -23,14 +23,14 @@ const int jukeboxSongs[JUKEBOX_SONG_COUNT] = {3, 11, 9, 12, 2, 0, 8, 18, 17, 4, 
 // The titles of the jukebox, one per entry of jukeboxSongs: the names the
 // music generator gives its songs (song 19 appears twice).
 static MenuItem jukeboxItems[JUKEBOX_SONG_COUNT] = {
-    {ITEM_NORMAL, "Cold Descent", nullptr},     {ITEM_NORMAL, "Iron Corridors", nullptr},
-    {ITEM_NORMAL, "Barracks at Dusk", nullptr}, {ITEM_NORMAL, "Steel Watch", nullptr},
-    {ITEM_NORMAL, "The Inner Keep", nullptr},   {ITEM_NORMAL, "Warden's Court", nullptr},
-    {ITEM_NORMAL, "Frost Cellars", nullptr},    {ITEM_NORMAL, "Lantern Halls", nullptr},
-    {ITEM_NORMAL, "Ashen Stair", nullptr},      {ITEM_NORMAL, "Night Patrol", nullptr},
-    {ITEM_NORMAL, "Hidden Vault", nullptr},     {ITEM_NORMAL, "Last Garrison", nullptr},
-    {ITEM_NORMAL, "Grey Ramparts", nullptr},    {ITEM_NORMAL, "Snowbound Gate", nullptr},
-    {ITEM_NORMAL, "Embers Below", nullptr},     {ITEM_NORMAL, "Black Banners", nullptr},
+    {ITEM_NORMAL, "Cold Descent", nullptr},          {ITEM_NORMAL, "Iron Corridors", nullptr},
+    {ITEM_NORMAL, "Barracks at Dusk", nullptr},      {ITEM_NORMAL, "Steel Watch", nullptr},
+    {ITEM_NORMAL, "The Inner Keep", nullptr},        {ITEM_NORMAL, "Warden's Court", nullptr},
+    {ITEM_NORMAL, "Frost Cellars", nullptr},         {ITEM_NORMAL, "Lantern Halls", nullptr},
+    {ITEM_NORMAL, "Ashen Stair", nullptr},           {ITEM_NORMAL, "Night Patrol", nullptr},
+    {ITEM_NORMAL, "Hidden Vault", nullptr},          {ITEM_NORMAL, "Last Garrison", nullptr},
+    {ITEM_NORMAL, "Grey Ramparts", nullptr},         {ITEM_NORMAL, "Snowbound Gate", nullptr},
+    {ITEM_NORMAL, "Embers Below", nullptr},          {ITEM_NORMAL, "Black Banners", nullptr},
     {ITEM_NORMAL, "Last Garrison Reprise", nullptr}, {ITEM_NORMAL, "Throne of Rust", nullptr},
 };
 

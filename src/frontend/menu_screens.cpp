@@ -8,14 +8,14 @@
 #include <cstring>
 #include <string>
 
+#include "base/record_bytes.h"
+#include "base/run_options.h"
 #include "frontend/intermission.h"
 #include "frontend/menu_pieces.h"
+#include "frontend/saved_games.h"
 #include "frontend/text_pages.h"
 #include "input/control_devices.h"
 #include "input/input.h"
-#include "base/run_options.h"
-#include "base/record_bytes.h"
-#include "frontend/saved_games.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
 #include "video/screen.h"
@@ -50,9 +50,7 @@ static MenuItem difficultyItems[3] = {
 
 // ---- shared pieces ---------------------------------------------------------------------
 
-void SetItemText(MenuItem& item, const char* text) {
-    std::snprintf(item.text, sizeof item.text, "%s", text);
-}
+void SetItemText(MenuItem& item, const char* text) { std::snprintf(item.text, sizeof item.text, "%s", text); }
 
 void SelectFirstActiveEntry(MenuInfo& menu, const MenuItem items[]) {
     if (menu.current >= 0 && items[menu.current].active) return;
@@ -151,9 +149,7 @@ void MainMenuLoop() {
                     ShowHelpText();
                 break;
             case MAIN_QUIT:
-            case -1:
-                AskQuit(0);
-                break;
+            case -1: AskQuit(0); break;
             default:
                 if (!panelDone) RedrawMainMenu();
                 break;

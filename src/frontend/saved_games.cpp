@@ -4,16 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include "base/record_bytes.h"
 #include "data/map_archive.h"
+#include "data/page_file.h"
 #include "frontend/control_panel.h"
 #include "frontend/intermission.h"
 #include "input/input.h"
-#include "data/page_file.h"
-#include "world/doors.h"
-#include "base/record_bytes.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "world/actors.h"
+#include "world/doors.h"
 #include "world/enemies.h"
 #include "world/level_setup.h"
 #include "world/player.h"
@@ -65,14 +65,11 @@ static void ShowDiskStep(DiskAnimation& disk) {
 // ---- state references ----------------------------------------------------------
 // A state is counted in whole table entries from its table's base state.
 
-static bool IsPlayerState(const ActorState* state) {
-    return state >= &playerStates[0] && state < &playerStates[0] + 2;
-}
+static bool IsPlayerState(const ActorState* state) { return state >= &playerStates[0] && state < &playerStates[0] + 2; }
 
 static int32_t StateReferenceOf(const Actor& actor) {
-    if (&actor == playerActor) return IsPlayerState(actor.currentState)
-                                          ? static_cast<int32_t>(actor.currentState - &playerControlState)
-                                          : 0;
+    if (&actor == playerActor)
+        return IsPlayerState(actor.currentState) ? static_cast<int32_t>(actor.currentState - &playerControlState) : 0;
     return EnemyStateReference(actor.currentState);
 }
 
@@ -213,7 +210,7 @@ struct SavedGame {
     uint16_t occupantWords[GRIDCELLS];
     uint8_t links[AREACOUNT * AREACOUNT];
     uint8_t reached[AREACOUNT];
-    std::vector<Actor> actors;             // the player first
+    std::vector<Actor> actors;              // the player first
     std::vector<uint32_t> actorSavedIndex;  // objlist index each actor had when saved
     uint16_t staticCount;
     StaticObject statics[STATIC_CAPACITY];
@@ -340,8 +337,7 @@ static bool LevelResultInRange(const LevelResult& result) {
 static bool PushWallInRange(const SavedGame& game) {
     static const int dx[4] = {0, 1, 0, -1};
     static const int dy[4] = {-1, 0, 1, 0};
-    if (!OnMap(game.pushX, game.pushY) || game.pushDir > 3 || game.pushPos >= 64 ||
-        game.pushState >= PUSHWALL_MAXTICS)
+    if (!OnMap(game.pushX, game.pushY) || game.pushDir > 3 || game.pushPos >= 64 || game.pushState >= PUSHWALL_MAXTICS)
         return false;
     return game.pushState == 0 || OnMap(game.pushX + dx[game.pushDir], game.pushY + dy[game.pushDir]);
 }
@@ -462,8 +458,7 @@ static void RepairPushWallFloors() {
     static const int dy[4] = {0, -1, 1, 0};
     for (int y = 0; y < GRIDSIZE; y++)
         for (int x = 0; x < GRIDSIZE; x++) {
-            if (MapWord(1, x, y) != PUSHWALL_MARKER || tileGrid[x][y] != 0 || IsFloorCode(MapWord(0, x, y)))
-                continue;
+            if (MapWord(1, x, y) != PUSHWALL_MARKER || tileGrid[x][y] != 0 || IsFloorCode(MapWord(0, x, y))) continue;
             uint16_t floor = MapWord(0, x, y);
             for (int d = 0; d < 4; d++) {
                 int nx = x + dx[d], ny = y + dy[d];
@@ -538,8 +533,7 @@ bool LoadGameState(FILE* file, int x, int y) {
     if (!DecodeSavedGame(reinterpret_cast<const uint8_t*>(image.data()), image.size(), *game, message, disk))
         return RefuseSavedGame(message.c_str());
     int map = game->progress.mapInEpisode + 10 * game->progress.episode;
-    if (map < 0 || map >= MAPCOUNT || !mapHeaders[map])
-        return RefuseSavedGame(missingLevelMessage);
+    if (map < 0 || map >= MAPCOUNT || !mapHeaders[map]) return RefuseSavedGame(missingLevelMessage);
     RebuildLevel(*game);
     if (game->storedChecksum != game->computedChecksum) {
         ShowMessageBox(corruptedMessage);

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-constexpr int SAVE_NAME_BYTES = 32;         // slot name at the start of the file
-constexpr int SAVE_ACTOR_RECORD = 73;       // bytes of one actor record
-constexpr int SAVE_ACTORS_OFFSET = 13854;   // first actor record, from the file start
-constexpr int SAVE_TAIL_BYTES = 51220;      // statics count to music offset
+constexpr int SAVE_NAME_BYTES = 32;                  // slot name at the start of the file
+constexpr int SAVE_ACTOR_RECORD = 73;                // bytes of one actor record
+constexpr int SAVE_ACTORS_OFFSET = 13854;            // first actor record, from the file start
+constexpr int SAVE_TAIL_BYTES = 51220;               // statics count to music offset
 constexpr uint32_t SAVE_END_ACTIVITY = 0xFFFFFFFFu;  // activity of the end record
 
 // Writes the snapshot into a file positioned at offset 32. A non-zero x or y

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "base/record_bytes.h"
+#include "base/run_options.h"
 #include "data/audio_archive.h"
 #include "frontend/intermission.h"
 #include "frontend/menu_pieces.h"
 #include "input/control_devices.h"
 #include "input/input.h"
-#include "base/run_options.h"
-#include "base/record_bytes.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
 #include "video/screen.h"
@@ -25,9 +25,14 @@
 #include "world/world_model.h"
 
 enum SoundEntry {
-    SOUND_EFFECTS_NONE = 0, SOUND_EFFECTS_SPEAKER = 1, SOUND_EFFECTS_ADLIB = 2,
-    SOUND_DIGI_NONE = 5, SOUND_DIGI_SOURCE = 6, SOUND_DIGI_BLASTER = 7,
-    SOUND_MUSIC_NONE = 10, SOUND_MUSIC_ADLIB = 11,
+    SOUND_EFFECTS_NONE = 0,
+    SOUND_EFFECTS_SPEAKER = 1,
+    SOUND_EFFECTS_ADLIB = 2,
+    SOUND_DIGI_NONE = 5,
+    SOUND_DIGI_SOURCE = 6,
+    SOUND_DIGI_BLASTER = 7,
+    SOUND_MUSIC_NONE = 10,
+    SOUND_MUSIC_ADLIB = 11,
 };
 MenuInfo soundMenu = {48, 20, 12, 0, 52};
 static MenuItem soundItems[12] = {
@@ -46,8 +51,16 @@ static MenuItem soundItems[12] = {
 };
 
 enum OptionEntry {
-    OPTION_MINIMAP, OPTION_CROSSHAIR, OPTION_HITWALL, OPTION_USESOUND, OPTION_MOUSE,
-    OPTION_SENSITIVITY, OPTION_MOUSE_Y, OPTION_JOYSTICK, OPTION_CUSTOMIZE, OPTION_COUNT
+    OPTION_MINIMAP,
+    OPTION_CROSSHAIR,
+    OPTION_HITWALL,
+    OPTION_USESOUND,
+    OPTION_MOUSE,
+    OPTION_SENSITIVITY,
+    OPTION_MOUSE_Y,
+    OPTION_JOYSTICK,
+    OPTION_CUSTOMIZE,
+    OPTION_COUNT
 };
 MenuInfo optionsMenu = {24, 60, OPTION_COUNT, -1, 56};
 static MenuItem optionsItems[OPTION_COUNT] = {

@@ -7,13 +7,13 @@
 #include <cstring>
 #include <string>
 
+#include "base/data_files.h"
+#include "base/record_bytes.h"
+#include "base/run_options.h"
 #include "frontend/intermission.h"
 #include "frontend/menu_pieces.h"
-#include "input/input.h"
-#include "base/run_options.h"
-#include "base/record_bytes.h"
 #include "frontend/saved_games.h"
-#include "base/data_files.h"
+#include "input/input.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
 #include "video/screen.h"

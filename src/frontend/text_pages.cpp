@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/data_files.h"
+#include "base/program_end.h"
+#include "base/run_options.h"
 #include "data/graphics_archive.h"
 #include "data/map_archive.h"
 #include "frontend/control_panel.h"
 #include "input/control_devices.h"
 #include "input/input.h"
-#include "base/program_end.h"
-#include "base/run_options.h"
-#include "base/data_files.h"
 #include "sound/sound_manager.h"
 #include "video/game_palette.h"
 #include "video/pictures.h"
@@ -43,8 +43,7 @@ bool IsCommand(const uint8_t* at, char letter) {
 int ReadNumber() { return ReadLayoutNumber(articleCursor); }
 
 void SkipRestOfLine() {
-    while (*articleCursor && *articleCursor++ != '\n') {
-    }
+    while (*articleCursor && *articleCursor++ != '\n') {}
 }
 
 int HexDigit(uint8_t c) {
@@ -135,7 +134,8 @@ void RunLayoutCommand() {
             int y = ReadNumber(), x = ReadNumber(), w = ReadNumber(), h = ReadNumber();
             SkipRestOfLine();
             // A box reaching off the page is cut to it rather than ending the program.
-            if (x < 320 && y < 200) VL_BarVirtualCoord(x, y, x + w > 320 ? 320 - x : w, y + h > 200 ? 200 - y : h, BACKGROUND);
+            if (x < 320 && y < 200)
+                VL_BarVirtualCoord(x, y, x + w > 320 ? 320 - x : w, y + h > 200 ? 200 - y : h, BACKGROUND);
             return;
         }
         case 'G': {
@@ -152,8 +152,7 @@ void RunLayoutCommand() {
             DrawPictureOnPage(y, x, chunk);
             return;
         }
-        default:
-            return;  // the letter is laid out as ordinary text
+        default: return;  // the letter is laid out as ordinary text
     }
 }
 
@@ -211,14 +210,10 @@ int PagingDirection() {
             case SDLK_RETURN:
             case SDLK_PAGEDOWN:
             case SDLK_RIGHT:
-            case SDLK_DOWN:
-                direction = DIR_SOUTH;
-                break;
+            case SDLK_DOWN: direction = DIR_SOUTH; break;
             case SDLK_PAGEUP:
             case SDLK_LEFT:
-            case SDLK_UP:
-                direction = DIR_NORTH;
-                break;
+            case SDLK_UP: direction = DIR_NORTH; break;
         }
     }
     return control.button1 ? -1 : direction;
@@ -397,6 +392,7 @@ void ShowEndingText() {
     textColor = 0;
     textBackColor = 15;
     IN_ForgetKeys();
-    if (mouseAvailable && inputGrabbed) SDL_WarpMouseInWindow(window, static_cast<int>(screenWidth / 2), static_cast<int>(screenHeight / 2));
+    if (mouseAvailable && inputGrabbed)
+        SDL_WarpMouseInWindow(window, static_cast<int>(screenWidth / 2), static_cast<int>(screenHeight / 2));
     FreeMenuMusic();
 }

@@ -8,7 +8,7 @@ constexpr int TRIGGERTHRESHOLD = 16384;  // of 32767: a trigger pulled halfway i
 
 SDL_GameController* pad;
 SDL_JoystickID padId = -1;
-int padPresses;   // joystick button bits pressed since PAD_ClearPresses
+int padPresses;  // joystick button bits pressed since PAD_ClearPresses
 int weaponStep;
 
 // The pad buttons behind the joystick button bits; triggers are axes.
@@ -41,9 +41,12 @@ void Latch(int bit) {
 }
 
 void HandlePadButton(const SDL_ControllerButtonEvent& event) {
-    if (event.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) weaponStep = -1;
-    else if (event.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) weaponStep = 1;
-    else Latch(BitOfButton(event.button));
+    if (event.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER)
+        weaponStep = -1;
+    else if (event.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)
+        weaponStep = 1;
+    else
+        Latch(BitOfButton(event.button));
 }
 
 void HandlePadAxis(const SDL_ControllerAxisEvent& event) {

@@ -7,11 +7,11 @@
 
 // Joystick button numbers the pad's buttons stand for; the default joystick
 // map makes them fire, strafe, use, run and open the menu.
-constexpr int PADFIREBIT = 0;   // right trigger
-constexpr int PADSTRAFEBIT = 1; // B
-constexpr int PADUSEBIT = 2;    // A
-constexpr int PADRUNBIT = 3;    // left trigger
-constexpr int PADMENUBIT = 6;   // Start
+constexpr int PADFIREBIT = 0;    // right trigger
+constexpr int PADSTRAFEBIT = 1;  // B
+constexpr int PADUSEBIT = 2;     // A
+constexpr int PADRUNBIT = 3;     // left trigger
+constexpr int PADMENUBIT = 6;    // Start
 
 // Takes up the first connected game controller when none is open.
 void PAD_Open();

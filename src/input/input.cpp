@@ -14,8 +14,7 @@ KeyDownTable keyDown;
 KeyDownTable keyPressed;
 
 int keyBindings[NUMKEYBINDINGS] = {
-    SDLK_LCTRL, SDLK_LALT, SDLK_HOME, SDLK_UP, SDLK_PAGEUP,
-    SDLK_LEFT, SDLK_RIGHT, SDLK_END, SDLK_DOWN, SDLK_PAGEDOWN,
+    SDLK_LCTRL, SDLK_LALT, SDLK_HOME, SDLK_UP, SDLK_PAGEUP, SDLK_LEFT, SDLK_RIGHT, SDLK_END, SDLK_DOWN, SDLK_PAGEDOWN,
 };
 
 namespace {
@@ -117,24 +116,19 @@ int AcknowledgeBits() {
 // Characters by key code (letters as upper case); index 28 holds the escape
 // character, so the Escape key (27) itself gives none.
 const uint8_t unshiftedChars[128] = {
-      0,   0,   0,   0,   0,   0,   0,   0,   8,   9,   0,   0,   0,  13,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  27,   0,   0,   0,
-     32,   0,   0,   0,   0,   0,   0,  39,   0,   0,  42,  43,  44,  45,  46,  47,
-     48,  49,  50,  51,  52,  53,  54,  55,  56,  57,   0,  59,   0,  61,   0,   0,
-     96,  97,  98,  99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
-    112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122,  91,  92,  93,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+    0,   0,   0,   0,   0,   0,   0,   0,   8,   9,   0,   0,   0,   13,  0,   0,   0,   0,   0,   0,   0,   0,
+    0,   0,   0,   0,   0,   0,   27,  0,   0,   0,   32,  0,   0,   0,   0,   0,   0,   39,  0,   0,   42,  43,
+    44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  0,   59,  0,   61,  0,   0,   96,  97,
+    98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119,
+    120, 121, 122, 91,  92,  93,  0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
 };
 const uint8_t shiftedChars[128] = {
-      0,   0,   0,   0,   0,   0,   0,   0,   8,   9,   0,   0,   0,  13,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,  27,   0,   0,   0,
-     32,   0,   0,   0,   0,   0,   0,  34,   0,   0,  42,  43,  60,  95,  62,  63,
-     41,  33,  64,  35,  36,  37,  94,  38,  42,  40,   0,  58,   0,  43,   0,   0,
-    126,  65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,
-     80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90, 123, 124, 125,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
-      0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+    0,  0,  0,  0,  0,  0,  0,  0,  8,  9,  0,  0,  0,   13,  0,   0,   0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    0,  0,  27, 0,  0,  0,  32, 0,  0,  0,  0,  0,  0,   34,  0,   0,   42, 43, 60, 95, 62, 63, 41, 33, 64, 35,
+    36, 37, 94, 38, 42, 40, 0,  58, 0,  43, 0,  0,  126, 65,  66,  67,  68, 69, 70, 71, 72, 73, 74, 75, 76, 77,
+    78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90,  123, 124, 125, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,   0,   0,   0,   0,  0,  0,  0,  0,  0,  0,  0,
 };
 
 // ---- key table ---------------------------------------------------------------
@@ -262,16 +256,25 @@ void IN_WaitEvents() {
 void IN_ReadKeyboardControl(ControlState* state) {
     IN_PumpEvents();
     int dx = 0, dy = 0;
-    if (keyDown.Held(keyBindings[KB_UPLEFT])) dx = -1, dy = -1;
-    else if (keyDown.Held(keyBindings[KB_UPRIGHT])) dx = 1, dy = -1;
-    else if (keyDown.Held(keyBindings[KB_DOWNLEFT])) dx = -1, dy = 1;
-    else if (keyDown.Held(keyBindings[KB_DOWNRIGHT])) dx = 1, dy = 1;
-    if (keyDown.Held(keyBindings[KB_UP])) dy = -1;
-    else if (keyDown.Held(keyBindings[KB_DOWN])) dy = 1;
-    if (keyDown.Held(keyBindings[KB_LEFT])) dx = -1;
-    else if (keyDown.Held(keyBindings[KB_RIGHT])) dx = 1;
+    if (keyDown.Held(keyBindings[KB_UPLEFT]))
+        dx = -1, dy = -1;
+    else if (keyDown.Held(keyBindings[KB_UPRIGHT]))
+        dx = 1, dy = -1;
+    else if (keyDown.Held(keyBindings[KB_DOWNLEFT]))
+        dx = -1, dy = 1;
+    else if (keyDown.Held(keyBindings[KB_DOWNRIGHT]))
+        dx = 1, dy = 1;
+    if (keyDown.Held(keyBindings[KB_UP]))
+        dy = -1;
+    else if (keyDown.Held(keyBindings[KB_DOWN]))
+        dy = 1;
+    if (keyDown.Held(keyBindings[KB_LEFT]))
+        dx = -1;
+    else if (keyDown.Held(keyBindings[KB_RIGHT]))
+        dx = 1;
 
-    static const int directionOf[3][3] = {  // [dy + 1][dx + 1]
+    static const int directionOf[3][3] = {
+        // [dy + 1][dx + 1]
         {DIR_NORTHWEST, DIR_NORTH, DIR_NORTHEAST},
         {DIR_WEST, DIR_NONE, DIR_EAST},
         {DIR_SOUTHWEST, DIR_SOUTH, DIR_SOUTHEAST},
@@ -369,10 +372,14 @@ void IN_GetJoystickDelta(int* x, int* y) {
     int jy = SDL_JoystickGetAxis(joystick, 1) >> 8;
     if (joystickHat != -1) {
         const uint8_t hat = SDL_JoystickGetHat(joystick, joystickHat);
-        if (hat & SDL_HAT_RIGHT) jx += 127;
-        else if (hat & SDL_HAT_LEFT) jx -= 127;
-        if (hat & SDL_HAT_DOWN) jy += 127;
-        else if (hat & SDL_HAT_UP) jy -= 127;
+        if (hat & SDL_HAT_RIGHT)
+            jx += 127;
+        else if (hat & SDL_HAT_LEFT)
+            jx -= 127;
+        if (hat & SDL_HAT_DOWN)
+            jy += 127;
+        else if (hat & SDL_HAT_UP)
+            jy -= 127;
     }
     *x = jx < -128 ? -128 : (jx > 127 ? 127 : jx);
     *y = jy < -128 ? -128 : (jy > 127 ? 127 : jy);

@@ -18,12 +18,12 @@ struct KeyDownTable {
     bool& operator[](int key);
     bool Held(int key) const;
     void Clear();
-    bool printable[512];    // codes 0..511
-    bool scancodeKeys[512]; // codes SDLK_SCANCODE_MASK | scancode
-    int otherCodes[32];     // any other code, first come first served
+    bool printable[512];     // codes 0..511
+    bool scancodeKeys[512];  // codes SDLK_SCANCODE_MASK | scancode
+    int otherCodes[32];      // any other code, first come first served
     bool otherHeld[32];
     int otherCount;
-    bool overflow;          // stands in for codes beyond the fixed slots
+    bool overflow;  // stands in for codes beyond the fixed slots
   private:
     bool* FixedSlot(int key);
 };
@@ -45,15 +45,30 @@ bool IN_IsKeyCode(int key);
 // Fixed keys of the menus' keyboard control (IN_ReadKeyboardControl).
 constexpr int NUMKEYBINDINGS = 10;
 enum KeyBindingSlot : int {
-    KB_BUTTON0, KB_BUTTON1, KB_UPLEFT, KB_UP, KB_UPRIGHT,
-    KB_LEFT, KB_RIGHT, KB_DOWNLEFT, KB_DOWN, KB_DOWNRIGHT,
+    KB_BUTTON0,
+    KB_BUTTON1,
+    KB_UPLEFT,
+    KB_UP,
+    KB_UPRIGHT,
+    KB_LEFT,
+    KB_RIGHT,
+    KB_DOWNLEFT,
+    KB_DOWN,
+    KB_DOWNRIGHT,
 };
 extern int keyBindings[NUMKEYBINDINGS];
 
 // Direction codes of ControlState::direction: 0 up, clockwise to 7 up-left, 8 none.
 enum Direction : int {
-    DIR_NORTH, DIR_NORTHEAST, DIR_EAST, DIR_SOUTHEAST,
-    DIR_SOUTH, DIR_SOUTHWEST, DIR_WEST, DIR_NORTHWEST, DIR_NONE,
+    DIR_NORTH,
+    DIR_NORTHEAST,
+    DIR_EAST,
+    DIR_SOUTHEAST,
+    DIR_SOUTH,
+    DIR_SOUTHWEST,
+    DIR_WEST,
+    DIR_NORTHWEST,
+    DIR_NONE,
 };
 
 struct ControlState {
@@ -82,20 +97,20 @@ void IN_HandleEvent(const SDL_Event& event);
 void IN_PumpEvents();  // handles every pending event without waiting
 void IN_WaitEvents();  // waits for one event, then handles all pending ones
 void IN_ReadKeyboardControl(ControlState* state);
-int IN_WaitKey();         // waits for a key press and consumes lastKey
-uint8_t IN_WaitChar();    // waits for a character and consumes lastChar
+int IN_WaitKey();       // waits for a key press and consumes lastKey
+uint8_t IN_WaitChar();  // waits for a character and consumes lastChar
 void IN_BeginAcknowledge();
 bool IN_PollAcknowledge();
-void IN_Acknowledge();             // waits for any key or a new button press
-bool IN_WaitForInput(int tics);    // the same, giving up after tics; true when acknowledged
-int IN_QueryMouseButtons();        // bit 0 left, 1 right, 2 middle
-int IN_GetMouseButtons();          // IN_QueryMouseButtons, or 0 without a mouse
-int IN_GetJoystickButtons();       // bit i per pressed joystick button
+void IN_Acknowledge();                     // waits for any key or a new button press
+bool IN_WaitForInput(int tics);            // the same, giving up after tics; true when acknowledged
+int IN_QueryMouseButtons();                // bit 0 left, 1 right, 2 middle
+int IN_GetMouseButtons();                  // IN_QueryMouseButtons, or 0 without a mouse
+int IN_GetJoystickButtons();               // bit i per pressed joystick button
 void IN_GetJoystickDelta(int* x, int* y);  // coarse deflection -128..127
 bool IN_HasJoystick();
-int IN_JoystickButtonCount();      // 0 without a joystick, else at most 32
+int IN_JoystickButtonCount();  // 0 without a joystick, else at most 32
 bool IN_IsGrabbed();
-void IN_SetGrab(bool grabbed);     // grabs or frees the mouse (the F12 toggle, the options menu)
+void IN_SetGrab(bool grabbed);  // grabs or frees the mouse (the F12 toggle, the options menu)
 void IN_WarpMouseToCenter();
 
 // The held state with the latched presses added: keys by code, mouse bits as

@@ -67,7 +67,8 @@ void ChoosePlayerDirectory() {
     if (!perUser) return;
     CopyIfFits(playerDirectory, sizeof playerDirectory, perUser);
     SDL_free(perUser);
-    if (playerDirectory[0]) CopyIfFits(configDirectory, sizeof configDirectory, std::string(playerDirectory) + "config");
+    if (playerDirectory[0])
+        CopyIfFits(configDirectory, sizeof configDirectory, std::string(playerDirectory) + "config");
 }
 
 void BuildPlayerFilePath(char* path, size_t size, const char* name) {

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/record_bytes.h"
 #include "frontend/menu_screens.h"
 #include "input/control_devices.h"
 #include "input/input.h"
 #include "shell/options.h"
-#include "base/record_bytes.h"
 #include "shell/startup.h"
 #include "sound/sound_manager.h"
 #include "view/frame.h"

@@ -1,8 +1,8 @@
 #include "shell/game_loop.h"
 
-#include "world/palette_flashes.h"
-#include "world/level_music.h"
 #include "shell/play_loop.h"
+#include "world/level_music.h"
+#include "world/palette_flashes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,17 +10,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/data_files.h"
+#include "base/program_end.h"
+#include "base/run_options.h"
 #include "data/map_archive.h"
 #include "debug/debug_keys.h"
 #include "frontend/control_panel.h"
 #include "frontend/intermission.h"
 #include "frontend/menu_screens.h"
-#include "input/input.h"
-#include "base/program_end.h"
-#include "base/run_options.h"
-#include "platform/file_locations.h"
 #include "frontend/saved_games.h"
-#include "base/data_files.h"
+#include "input/input.h"
+#include "platform/file_locations.h"
 #include "sound/sound_manager.h"
 #include "video/game_palette.h"
 #include "video/pictures.h"
@@ -60,9 +60,7 @@ void ShowPrompt(unsigned width, const char* prompt) {
 }
 
 // The answer is typed where the prompt ended. False when cancelled.
-bool ReadAnswer(char* answer, int maxChars) {
-    return US_EditLine(fontX, fontY, answer, nullptr, true, maxChars, 0);
-}
+bool ReadAnswer(char* answer, int maxChars) { return US_EditLine(fontX, fontY, answer, nullptr, true, maxChars, 0); }
 
 bool ParseNumber(const char* text, int low, int high, int* value) {
     char* end = nullptr;
@@ -193,12 +191,8 @@ GameStep AfterPlay(bool& died) {
             if (gameState.lives >= 0) return GameStep::NEXTLEVEL;
             EndGameOver();
             return GameStep::ENDED;
-        case EXIT_VICTORY:
-            EndVictory();
-            return GameStep::ENDED;
-        default:
-            SD_StopEffect();
-            return GameStep::NEXTLEVEL;
+        case EXIT_VICTORY: EndVictory(); return GameStep::ENDED;
+        default: SD_StopEffect(); return GameStep::NEXTLEVEL;
     }
 }
 
@@ -254,8 +248,7 @@ DemoFrame DecodeDemoFrame(const uint8_t* record) {
                      static_cast<int8_t>(record[3])};
 }
 
-bool ParseDemoHeader(const uint8_t* data, int32_t size, int* map, int32_t* length, char* message,
-                     int messageSize) {
+bool ParseDemoHeader(const uint8_t* data, int32_t size, int* map, int32_t* length, char* message, int messageSize) {
     if (size < DEMOHEADER) {
         std::snprintf(message, static_cast<size_t>(messageSize), "The demo is shorter than its header.");
         return false;
@@ -264,8 +257,8 @@ bool ParseDemoHeader(const uint8_t* data, int32_t size, int* map, int32_t* lengt
     // The demo writer does not truncate an older, longer file, so bytes
     // beyond the stored length are allowed and ignored.
     if (stored < DEMOHEADER || (stored - DEMOHEADER) % DEMORECORD != 0 || stored > size) {
-        std::snprintf(message, static_cast<size_t>(messageSize), "The demo length %d does not fit the file of %d bytes.",
-                      stored, size);
+        std::snprintf(message, static_cast<size_t>(messageSize),
+                      "The demo length %d does not fit the file of %d bytes.", stored, size);
         return false;
     }
     if (data[0] >= MAPCOUNT) {
@@ -297,8 +290,7 @@ void EndDemoRecording() {
     ShowPrompt(24, " Demo number (0-9): ");
     char answer[128] = "";  // the line editor fills 128 bytes
     int number;
-    if (ReadAnswer(answer, 1) && ParseNumber(answer, 0, 9, &number))
-        WriteDemoFile(number, length);
+    if (ReadAnswer(answer, 1) && ParseNumber(answer, 0, 9, &number)) WriteDemoFile(number, length);
     std::free(demoData);
     demoData = demoCursor = demoEnd = nullptr;
 }

@@ -30,8 +30,7 @@ DemoFrame DecodeDemoFrame(const uint8_t* record);
 // is shorter than its header or than its length field, the length is not 4
 // plus a multiple of 4, or the map is outside 0..59. Bytes beyond the length
 // are ignored.
-bool ParseDemoHeader(const uint8_t* data, int32_t size, int* map, int32_t* length, char* message,
-                     int messageSize);
+bool ParseDemoHeader(const uint8_t* data, int32_t size, int* map, int32_t* length, char* message, int messageSize);
 
 // Replay source of the test suite's demo player (the game has no playback):
 // while demoPlayback is set, ReadControls takes each frame from the records
@@ -41,8 +40,8 @@ extern const uint8_t* demoPlayback;
 extern const uint8_t* demoPlaybackEnd;
 
 void BeginDemoRecording(int map);
-void EndDemoRecording();         // asks for a number 0..9 and writes DEMO?.tvk
-void RecordDemoFromPrompt();     // asks for a level, records one demo of it
+void EndDemoRecording();      // asks for a number 0..9 and writes DEMO?.tvk
+void RecordDemoFromPrompt();  // asks for a level, records one demo of it
 
 // ---- the game ----------------------------------------------------------------
 

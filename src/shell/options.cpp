@@ -79,8 +79,8 @@ bool TakeNumber(ParseState& state, const char* option, const char* missing, int&
 }
 
 // Takes a number that must lie in [low, high]; complains with `outside` otherwise.
-bool TakeNumberIn(ParseState& state, const char* option, const char* missing, int low, int high,
-                  const char* outside, int& value) {
+bool TakeNumberIn(ParseState& state, const char* option, const char* missing, int low, int high, const char* outside,
+                  int& value) {
     if (!TakeNumber(state, option, missing, value)) return false;
     if (value >= low && value <= high) return true;
     Complain(state, outside);
@@ -185,8 +185,10 @@ CommandLineVerdict ReadCommandLine(int argc, char** argv, std::string& messages)
         } else if (!std::strcmp(word, "--extravbls")) {
             if (TakeNumber(state, "extravbls", "The extravbls option is missing the vbls argument!", value)) {
                 extraVblCount = value;
-                if (value < 0) Complain(state, "Extravbls must be positive!");
-                else if (value > MAXEXTRAVBLS) Complain(state, "Extravbls must be at most 100!");
+                if (value < 0)
+                    Complain(state, "Extravbls must be positive!");
+                else if (value > MAXEXTRAVBLS)
+                    Complain(state, "Extravbls must be at most 100!");
             }
         } else if (!std::strcmp(word, "--joystick")) {
             if (TakeNumber(state, "joystick", "The joystick option is missing the index argument!", value))
@@ -210,8 +212,8 @@ CommandLineVerdict ReadCommandLine(int argc, char** argv, std::string& messages)
         } else if (!std::strcmp(word, "--configdir")) {
             ParseConfigDirectory(state);
         } else if (!std::strcmp(word, "--threads")) {
-            if (TakeNumberIn(state, "threads", "The threads option is missing the count argument!", 1,
-                             MAXTHREADCOUNT, "Threads must be 1 to 8!", value))
+            if (TakeNumberIn(state, "threads", "The threads option is missing the count argument!", 1, MAXTHREADCOUNT,
+                             "Threads must be 1 to 8!", value))
                 threadCount = value;
         } else if (!std::strcmp(word, "--warp")) {
             if (TakeNumberIn(state, "warp", "The warp option is missing the map argument!", 1, MAPCOUNT,

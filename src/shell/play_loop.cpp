@@ -1,21 +1,21 @@
 #include "shell/play_loop.h"
 
-#include "world/control_config.h"
-#include "world/palette_flashes.h"
-#include "world/level_music.h"
 #include "shell/game_loop.h"
+#include "world/control_config.h"
+#include "world/level_music.h"
+#include "world/palette_flashes.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "base/run_options.h"
 #include "data/audio_archive.h"
 #include "debug/debug_keys.h"
 #include "frontend/control_panel.h"
 #include "input/control_devices.h"
 #include "input/game_pad.h"
 #include "input/input.h"
-#include "base/run_options.h"
 #include "sound/music.h"
 #include "sound/sound_manager.h"
 #include "video/game_palette.h"
@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int RUNSTEP = 50;     // keyboard axis units per tic while running
+constexpr int RUNSTEP = 50;  // keyboard axis units per tic while running
 constexpr int WALKSTEP = 33;
 constexpr int MAXINPUTPERTIC = 100;
 constexpr int JOYDEADZONE = 64;
@@ -113,10 +113,14 @@ void ReadJoystickMotion() {
     int jx, jy;
     IN_GetJoystickDelta(&jx, &jy);
     const int32_t step = AxisStep();
-    if (jx > JOYDEADZONE || buttonsNow[BUTTON_TURNRIGHT]) turnInput += step;
-    else if (jx < -JOYDEADZONE || buttonsNow[BUTTON_TURNLEFT]) turnInput -= step;
-    if (jy > JOYDEADZONE || buttonsNow[BUTTON_BACKWARD]) moveInput += step;
-    else if (jy < -JOYDEADZONE || buttonsNow[BUTTON_FORWARD]) moveInput -= step;
+    if (jx > JOYDEADZONE || buttonsNow[BUTTON_TURNRIGHT])
+        turnInput += step;
+    else if (jx < -JOYDEADZONE || buttonsNow[BUTTON_TURNLEFT])
+        turnInput -= step;
+    if (jy > JOYDEADZONE || buttonsNow[BUTTON_BACKWARD])
+        moveInput += step;
+    else if (jy < -JOYDEADZONE || buttonsNow[BUTTON_FORWARD])
+        moveInput -= step;
 }
 
 // Deflections past the dead zone walk and sidestep in proportion; the right
@@ -258,7 +262,6 @@ void RunDebugKeys() {
     ticBase = TicClock();
 }
 
-
 void UpdateActors() {
     // The next actor is read after the current one ran, so actors spawned
     // during the pass run in it too (RemoveObj leaves nextActor intact).
@@ -267,12 +270,8 @@ void UpdateActors() {
 
 }  // namespace
 
-
-
 bool debugMode = true;
 bool debugKeysEnabled;
-
-
 
 void SetPlayTextColors() {
     textColor = 0;
@@ -283,9 +282,12 @@ void SetPlayTextColors() {
 
 void ReadControls() {
     IN_PumpEvents();
-    if (demoPlayback) frameTics = DEMOFRAMETICS;
-    else if (recordingDemo) PaceDemoFrame();
-    else UpdateFrameTics();
+    if (demoPlayback)
+        frameTics = DEMOFRAMETICS;
+    else if (recordingDemo)
+        PaceDemoFrame();
+    else
+        UpdateFrameTics();
 
     turnInput = moveInput = strafeInput = 0;
     std::memcpy(buttonsPrev, buttonsNow, sizeof buttonsPrev);

@@ -13,11 +13,13 @@
 #include "frontend/control_panel.h"
 #include "frontend/menu_screens.h"
 #include "input/input.h"
+#include "platform/file_locations.h"
 #include "platform/platform.h"
 #include "shell/config_file.h"
 #include "shell/entry.h"
-#include "platform/file_locations.h"
+#include "shell/game_loop.h"
 #include "shell/options.h"
+#include "shell/play_loop.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
 #include "video/screen.h"
@@ -26,8 +28,6 @@
 #include "view/raycaster.h"
 #include "world/control_config.h"
 #include "world/palette_flashes.h"
-#include "shell/play_loop.h"
-#include "shell/game_loop.h"
 #include "world/status_bar.h"
 
 bool skipIntro = true;

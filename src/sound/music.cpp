@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "base/program_end.h"
 #include "data/audio_archive.h"
 #include "data/map_archive.h"
-#include "base/program_end.h"
 #include "sound/opl.h"
 #include "sound/pc_speaker.h"
 #include "sound/sound_manager.h"
@@ -124,8 +124,8 @@ bool SD_ReadAdLibEffect(const uint8_t* chunk, int32_t size, AdLibEffect& effect)
     effect.length = CA_ReadLong(chunk);
     effect.priority = CA_ReadWord(chunk + 4);
     const uint8_t* i = chunk + 6;
-    effect.instrument = EffectInstrument{i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9],
-                                         {i[10], i[11], i[12], i[13], i[14], i[15]}};
+    effect.instrument = EffectInstrument{
+        i[0], i[1], i[2], i[3], i[4], i[5], i[6], i[7], i[8], i[9], {i[10], i[11], i[12], i[13], i[14], i[15]}};
     effect.block = chunk[22];
     effect.notes = chunk + ADLIBCHUNKHEADER;
     return effect.length <= static_cast<uint32_t>(size - ADLIBCHUNKHEADER);

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-constexpr int MUSICTICKRATE = 700;  // register-write ticks per second
+constexpr int MUSICTICKRATE = 700;    // register-write ticks per second
 constexpr int FIRSTMUSICCHUNK = 261;  // audio chunk of song 0
 
 // The 16 instrument bytes of an AdLib effect (only bytes 0..9 are used).
@@ -19,10 +19,10 @@ struct EffectInstrument {
 // An AdLib effect as read field by field from its audio chunk: a view into
 // the chunk, the note bytes staying where the chunk holds them.
 struct AdLibEffect {
-    uint32_t length;     // number of note bytes
+    uint32_t length;  // number of note bytes
     uint16_t priority;
     EffectInstrument instrument;
-    uint8_t block;       // octave, low 3 bits used
+    uint8_t block;  // octave, low 3 bits used
     const uint8_t* notes;
 };
 
@@ -46,9 +46,9 @@ bool SD_ALEffectSounding();  // an effect is requested or still playing
 
 // Music stream. Positions are in 16-bit words from the start of the events.
 void SD_StartMusic(int chunk, int startOffset);  // a position beyond the song starts it at 0
-int SD_StopMusic();        // stops and returns the position to resume at
-void SD_ContinueMusic();   // resumes a paused stream where it stopped
-bool SD_MusicPlaying();    // the stream runs and music output is AdLib
+int SD_StopMusic();                              // stops and returns the position to resume at
+void SD_ContinueMusic();                         // resumes a paused stream where it stopped
+bool SD_MusicPlaying();                          // the stream runs and music output is AdLib
 
 // Starts the player for output at `outputRate`: creates the FM chip (false
 // when it cannot be created), clears its registers, enables the waveform

@@ -81,14 +81,12 @@ int chipCount = 0;
 bool tablesBuilt = false;
 
 const uint8_t keyScaleTable[128] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 12, 16, 20, 24, 28, 32,
-    0, 0, 0, 0, 0, 12, 20, 28, 32, 40, 44, 48, 52, 56, 60, 64,
-    0, 0, 0, 20, 32, 44, 52, 60, 64, 72, 76, 80, 84, 88, 92, 96,
-    0, 0, 32, 52, 64, 76, 84, 92, 96, 104, 108, 112, 116, 120, 124, 128,
-    0, 32, 64, 84, 96, 108, 116, 124, 128, 136, 140, 144, 148, 152, 156, 160,
-    0, 64, 96, 116, 128, 140, 148, 156, 160, 168, 172, 176, 180, 184, 188, 192,
-    0, 96, 128, 148, 160, 172, 180, 188, 192, 200, 204, 208, 212, 216, 220, 224,
+    0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+    0,   0,   0,   8,   12,  16,  20,  24,  28,  32,  0,   0,   0,   0,   0,   12,  20,  28,  32,  40,  44,  48,
+    52,  56,  60,  64,  0,   0,   0,   20,  32,  44,  52,  60,  64,  72,  76,  80,  84,  88,  92,  96,  0,   0,
+    32,  52,  64,  76,  84,  92,  96,  104, 108, 112, 116, 120, 124, 128, 0,   32,  64,  84,  96,  108, 116, 124,
+    128, 136, 140, 144, 148, 152, 156, 160, 0,   64,  96,  116, 128, 140, 148, 156, 160, 168, 172, 176, 180, 184,
+    188, 192, 0,   96,  128, 148, 160, 172, 180, 188, 192, 200, 204, 208, 212, 216, 220, 224,
 };
 
 // Right shifts of keyScaleBase by register 0x40 bits 6..7: none, 3 dB per
@@ -99,26 +97,21 @@ const uint8_t keyScaleShift[4] = {31, 1, 2, 0};
 const uint8_t multipleTable[16] = {1, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 20, 24, 24, 30, 30};
 
 const uint8_t envelopeSteps[15 * 8] = {
-    0, 1, 0, 1, 0, 1, 0, 1,  0, 1, 0, 1, 1, 1, 0, 1,  0, 1, 1, 1, 0, 1, 1, 1,
-    0, 1, 1, 1, 1, 1, 1, 1,  1, 1, 1, 1, 1, 1, 1, 1,  1, 1, 1, 2, 1, 1, 1, 2,
-    1, 2, 1, 2, 1, 2, 1, 2,  1, 2, 2, 2, 1, 2, 2, 2,  2, 2, 2, 2, 2, 2, 2, 2,
-    2, 2, 2, 4, 2, 2, 2, 4,  2, 4, 2, 4, 2, 4, 2, 4,  2, 4, 4, 4, 2, 4, 4, 4,
-    4, 4, 4, 4, 4, 4, 4, 4,  8, 8, 8, 8, 8, 8, 8, 8,  0, 0, 0, 0, 0, 0, 0, 0,
+    0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 1, 1, 0, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 1, 1,
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 2, 2,
+    1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 4, 2, 2, 2, 4, 2, 4, 2, 4, 2, 4, 2, 4, 2, 4,
+    4, 4, 2, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 8, 8, 8, 8, 8, 8, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 
 const int8_t vibratoTable[8][16] = {
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0},
-    {1, 0, 0, 0, -1, 0, 0, 0, 2, 1, 0, -1, -2, -1, 0, 1},
-    {1, 0, 0, 0, -1, 0, 0, 0, 3, 1, 0, -1, -3, -1, 0, 1},
-    {2, 1, 0, -1, -2, -1, 0, 1, 4, 2, 0, -2, -4, -2, 0, 2},
-    {2, 1, 0, -1, -2, -1, 0, 1, 5, 2, 0, -2, -5, -2, 0, 2},
-    {3, 1, 0, -1, -3, -1, 0, 1, 6, 3, 0, -3, -6, -3, 0, 3},
-    {3, 1, 0, -1, -3, -1, 0, 1, 7, 3, 0, -3, -7, -3, 0, 3},
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},       {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, -1, 0, 0, 0},
+    {1, 0, 0, 0, -1, 0, 0, 0, 2, 1, 0, -1, -2, -1, 0, 1},   {1, 0, 0, 0, -1, 0, 0, 0, 3, 1, 0, -1, -3, -1, 0, 1},
+    {2, 1, 0, -1, -2, -1, 0, 1, 4, 2, 0, -2, -4, -2, 0, 2}, {2, 1, 0, -1, -2, -1, 0, 1, 5, 2, 0, -2, -5, -2, 0, 2},
+    {3, 1, 0, -1, -3, -1, 0, 1, 6, 3, 0, -3, -6, -3, 0, 3}, {3, 1, 0, -1, -3, -1, 0, 1, 7, 3, 0, -3, -7, -3, 0, 3},
 };
 
 const int8_t operatorOfRegister[32] = {
-    0, 2, 4, 1, 3, 5, -1, -1, 6, 8, 10, 7, 9, 11, -1, -1,
+    0,  2,  4,  1,  3,  5,  -1, -1, 6,  8,  10, 7,  9,  11, -1, -1,
     12, 14, 16, 13, 15, 17, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
 };
 
@@ -144,7 +137,7 @@ struct BlockScratch {
     int frames;                           // frames in the block
     // Frames where the tremolo value or the vibrato column changes, then `frames`.
     int change[BLOCKFRAMES + 1];
-    int32_t level[6][BLOCKFRAMES];        // rhythm operator levels, capped at ENV_SILENT
+    int32_t level[6][BLOCKFRAMES];  // rhythm operator levels, capped at ENV_SILENT
 };
 BlockScratch scratch;
 
@@ -306,8 +299,8 @@ void WriteFrequency(FmChip& chip, int c, int reg, int v) {
     if (reg < 0xB0) {
         channel.blockAndFnumber = (old & ~0xFFu) | static_cast<uint32_t>(v);
     } else {
-        channel.blockAndFnumber = (old & 0xFFu) | (static_cast<uint32_t>(v & 3) << 8) |
-                                  (static_cast<uint32_t>((v >> 2) & 7) << 10);
+        channel.blockAndFnumber =
+            (old & 0xFFu) | (static_cast<uint32_t>(v & 3) << 8) | (static_cast<uint32_t>((v >> 2) & 7) << 10);
         bool on = v & 0x20;
         KeyBySource(chip.op[2 * c], on, KEYFROMCHANNEL);
         KeyBySource(chip.op[2 * c + 1], on, KEYFROMCHANNEL);
@@ -333,50 +326,50 @@ void WriteOperator(FmChip& chip, int reg, int v) {
     FmOperator& op = chip.op[o];
     const FmChannel& channel = chip.channel[o / 2];
     switch (reg & 0xE0) {
-    case 0x20:
-        op.multiple = multipleTable[v & 0x0F];
-        op.ksrShift = (v & 0x10) ? 0 : 2;
-        op.sustaining = v & 0x20;
-        op.vibrato = v & 0x40;
-        op.tremoloMask = (v & 0x80) ? ~0 : 0;
-        RefreshOperator(chip, op, channel);
-        break;
-    case 0x40: {
-        op.kslShift = keyScaleShift[v >> 6];
-        op.totalLevel = (v & 0x3F) * 4;
-        UpdateEffectiveLevel(op, channel);
-        break;
-    }
-    case 0x60:
-        op.ar = RateFromNibble(v >> 4);
-        op.dr = RateFromNibble(v & 0x0F);
-        LookUpAttackAndDecay(op);
-        break;
-    case 0x80:
-        op.sustainLevel = sustainTable[v >> 4];
-        op.rr = RateFromNibble(v & 0x0F);
-        LookUpRelease(op);
-        break;
-    case 0xE0:
-        if (chip.waveformSelect) op.waveform = static_cast<uint32_t>(v & 3) * 1024;
-        break;
+        case 0x20:
+            op.multiple = multipleTable[v & 0x0F];
+            op.ksrShift = (v & 0x10) ? 0 : 2;
+            op.sustaining = v & 0x20;
+            op.vibrato = v & 0x40;
+            op.tremoloMask = (v & 0x80) ? ~0 : 0;
+            RefreshOperator(chip, op, channel);
+            break;
+        case 0x40: {
+            op.kslShift = keyScaleShift[v >> 6];
+            op.totalLevel = (v & 0x3F) * 4;
+            UpdateEffectiveLevel(op, channel);
+            break;
+        }
+        case 0x60:
+            op.ar = RateFromNibble(v >> 4);
+            op.dr = RateFromNibble(v & 0x0F);
+            LookUpAttackAndDecay(op);
+            break;
+        case 0x80:
+            op.sustainLevel = sustainTable[v >> 4];
+            op.rr = RateFromNibble(v & 0x0F);
+            LookUpRelease(op);
+            break;
+        case 0xE0:
+            if (chip.waveformSelect) op.waveform = static_cast<uint32_t>(v & 3) * 1024;
+            break;
     }
 }
 
 void WriteControl(FmChip& chip, int reg, int v) {
     switch (reg) {
-    case 0x01: chip.waveformSelect = v & 0x20; break;
-    case 0x02: chip.timer1 = (256 - v) * 4; break;
-    case 0x03: chip.timer2 = (256 - v) * 16; break;
-    case 0x04:
-        if (v & 0x80) {
-            chip.status = 0;
-        } else {
-            chip.statusMask = v & 0x60;
-            chip.timerRunning = v & 0x03;
-        }
-        break;
-    case 0x08: chip.mode = v; break;
+        case 0x01: chip.waveformSelect = v & 0x20; break;
+        case 0x02: chip.timer1 = (256 - v) * 4; break;
+        case 0x03: chip.timer2 = (256 - v) * 16; break;
+        case 0x04:
+            if (v & 0x80) {
+                chip.status = 0;
+            } else {
+                chip.statusMask = v & 0x60;
+                chip.timerRunning = v & 0x03;
+            }
+            break;
+        case 0x08: chip.mode = v; break;
     }
 }
 
@@ -495,24 +488,23 @@ void StepChipClocks(FmChip& chip, int frames) {
 bool EnvelopePhase(const FmOperator& op, uint8_t& shift, uint8_t& select) {
     constexpr uint8_t STILL = 14 * 8;
     switch (op.state) {
-    case ENV_ATTACK:
-        shift = op.attackShift;
-        select = op.attackSelect;
-        return select != STILL || op.attenuation <= 0;
-    case ENV_DECAY:
-        shift = op.decayShift;
-        select = op.decaySelect;
-        return select != STILL || op.attenuation >= op.sustainLevel;
-    case ENV_SUSTAIN:
-        shift = op.releaseShift;
-        select = op.releaseSelect;
-        return !op.sustaining && select != STILL;
-    case ENV_RELEASE:
-        shift = op.releaseShift;
-        select = op.releaseSelect;
-        return select != STILL || op.attenuation >= MAXATTENUATION;
-    default:
-        return false;
+        case ENV_ATTACK:
+            shift = op.attackShift;
+            select = op.attackSelect;
+            return select != STILL || op.attenuation <= 0;
+        case ENV_DECAY:
+            shift = op.decayShift;
+            select = op.decaySelect;
+            return select != STILL || op.attenuation >= op.sustainLevel;
+        case ENV_SUSTAIN:
+            shift = op.releaseShift;
+            select = op.releaseSelect;
+            return !op.sustaining && select != STILL;
+        case ENV_RELEASE:
+            shift = op.releaseShift;
+            select = op.releaseSelect;
+            return select != STILL || op.attenuation >= MAXATTENUATION;
+        default: return false;
     }
 }
 
@@ -520,30 +512,29 @@ bool EnvelopePhase(const FmOperator& op, uint8_t& shift, uint8_t& select) {
 void EnvelopeTick(FmOperator& op, uint32_t c, uint8_t shift, uint8_t select) {
     int32_t step = envelopeSteps[select + ((c >> shift) & 7)];
     switch (op.state) {
-    case ENV_ATTACK:
-        op.attenuation += (step * ~op.attenuation) >> 3;
-        if (op.attenuation <= 0) {
-            op.attenuation = 0;
-            op.state = ENV_DECAY;
-        }
-        break;
-    case ENV_DECAY:
-        op.attenuation += step;
-        if (op.attenuation >= op.sustainLevel) op.state = ENV_SUSTAIN;
-        break;
-    case ENV_SUSTAIN:  // percussive: decays at the release rate
-        op.attenuation += step;
-        if (op.attenuation > MAXATTENUATION) op.attenuation = MAXATTENUATION;
-        break;
-    case ENV_RELEASE:
-        op.attenuation += step;
-        if (op.attenuation >= MAXATTENUATION) {
-            op.attenuation = MAXATTENUATION;
-            op.state = ENV_OFF;
-        }
-        break;
-    default:
-        break;
+        case ENV_ATTACK:
+            op.attenuation += (step * ~op.attenuation) >> 3;
+            if (op.attenuation <= 0) {
+                op.attenuation = 0;
+                op.state = ENV_DECAY;
+            }
+            break;
+        case ENV_DECAY:
+            op.attenuation += step;
+            if (op.attenuation >= op.sustainLevel) op.state = ENV_SUSTAIN;
+            break;
+        case ENV_SUSTAIN:  // percussive: decays at the release rate
+            op.attenuation += step;
+            if (op.attenuation > MAXATTENUATION) op.attenuation = MAXATTENUATION;
+            break;
+        case ENV_RELEASE:
+            op.attenuation += step;
+            if (op.attenuation >= MAXATTENUATION) {
+                op.attenuation = MAXATTENUATION;
+                op.state = ENV_OFF;
+            }
+            break;
+        default: break;
     }
 }
 
@@ -555,8 +546,8 @@ constexpr int NOTICK = BLOCKFRAMES + 1;
 
 struct EnvelopeCursor {
     FmOperator* op = nullptr;
-    uint32_t k = 0;   // next tick of the block to consider
-    int frame = 0;    // frame of tick k
+    uint32_t k = 0;  // next tick of the block to consider
+    int frame = 0;   // frame of tick k
     uint32_t counter = 0;
     uint8_t shift = 0, select = 0;
 
@@ -654,9 +645,9 @@ struct Lane {
     const int16_t* modLevel;
     const int16_t* carLevel;
     uint32_t modPhase, carPhase, modIncrement, carIncrement;
-    int32_t older, last;        // the modulator's last two outputs
-    uint32_t feedbackMask;      // 0 without feedback, so the shift adds nothing
-    uint32_t heardMask;         // all ones with connection 1
+    int32_t older, last;    // the modulator's last two outputs
+    uint32_t feedbackMask;  // 0 without feedback, so the shift adds nothing
+    uint32_t heardMask;     // all ones with connection 1
     uint8_t feedback;
 };
 

@@ -18,7 +18,7 @@ struct PcSpeakerEffect {
 
 // False when the chunk is shorter than its header or its tone bytes.
 bool SD_ReadPcSpeakerEffect(const uint8_t* chunk, int32_t size, PcSpeakerEffect& effect);
-double SD_PCToneHz(uint8_t tone);  // 0 for silence
+double SD_PCToneHz(uint8_t tone);   // 0 for silence
 uint8_t SD_PCToneForHz(double hz);  // the nearest tone byte 1..255
 
 // Main thread, under the audio lock.

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/program_end.h"
+#include "base/run_options.h"
 #include "data/audio_archive.h"
 #include "data/map_archive.h"
 #include "data/page_file.h"
-#include "base/program_end.h"
-#include "base/run_options.h"
 #include "platform/platform.h"
 #include "sound/music.h"
 #include "sound/opl.h"
@@ -39,8 +39,7 @@ constexpr int WAVEHEADERBYTES = 44;
 constexpr int DIGIGROUP = 1;  // channels 2..7; 0 and 1 are reserved for fixed sounds
 
 void FreeEffectSet(int first) {
-    for (int chunk = first; chunk < first + EFFECTSETSIZE && chunk < audioChunkCount; chunk++)
-        CA_FreeAudioChunk(chunk);
+    for (int chunk = first; chunk < first + EFFECTSETSIZE && chunk < audioChunkCount; chunk++) CA_FreeAudioChunk(chunk);
 }
 
 struct Listener {
@@ -57,14 +56,16 @@ uint8_t* digiWaveBuffers[SOUNDCOUNT];
 int outputRate;
 SDL_AudioDeviceID mixerDevice;
 
-struct DigiSoundRow { int sound, index, channel; };
+struct DigiSoundRow {
+    int sound, index, channel;
+};
 const DigiSoundRow digiSoundTable[] = {
-    {21, 0, -1}, {41, 1, -1}, {19, 2, -1}, {18, 3, -1}, {26, 4, 0}, {24, 5, 0}, {11, 6, 0},
-    {51, 7, -1}, {55, 8, -1}, {50, 9, -1}, {59, 10, 1}, {60, 11, -1}, {29, 12, -1}, {22, 13, -1},
-    {25, 13, -1}, {16, 14, -1}, {46, 15, -1}, {56, 20, -1}, {58, 21, -1}, {61, 22, -1}, {72, 32, -1},
-    {10, 16, -1}, {52, 17, -1}, {53, 18, -1}, {54, 19, -1}, {62, 23, -1}, {63, 24, -1}, {64, 25, -1},
-    {65, 26, -1}, {66, 27, -1}, {67, 28, -1}, {68, 29, -1}, {40, 30, -1}, {70, 31, -1}, {57, 33, -1},
-    {73, 34, -1}, {74, 35, -1}, {79, 36, -1}, {80, 37, -1}, {81, 38, -1}, {75, 39, -1}, {76, 40, -1},
+    {21, 0, -1},  {41, 1, -1},  {19, 2, -1},  {18, 3, -1},  {26, 4, 0},   {24, 5, 0},          {11, 6, 0},
+    {51, 7, -1},  {55, 8, -1},  {50, 9, -1},  {59, 10, 1},  {60, 11, -1}, {29, 12, -1},        {22, 13, -1},
+    {25, 13, -1}, {16, 14, -1}, {46, 15, -1}, {56, 20, -1}, {58, 21, -1}, {61, 22, -1},        {72, 32, -1},
+    {10, 16, -1}, {52, 17, -1}, {53, 18, -1}, {54, 19, -1}, {62, 23, -1}, {63, 24, -1},        {64, 25, -1},
+    {65, 26, -1}, {66, 27, -1}, {67, 28, -1}, {68, 29, -1}, {40, 30, -1}, {70, 31, -1},        {57, 33, -1},
+    {73, 34, -1}, {74, 35, -1}, {79, 36, -1}, {80, 37, -1}, {81, 38, -1}, {75, 39, -1},        {76, 40, -1},
     {77, 41, -1}, {78, 42, -1}, {82, 43, -1}, {83, 44, -1}, {84, 45, -1}, {SOUNDCOUNT, 0, -1},
 };
 
@@ -500,6 +501,5 @@ uint16_t SD_EffectPlaying() {
 }
 
 void SD_WaitEffectDone() {
-    while (SD_EffectPlaying() && !PlatformSleepUnlessQuit(5)) {
-    }
+    while (SD_EffectPlaying() && !PlatformSleepUnlessQuit(5)) {}
 }

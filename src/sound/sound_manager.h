@@ -7,10 +7,10 @@
 #include "base/fixed_point.h"
 #include "data/audio_archive.h"
 
-constexpr int SOUNDCOUNT = 87;         // sound effects 0..86
-constexpr int DIGISOURCERATE = 7042;   // rate of the page file's samples
-constexpr int MIXCHANNELS = 8;         // the mixer's default allocation
-constexpr int FMCLOCK = 3579545;       // clock of the emulated chip
+constexpr int SOUNDCOUNT = 87;        // sound effects 0..86
+constexpr int DIGISOURCERATE = 7042;  // rate of the page file's samples
+constexpr int MIXCHANNELS = 8;        // the mixer's default allocation
+constexpr int FMCLOCK = 3579545;      // clock of the emulated chip
 
 enum DigiOutput { DIGI_OFF = 0, DIGI_SOUNDSOURCE = 1, DIGI_SOUNDBLASTER = 2 };
 enum MusicOutput { MUSIC_OFF = 0, MUSIC_ADLIB = 1 };
@@ -18,10 +18,12 @@ enum MusicOutput { MUSIC_OFF = 0, MUSIC_ADLIB = 1 };
 // Sound effect numbers (audio chunk n is the PC-speaker form, 87 + n the AdLib
 // form). Sounds nobody plays keep a number because their chunks exist.
 enum SoundNumber {
-    SOUND_HITWALL = 0,          // move blocked; menu size step and prompt blink
-    SOUND_UNUSED1, SOUND_UNUSED2, SOUND_UNUSED3,
-    SOUND_MENUMOVE = 4,         // menu cursor moved
-    SOUND_MENUSTEP = 5,         // menu half step, slider step
+    SOUND_HITWALL = 0,  // move blocked; menu size step and prompt blink
+    SOUND_UNUSED1,
+    SOUND_UNUSED2,
+    SOUND_UNUSED3,
+    SOUND_MENUMOVE = 4,  // menu cursor moved
+    SOUND_MENUSTEP = 5,  // menu half step, slider step
     SOUND_PUSHWALLBLOCKED = 6,
     SOUND_UNUSED7 = 7,
     SOUND_DARTTHROW = 8,
@@ -29,8 +31,10 @@ enum SoundNumber {
     SOUND_HOUNDDEATH = 10,
     SOUND_GATLINGSHOT = 11,
     SOUND_KEYPICKUP = 12,
-    SOUND_UNUSED13, SOUND_UNUSED14, SOUND_UNUSED15,
-    SOUND_SPARE16 = 16,         // has a digitized form but is never played
+    SOUND_UNUSED13,
+    SOUND_UNUSED14,
+    SOUND_UNUSED15,
+    SOUND_SPARE16 = 16,  // has a digitized form but is never played
     SOUND_UNUSED17 = 17,
     SOUND_DOOROPEN = 18,
     SOUND_DOORCLOSE = 19,
@@ -52,11 +56,11 @@ enum SoundNumber {
     SOUND_TREASURE100 = 35,
     SOUND_TREASURE500 = 36,
     SOUND_TREASURE1000 = 37,
-    SOUND_GATLINGPICKUP = 38,   // the grin face shows while it sounds
+    SOUND_GATLINGPICKUP = 38,  // the grin face shows while it sounds
     SOUND_MENUBACK = 39,
     SOUND_ELEVATOR = 40,
     SOUND_HOUNDALERT = 41,
-    SOUND_COUNTTICK = 42,       // intermission count step
+    SOUND_COUNTTICK = 42,  // intermission count step
     SOUND_COUNTDONE = 43,
     SOUND_FULLHEALTH = 44,
     SOUND_TREASURE5000 = 45,
@@ -72,10 +76,10 @@ enum SoundNumber {
     SOUND_WARDENALERT = 55,
     SOUND_ELITEDEATH = 56,
     SOUND_ARMOREDDEATH = 57,
-    SOUND_ENEMYSHOT = 58,       // sentry, captain, brute, second warden
-    SOUND_HEAVYSHOT = 59,       // warden, armoured and unarmoured boss
+    SOUND_ENEMYSHOT = 58,  // sentry, captain, brute, second warden
+    SOUND_HEAVYSHOT = 59,  // warden, armoured and unarmoured boss
     SOUND_ELITESHOT = 60,
-    SOUND_GURGLE = 61,          // blood pickup and the boss's death gurgle
+    SOUND_GURGLE = 61,  // blood pickup and the boss's death gurgle
     SOUND_DECOYALERT = 62,
     SOUND_DARTERDEATH = 63,
     SOUND_DARTERALERT = 64,
@@ -94,12 +98,12 @@ enum SoundNumber {
     SOUND_SENTRYDEATH7 = 77,
     SOUND_SENTRYDEATH8 = 78,
     SOUND_BOMBERDEATH = 79,
-    SOUND_BOMBERALERT = 80,     // also the weapon switch by key
+    SOUND_BOMBERALERT = 80,  // also the weapon switch by key
     SOUND_GUNNERALERT = 81,
     SOUND_WARDEN2ALERT = 82,
     SOUND_WARDEN2DEATH = 83,
     SOUND_GUNNERDEATH = 84,
-    SOUND_ROCKETLAUNCH = 85,    // also the gunner's shot
+    SOUND_ROCKETLAUNCH = 85,  // also the gunner's shot
     SOUND_EXPLOSION = 86,
 };
 
@@ -109,15 +113,15 @@ struct DigiEntry {
 };
 
 struct ChannelSource {
-    int32_t active;      // a placed sound plays on the channel
-    Fixed16 x, y;        // its global map position
+    int32_t active;  // a placed sound plays on the channel
+    Fixed16 x, y;    // its global map position
 };
 
 extern bool soundReady;
 extern bool adlibAvailable;    // FM emulator usable
 extern bool blasterAvailable;  // mixer output usable
 extern int effectMode, digiOutput, musicOutput;
-extern int effectNumber;       // last AdLib-path effect accepted
+extern int effectNumber;         // last AdLib-path effect accepted
 extern uint16_t effectPriority;  // its priority; 0 when nothing plays
 extern DigiEntry* DigiList;
 extern uint16_t digiCount;
@@ -138,7 +142,7 @@ bool SD_SetMusicOutput(int output);
 
 // Playing.
 void SD_SetNextPosition(int left, int right);
-int SD_PlaySound(int sound);   // channel + 1 of a started digitized sound, else 0
+int SD_PlaySound(int sound);  // channel + 1 of a started digitized sound, else 0
 void PlaySoundAt(int sound, Fixed16 x, Fixed16 y);
 void UpdateSoundPans();
 void SD_StopEffect();

@@ -4,10 +4,10 @@
 #include <new>
 #include <string>
 
-#include "data/graphics_archive.h"
-#include "data/map_archive.h"
 #include "base/program_end.h"
 #include "base/run_options.h"
+#include "data/graphics_archive.h"
+#include "data/map_archive.h"
 #include "video/game_palette.h"
 #include "video/screen.h"
 
@@ -40,10 +40,9 @@ Picture LoadedPicture(const char* operation, int chunk) {
     Picture picture{graphicsChunks[chunk], pictureSizes[chunk - FIRSTPICCHUNK].width,
                     pictureSizes[chunk - FIRSTPICCHUNK].height};
     if (!picture.pixels) EndProgram("%s: picture chunk %i is not loaded!", operation, chunk);
-    if (picture.width < 0 || picture.height < 0 ||
-        int64_t{picture.width} * picture.height > graphicsChunkSizes[chunk])
+    if (picture.width < 0 || picture.height < 0 || int64_t{picture.width} * picture.height > graphicsChunkSizes[chunk])
         EndProgram("%s: picture chunk %i is smaller than its size %ix%i!", operation, chunk, picture.width,
-                    picture.height);
+                   picture.height);
     return picture;
 }
 

@@ -20,7 +20,6 @@ extern SDL_Surface* latchSurfaces[LATCHSLOTS];
 // Rearranges a linear picture (row by row) in place into the planar layout.
 void VL_MungePic(uint8_t* pixels, unsigned width, unsigned height);
 
-
 // Draws the string in the current font at (fontX, fontY), advancing fontX.
 void VL_DrawFontString(const char* string);
 // Width (sum of glyph widths) and height of the string in the current font.

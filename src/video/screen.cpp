@@ -8,13 +8,13 @@
 #include <emmintrin.h>
 #endif
 
-#include "input/input.h"
-#include "platform/platform.h"
 #include "base/program_end.h"
 #include "base/run_options.h"
+#include "base/tic_clock.h"
+#include "input/input.h"
+#include "platform/platform.h"
 #include "video/game_palette.h"
 #include "video/pictures.h"
-#include "base/tic_clock.h"
 #include "video/worker_pool.h"
 
 SDL_Window* window;
@@ -81,9 +81,7 @@ void FillBlock(uint8_t* destination, int pitch, int size, uint8_t color) {
     for (int row = 0; row < size; row++) std::memset(destination + row * pitch, color, size);
 }
 
-int ClampPaletteIndex(int index) {
-    return index < 0 ? 0 : (index > PALETTESIZE - 1 ? PALETTESIZE - 1 : index);
-}
+int ClampPaletteIndex(int index) { return index < 0 ? 0 : (index > PALETTESIZE - 1 ? PALETTESIZE - 1 : index); }
 
 Uint8 Interpolate(Uint8 from, int to, int step, int steps) {
     return static_cast<Uint8>(from + (to - from) * step / steps);
@@ -128,8 +126,8 @@ int BitsFor(unsigned n) {
 void CreateWindowAndRenderer() {
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     if (startFullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window = SDL_CreateWindow("Tarvosk 3D", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, screenWidth,
-                              screenHeight, flags);
+    window = SDL_CreateWindow("Tarvosk 3D", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, screenWidth, screenHeight,
+                              flags);
     if (!window)
         ExitWithMessage("Unable to create %ix%ix%i window: %s\n", screenWidth, screenHeight, colorDepth,
                         SDL_GetError());
@@ -137,8 +135,7 @@ void CreateWindowAndRenderer() {
     if (!renderer) ExitWithMessage("Unable to create renderer: %s\n", SDL_GetError());
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) ExitWithMessage("Unable to get renderer info: %s\n", SDL_GetError());
-    if (colorDepth == -1 && info.num_texture_formats > 0)
-        colorDepth = SDL_BITSPERPIXEL(info.texture_formats[0]);
+    if (colorDepth == -1 && info.num_texture_formats > 0) colorDepth = SDL_BITSPERPIXEL(info.texture_formats[0]);
 }
 
 bool IsPacked32(Uint32 format) {
@@ -190,8 +187,9 @@ void ConvertRow(const uint8_t* from, uint32_t* to, unsigned width) {
         __m128i* out = reinterpret_cast<__m128i*>(to + x);
         _mm_stream_si128(out, _mm_setr_epi32(static_cast<int>(ColorOf(eight, 0)), static_cast<int>(ColorOf(eight, 1)),
                                              static_cast<int>(ColorOf(eight, 2)), static_cast<int>(ColorOf(eight, 3))));
-        _mm_stream_si128(out + 1, _mm_setr_epi32(static_cast<int>(ColorOf(eight, 4)), static_cast<int>(ColorOf(eight, 5)),
-                                                 static_cast<int>(ColorOf(eight, 6)), static_cast<int>(ColorOf(eight, 7))));
+        _mm_stream_si128(out + 1,
+                         _mm_setr_epi32(static_cast<int>(ColorOf(eight, 4)), static_cast<int>(ColorOf(eight, 5)),
+                                        static_cast<int>(ColorOf(eight, 6)), static_cast<int>(ColorOf(eight, 7))));
     }
 #endif
     for (; x < width; x++) to[x] = paletteColors[from[x]];
@@ -275,7 +273,8 @@ bool VL_LayoutHasMargin() { return screenHeight % 200 != 0 || screenWidth != 320
 void VL_FillLayoutSides(int height, uint8_t color) {
     const int right = virtualLeft + 320 * static_cast<int>(scaleFactor);
     if (virtualLeft > 0) VL_BarScaledCoord(0, 0, virtualLeft, height, color);
-    if (right < static_cast<int>(screenWidth)) VL_BarScaledCoord(right, 0, static_cast<int>(screenWidth) - right, height, color);
+    if (right < static_cast<int>(screenWidth))
+        VL_BarScaledCoord(right, 0, static_cast<int>(screenWidth) - right, height, color);
 }
 
 void VL_Shutdown() {
@@ -380,7 +379,7 @@ void VL_FadeToPalette(int start, int end, const SDL_Color* palette, int steps) {
 // ---- dissolve -------------------------------------------------------------------
 
 void VL_InitDissolve() {
-    static const uint32_t masks[] = {0x12000, 0x20400, 0x40023, 0x90000, 0x140000,
+    static const uint32_t masks[] = {0x12000,  0x20400,  0x40023,  0x90000,  0x140000,
                                      0x300000, 0x420000, 0xE10000, 0x1200000};
     dissolveRowBits = BitsFor(screenHeight);
     int totalBits = BitsFor(screenWidth) + dissolveRowBits;
@@ -472,8 +471,8 @@ bool VL_DissolveIn(SDL_Surface* source, int x, int y, int width, int height, int
         EndProgram("VL_DissolveIn: Destination rectangle out of bounds!");
     // A zero tic count or a batch of no pixels would never finish; one pixel
     // per frame at least keeps the dissolve moving.
-    uint32_t pixelsPerFrame = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) /
-                              static_cast<uint32_t>(tics > 0 ? tics : 1);
+    uint32_t pixelsPerFrame =
+        static_cast<uint32_t>(width) * static_cast<uint32_t>(height) / static_cast<uint32_t>(tics > 0 ? tics : 1);
     if (pixelsPerFrame == 0) pixelsPerFrame = 1;
     IN_BeginAcknowledge();
     uint32_t frame = TicClock();

@@ -4,20 +4,20 @@
 #include <SDL.h>
 #include <cstdint>
 
-extern SDL_Window* window;          // titled "Tarvosk 3D"
+extern SDL_Window* window;  // titled "Tarvosk 3D"
 extern SDL_Renderer* renderer;
-extern SDL_Texture* texture;        // streaming, screen size, in textureFormat
+extern SDL_Texture* texture;            // streaming, screen size, in textureFormat
 extern SDL_PixelFormat* textureFormat;  // 32-bit: the window's format when the renderer takes it
 extern uint32_t paletteColors[256];     // currentPalette in textureFormat
-extern SDL_Surface* offscreenBuffer;  // 8-bit paletted target of all drawing
-extern unsigned bufferStride;         // bytes per row of offscreenBuffer
-extern SDL_Color currentPalette[256];  // the palette last applied
-extern unsigned scaleFactor;  // min(screenWidth / 320, screenHeight / 200); see VL_LayoutScale
-extern int virtualLeft;       // screen column of virtual x 0: the 320-unit layout centred, a multiple of 8
-extern bool paletteDimmed;    // set by a fade to a colour, cleared by a fade to a palette
-extern int dissolveRowBits;     // bits of the row part of a dissolve value
-extern uint32_t dissolveMask;   // feedback mask of the dissolve generator
-extern uint32_t framesPresented;  // presentations since start (VL_PresentFrame calls)
+extern SDL_Surface* offscreenBuffer;    // 8-bit paletted target of all drawing
+extern unsigned bufferStride;           // bytes per row of offscreenBuffer
+extern SDL_Color currentPalette[256];   // the palette last applied
+extern unsigned scaleFactor;            // min(screenWidth / 320, screenHeight / 200); see VL_LayoutScale
+extern int virtualLeft;                 // screen column of virtual x 0: the 320-unit layout centred, a multiple of 8
+extern bool paletteDimmed;              // set by a fade to a colour, cleared by a fade to a palette
+extern int dissolveRowBits;             // bits of the row part of a dissolve value
+extern uint32_t dissolveMask;           // feedback mask of the dissolve generator
+extern uint32_t framesPresented;        // presentations since start (VL_PresentFrame calls)
 
 // Creates the window, renderer, texture, surfaces and the per-column view
 // tables for screenWidth x screenHeight; failures print and exit with code 1.

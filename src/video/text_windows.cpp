@@ -6,14 +6,14 @@
 #include <cstring>
 #include <string>
 
-#include "input/control_devices.h"
-#include "input/key_names.h"
-#include "input/input.h"
 #include "base/program_end.h"
+#include "base/random_source.h"
+#include "base/tic_clock.h"
+#include "input/control_devices.h"
+#include "input/input.h"
+#include "input/key_names.h"
 #include "video/pictures.h"
 #include "video/screen.h"
-#include "base/tic_clock.h"
-#include "base/random_source.h"
 
 uint16_t textWindowLeft;
 uint16_t textWindowTop;
@@ -102,7 +102,8 @@ void US_WriteCenteredInRect(const char* string, uint16_t x1, uint16_t y1, uint16
 }
 
 void US_WriteCenteredInWindow(const char* string) {
-    US_WriteCenteredInRect(string, textWindowLeft, textWindowTop, static_cast<uint16_t>(textWindowLeft + textWindowWidth),
+    US_WriteCenteredInRect(string, textWindowLeft, textWindowTop,
+                           static_cast<uint16_t>(textWindowLeft + textWindowWidth),
                            static_cast<uint16_t>(textWindowTop + textWindowHeight));
 }
 
@@ -237,7 +238,8 @@ bool ApplyDirection(LineEditor& editor, int direction) {
     switch (direction) {
         case DIR_WEST:
             if (editor.point > 0) {
-                if (editor.text[editor.point] == ' ' && editor.text[editor.point + 1] == 0) RemoveAt(editor, editor.point);
+                if (editor.text[editor.point] == ' ' && editor.text[editor.point + 1] == 0)
+                    RemoveAt(editor, editor.point);
                 MovePoint(editor, editor.point - 1);
             }
             return true;
@@ -260,8 +262,7 @@ bool ApplyDirection(LineEditor& editor, int direction) {
             editor.text[editor.point] = RotateCharacter(editor.text[editor.point], direction == DIR_NORTH);
             editor.textChanged = true;
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -296,15 +297,9 @@ void ApplyKey(LineEditor& editor, int key, uint8_t typed) {
         case SDLK_RIGHT:
             if (editor.point < length) MovePoint(editor, editor.point + 1);
             return;
-        case SDLK_HOME:
-            MovePoint(editor, 0);
-            return;
-        case SDLK_END:
-            MovePoint(editor, length);
-            return;
-        case SDLK_RETURN:
-            editor.outcome = EditOutcome::CONFIRMED;
-            return;
+        case SDLK_HOME: MovePoint(editor, 0); return;
+        case SDLK_END: MovePoint(editor, length); return;
+        case SDLK_RETURN: editor.outcome = EditOutcome::CONFIRMED; return;
         case SDLK_ESCAPE:
             if (editor.escapeAllowed) editor.outcome = EditOutcome::ESCAPED;
             return;
@@ -322,10 +317,8 @@ void ApplyKey(LineEditor& editor, int key, uint8_t typed) {
         case SDLK_PAGEDOWN:
         case SDLK_UP:
         case SDLK_DOWN:
-        case SDLK_KP_5:
-            return;
-        default:
-            break;
+        case SDLK_KP_5: return;
+        default: break;
     }
     if (typed >= ' ' && typed < 127 && HasRoom(editor)) {
         InsertAt(editor, editor.point, static_cast<char>(typed));

@@ -31,8 +31,7 @@ bool stopping;
 void* RunWorker(void* argument) {
     Worker& self = *static_cast<Worker*>(argument);
     for (;;) {
-        while (sem_wait(&self.go) != 0) {
-        }
+        while (sem_wait(&self.go) != 0) {}
         if (stopping) return nullptr;
         currentJob(self.part, currentParts, currentContext);
         if (partsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) sem_post(&allDone);
@@ -93,6 +92,5 @@ void WP_Run(WorkerJob job, void* context) {
     partsLeft.store(workerCount, std::memory_order_relaxed);
     for (int i = 0; i < workerCount; i++) sem_post(&workers[i].go);
     job(0, workerCount + 1, context);
-    while (sem_wait(&allDone) != 0) {
-    }
+    while (sem_wait(&allDone) != 0) {}
 }

@@ -12,7 +12,7 @@ extern bool fpsCounterOn;
 extern int32_t fpsFrames;
 extern int32_t fpsTics;
 extern int32_t fpsShown;
-extern uint32_t ticBase;         // tic clock value handed out as frame tics so far
+extern uint32_t ticBase;               // tic clock value handed out as frame tics so far
 extern const int16_t weaponSprite[4];  // idle sprite of each weapon
 
 // Draws one frame of play and shows it with one presentation (two when it

@@ -14,7 +14,7 @@ constexpr int32_t CLIPDIST = 0x5800;        // nearest projected depth
 constexpr int MINVIEWSIZE = 4;              // smallest view-size setting
 constexpr int MAXVIEWSIZE = 20;             // largest: full width above the status bar
 
-extern int32_t tanTable[900];   // tangent of (k + 0.5) tenths of a degree, 16.16
+extern int32_t tanTable[900];  // tangent of (k + 0.5) tenths of a degree, 16.16
 
 // Fine-angle offset of each column's ray from the view direction; allocated
 // with screenWidth entries by AllocateViewColumns.

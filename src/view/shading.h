@@ -7,10 +7,10 @@
 constexpr int SHADEROWS = 32;
 
 struct ShadeDef {
-  uint8_t targetRed;
-  uint8_t targetGreen;
-  uint8_t targetBlue;
-  uint8_t fogStrength;  // 255: no shading
+    uint8_t targetRed;
+    uint8_t targetGreen;
+    uint8_t targetBlue;
+    uint8_t fogStrength;  // 255: no shading
 };
 
 extern const ShadeDef shadeDefs[5];

@@ -5,9 +5,9 @@
 constexpr int SNOWFLAKES = 400;
 
 struct SnowFlake {
-  int32_t x;  // horizontal offsets in 1/1024 tile
-  int32_t y;  // height value 1024..9215
-  int32_t z;
+    int32_t x;  // horizontal offsets in 1/1024 tile
+    int32_t y;  // height value 1024..9215
+    int32_t z;
 };
 
 extern SnowFlake snowFlakes[SNOWFLAKES];

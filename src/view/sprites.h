@@ -12,12 +12,12 @@ constexpr int MAXVISSPRITES = 250;
 // marked with a sentinel height, so very near sprites on very wide scenes
 // (heights of 32000 and more) sort and draw like any other.
 struct VisSprite {
-  int16_t screenX;  // scene column of the centre
-  int32_t height;   // height value; the sort key
-  int16_t sprite;
-  uint16_t flags;
-  const StaticObject* flat;  // set for a directional flat sprite
-  bool drawn;
+    int16_t screenX;  // scene column of the centre
+    int32_t height;   // height value; the sort key
+    int16_t sprite;
+    uint16_t flags;
+    const StaticObject* flat;  // set for a directional flat sprite
+    bool drawn;
 };
 
 extern VisSprite visSprites[MAXVISSPRITES];

@@ -12,10 +12,10 @@ const uint8_t* TexturePage(int page);
 // A sprite page checked far enough to be walked: its bytes and the range of
 // columns that have pixels.
 struct SpritePage {
-  const uint8_t* bytes;
-  int size;
-  int first;
-  int last;
+    const uint8_t* bytes;
+    int size;
+    int first;
+    int last;
 };
 
 // Checks the header of a sprite page of `size` bytes: false when it has no
@@ -29,5 +29,5 @@ bool OpenSpritePage(int n, SpritePage* page);
 // pixel is columnTop: texel row j covers scene rows top + j*s/64 up to the
 // next, clipped to the scene. A null shade row writes the texels unchanged.
 // Posts that point outside the page end the column.
-void DrawSpritePosts(const SpritePage& page, int column, uint8_t* columnTop, int32_t pitch, int32_t s,
-                     int32_t top, const uint8_t* shadeRow);
+void DrawSpritePosts(const SpritePage& page, int column, uint8_t* columnTop, int32_t pitch, int32_t s, int32_t top,
+                     const uint8_t* shadeRow);

@@ -165,7 +165,8 @@ int16_t ReactionTics(const Actor* actor) {
     switch (actor->kind) {
         case KIND_SENTRY: return static_cast<int16_t>(US_RandomByte() / 4 + 1);
         case KIND_CAPTAIN: return 2;
-        case KIND_ELITE: case KIND_BRUTE: return static_cast<int16_t>(US_RandomByte() / 6 + 1);
+        case KIND_ELITE:
+        case KIND_BRUTE: return static_cast<int16_t>(US_RandomByte() / 6 + 1);
         case KIND_HOUND: return static_cast<int16_t>(US_RandomByte() / 8 + 1);
         default: return REACT_BOSS;
     }
@@ -173,10 +174,10 @@ int16_t ReactionTics(const Actor* actor) {
 
 struct NoticeRule {
     ActorKind kind;
-    int sound;           // -1: none
-    bool atActor;        // placed at the actor, else plain
+    int sound;     // -1: none
+    bool atActor;  // placed at the actor, else plain
     int chaseState;
-    int speedFactor;     // 0: the fixed speed below
+    int speedFactor;  // 0: the fixed speed below
     int32_t fixedSpeed;
 };
 
@@ -199,7 +200,7 @@ const NoticeRule noticeRules[] = {
 struct DeathRule {
     ActorKind kind;
     int32_t score;
-    int drop;            // ItemKind, -1 none
+    int drop;  // ItemKind, -1 none
     int deathState;
     bool recordsKillSpot;
 };
@@ -421,14 +422,30 @@ bool CanSeePlayer(Actor* actor) {
         return true;
     }
     switch (actor->heading) {
-        case MD_EAST: if (dx < 0) return false; break;
-        case MD_NORTH: if (dy > 0) return false; break;
-        case MD_WEST: if (dx > 0) return false; break;
-        case MD_SOUTH: if (dy < 0) return false; break;
-        case MD_NORTHEAST: if (!recordingDemo && dy > dx) return false; break;
-        case MD_NORTHWEST: if (!recordingDemo && dy > -dx) return false; break;
-        case MD_SOUTHWEST: if (!recordingDemo && dx > dy) return false; break;
-        case MD_SOUTHEAST: if (!recordingDemo && -dx > dy) return false; break;
+        case MD_EAST:
+            if (dx < 0) return false;
+            break;
+        case MD_NORTH:
+            if (dy > 0) return false;
+            break;
+        case MD_WEST:
+            if (dx > 0) return false;
+            break;
+        case MD_SOUTH:
+            if (dy < 0) return false;
+            break;
+        case MD_NORTHEAST:
+            if (!recordingDemo && dy > dx) return false;
+            break;
+        case MD_NORTHWEST:
+            if (!recordingDemo && dy > -dx) return false;
+            break;
+        case MD_SOUTHWEST:
+            if (!recordingDemo && dx > dy) return false;
+            break;
+        case MD_SOUTHEAST:
+            if (!recordingDemo && -dx > dy) return false;
+            break;
         default: break;
     }
     return HasLineOfSight(actor);
@@ -563,7 +580,7 @@ void WalkActor(Actor* actor, const WalkRules& rules) {
         }
         if (rules.checkPathBounds && (actor->gridX > GRIDSIZE || actor->gridY > GRIDSIZE)) {
             EndProgram("T_Path hit a wall at %u,%u, dir %u", actor->gridX, actor->gridY,
-                        static_cast<unsigned>(actor->heading));
+                       static_cast<unsigned>(actor->heading));
         }
         actor->x = TileCenter(actor->gridX);
         actor->y = TileCenter(actor->gridY);

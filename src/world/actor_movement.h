@@ -7,8 +7,8 @@
 
 #include "world/world_model.h"
 
-constexpr Fixed16 PLAYERCONTACT = 0x10000;   // an actor this close on both axes touches the player
-constexpr Fixed16 CLOSESIGHT = 0x18000;      // closer than this on both axes: seen whatever the heading
+constexpr Fixed16 PLAYERCONTACT = 0x10000;  // an actor this close on both axes touches the player
+constexpr Fixed16 CLOSESIGHT = 0x18000;     // closer than this on both axes: seen whatever the heading
 
 // The diagonal between two orthogonal headings; MD_NONE elsewhere.
 extern const MoveDir diagonalHeading[MOVEDIR_COUNT][MOVEDIR_COUNT];
@@ -16,10 +16,10 @@ extern const MoveDir diagonalHeading[MOVEDIR_COUNT][MOVEDIR_COUNT];
 // Tries to enter the next tile along heading; a closed door on the way is
 // asked to open and the actor waits for it (stepLeft = -(door + 1)).
 bool TryStep(Actor* actor);
-void ChooseChaseHeading(Actor* actor);   // toward the player, avoiding a U-turn
-void ChooseDodgeHeading(Actor* actor);   // zigzag toward the player
-void ChooseFleeHeading(Actor* actor);    // away from the player
-void FollowPathMarker(Actor* actor);     // patrols: turn on markers, else go on
+void ChooseChaseHeading(Actor* actor);  // toward the player, avoiding a U-turn
+void ChooseDodgeHeading(Actor* actor);  // zigzag toward the player
+void ChooseFleeHeading(Actor* actor);   // away from the player
+void FollowPathMarker(Actor* actor);    // patrols: turn on markers, else go on
 // Moves within the current step; held back on touching the player.
 void MoveObj(Actor* actor, int32_t move);
 
@@ -40,17 +40,17 @@ int KillDrop(ActorKind kind);
 
 // How a walking routine treats a door it waits for.
 enum DoorWait {
-    DOORWAIT_NONE,      // the actor never waits for doors
-    DOORWAIT_NORMAL,    // once open it steps in, except while a demo is recorded
-    DOORWAIT_RETRY      // once open it always steps in
+    DOORWAIT_NONE,    // the actor never waits for doors
+    DOORWAIT_NORMAL,  // once open it steps in, except while a demo is recorded
+    DOORWAIT_RETRY    // once open it always steps in
 };
 
 // Rules of one walking routine for WalkActor.
 struct WalkRules {
-    void (*choose)(Actor* actor);                 // heading choice at each tile centre
+    void (*choose)(Actor* actor);  // heading choice at each tile centre
     DoorWait doorWait;
     bool (*beforeStep)(Actor* actor, int32_t move);  // true ends the walk (may be null)
-    bool checkPathBounds;                         // patrols: a tile off the map is fatal
+    bool checkPathBounds;                            // patrols: a tile off the map is fatal
 };
 
 // One frame of walking by moveSpeed x frameTics from centre to centre.

@@ -6,11 +6,11 @@
 
 #include "world/world_model.h"
 
-extern int32_t buttonKeys[BUTTON_COUNT];      // key code per button number, 0 none
-extern int32_t directionKeys[4];            // forward, turn right, backward, turn left
-extern int32_t strafeKeys[2];               // strafe left, strafe right
-extern int32_t mouseButtonMap[4];           // button number per mouse button, -1 none
-extern int32_t joystickButtonMap[32];       // button number per joystick button, -1 none
+extern int32_t buttonKeys[BUTTON_COUNT];  // key code per button number, 0 none
+extern int32_t directionKeys[4];          // forward, turn right, backward, turn left
+extern int32_t strafeKeys[2];             // strafe left, strafe right
+extern int32_t mouseButtonMap[4];         // button number per mouse button, -1 none
+extern int32_t joystickButtonMap[32];     // button number per joystick button, -1 none
 enum DirectionKey : int { DK_FORWARD, DK_TURNRIGHT, DK_BACKWARD, DK_TURNLEFT };
 enum StrafeKey : int { SK_LEFT, SK_RIGHT };
 
@@ -25,7 +25,7 @@ inline constexpr int32_t defaultDirectionKeys[4] = {SDLK_w, SDLK_RIGHT, SDLK_s, 
 inline constexpr int32_t defaultStrafeKeys[2] = {SDLK_a, SDLK_d};
 inline constexpr int32_t defaultMouseButtonMap[4] = {0, 1, 3, -1};
 inline constexpr int32_t defaultJoystickButtonMap[32] = {
-    0, 1, 3, 2, 12, 13, 10, 11, 9, 8, -1, -1, -1, -1, -1, -1,
+    0,  1,  3,  2,  12, 13, 10, 11, 9,  8,  -1, -1, -1, -1, -1, -1,
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
 };
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "input/input.h"
 #include "base/program_end.h"
+#include "input/input.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
 #include "video/screen.h"
@@ -31,9 +31,7 @@ void DoorAreas(const Door& door, int& a, int& b) {
     }
 }
 
-void PlayDoorSound(int sound, const Door& door) {
-    PlaySoundAt(sound, TileCenter(door.gridX), TileCenter(door.gridY));
-}
+void PlayDoorSound(int sound, const Door& door) { PlaySoundAt(sound, TileCenter(door.gridX), TileCenter(door.gridY)); }
 
 void ReconnectIfPlayerHasArea() {
     if (IsValidArea(playerActor->area)) {
@@ -153,8 +151,10 @@ void UseDoor(int door) {
         return;
     }
     switch (doorList[door].motion) {
-        case DOOR_OPEN: case DOOR_OPENING: RequestDoorClose(door); break;
-        case DOOR_CLOSED: case DOOR_CLOSING: RequestDoorOpen(door); break;
+        case DOOR_OPEN:
+        case DOOR_OPENING: RequestDoorClose(door); break;
+        case DOOR_CLOSED:
+        case DOOR_CLOSING: RequestDoorOpen(door); break;
     }
 }
 

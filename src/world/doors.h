@@ -6,10 +6,10 @@
 
 #include "world/world_model.h"
 
-constexpr int32_t DOORSPEED = 1024;         // doorOpenAmount change per tic
-constexpr int32_t DOORCLEARANCE = 0x5800;   // nothing this close along the passage lets a door close
-constexpr uint16_t PUSHWALL_TILETICS = 128; // push-wall progress per tile
-constexpr uint16_t PUSHWALL_MAXTICS = 256;  // it moves two tiles at most
+constexpr int32_t DOORSPEED = 1024;          // doorOpenAmount change per tic
+constexpr int32_t DOORCLEARANCE = 0x5800;    // nothing this close along the passage lets a door close
+constexpr uint16_t PUSHWALL_TILETICS = 128;  // push-wall progress per tile
+constexpr uint16_t PUSHWALL_MAXTICS = 256;   // it moves two tiles at most
 
 // The player uses a door: a locked one without its key only shows a message;
 // otherwise an opening or open door starts closing and a closed or closing one opens.

@@ -4,20 +4,20 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "data/map_archive.h"
-#include "video/big_text.h"
-#include "input/input.h"
+#include "base/fixed_point.h"
 #include "base/run_options.h"
+#include "data/map_archive.h"
+#include "input/input.h"
 #include "sound/sound_manager.h"
+#include "video/big_text.h"
 #include "video/pictures.h"
+#include "video/play_screen.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
-#include "video/play_screen.h"
-#include "base/fixed_point.h"
 #include "world/actor_movement.h"
 #include "world/actors.h"
-#include "world/palette_flashes.h"
 #include "world/level_setup.h"
+#include "world/palette_flashes.h"
 #include "world/player.h"
 #include "world/status_bar.h"
 
@@ -367,7 +367,7 @@ constexpr int32_t FLAME_SPEED = 0x3000;
 constexpr int32_t UNARMORED_SPEED = 2560;
 constexpr int32_t VICTOR_RUN_SPEED = 2048;
 constexpr int32_t VICTOR_JUMP_SPEED = 680;
-constexpr int32_t RUNNING_PLAYER = 6000;   // stepTotal of a running player: harder to hit
+constexpr int32_t RUNNING_PLAYER = 6000;  // stepTotal of a running player: harder to hit
 constexpr Fixed16 POINT_BLANK = 0x14000;
 constexpr Fixed16 MAUL_REACH = 0x20000;
 constexpr int SURE_SHOT = 300;
@@ -477,7 +477,8 @@ ShotDamage GunDamage(ActorKind kind) {
     const bool mild = gameState.difficulty == 2;
     switch (kind) {
         case KIND_ELITE: return {14, 10, 6};
-        case KIND_WARDEN: case KIND_UNARMORED: return mild ? ShotDamage{8, 6, 3} : ShotDamage{12, 8, 4};
+        case KIND_WARDEN:
+        case KIND_UNARMORED: return mild ? ShotDamage{8, 6, 3} : ShotDamage{12, 8, 4};
         case KIND_ARMORED: return mild ? ShotDamage{12, 8, 5} : ShotDamage{16, 12, 7};
         default: return {18, 14, 10};
     }
@@ -486,7 +487,9 @@ ShotDamage GunDamage(ActorKind kind) {
 int ShotSound(ActorKind kind) {
     switch (kind) {
         case KIND_ELITE: return SOUND_ELITESHOT;
-        case KIND_WARDEN: case KIND_ARMORED: case KIND_UNARMORED: return SOUND_HEAVYSHOT;
+        case KIND_WARDEN:
+        case KIND_ARMORED:
+        case KIND_UNARMORED: return SOUND_HEAVYSHOT;
         case KIND_GUNNER: return SOUND_ROCKETLAUNCH;
         default: return SOUND_ENEMYSHOT;
     }
@@ -498,9 +501,8 @@ bool CriesAtItsPlace(ActorKind kind) {
 }
 
 int DeathCrySound(ActorKind kind) {
-    static const int sentryCries[8] = {SOUND_SENTRYDEATH1, SOUND_SENTRYDEATH2, SOUND_SENTRYDEATH3,
-                                       SOUND_SENTRYDEATH4, SOUND_SENTRYDEATH5, SOUND_SENTRYDEATH6,
-                                       SOUND_SENTRYDEATH7, SOUND_SENTRYDEATH8};
+    static const int sentryCries[8] = {SOUND_SENTRYDEATH1, SOUND_SENTRYDEATH2, SOUND_SENTRYDEATH3, SOUND_SENTRYDEATH4,
+                                       SOUND_SENTRYDEATH5, SOUND_SENTRYDEATH6, SOUND_SENTRYDEATH7, SOUND_SENTRYDEATH8};
     switch (kind) {
         case KIND_SENTRY: return sentryCries[US_RandomByte() % 8];
         case KIND_CAPTAIN: return SOUND_CAPTAINDEATH;
@@ -590,7 +592,8 @@ void T_Missile(Actor* actor) {
         }
         return;
     }
-    if (std::abs(actor->x - playerActor->x) <= PROJECTILE_HIT && std::abs(actor->y - playerActor->y) <= PROJECTILE_HIT) {
+    if (std::abs(actor->x - playerActor->x) <= PROJECTILE_HIT &&
+        std::abs(actor->y - playerActor->y) <= PROJECTILE_HIT) {
         HurtPlayer(ProjectileDamage(actor->kind), actor);
         actor->currentState = nullptr;
         return;
@@ -717,7 +720,7 @@ void SpawnVictor() {
 namespace {
 
 constexpr uint8_t DEFAULT_BORDER_COLOR = 23;
-constexpr int REPLAY_PAUSE_TICS = 56;        // 800 ms
+constexpr int REPLAY_PAUSE_TICS = 56;  // 800 ms
 constexpr int REPLAY_DISSOLVE_TICS = 70;
 constexpr int REPLAY_WAIT_TICS = 300;
 constexpr Fixed16 REPLAY_FIRST_DISTANCE = 0x14000;

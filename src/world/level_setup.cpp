@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/program_end.h"
 #include "data/audio_archive.h"
 #include "data/map_archive.h"
-#include "base/program_end.h"
 #include "sound/sound_manager.h"
 #include "world/actors.h"
 #include "world/doors.h"
@@ -16,29 +16,63 @@
 #include "world/status_bar.h"
 
 const StaticInfo staticInfoTable[STATIC_TABLE_ROWS + 1] = {
-    {2, ITEM_SCENERY, 0},          {3, ITEM_BLOCKING, 0},         {4, ITEM_BLOCKING, 0},
-    {5, ITEM_BLOCKING, UNSHADED},  {6, ITEM_SCENERY, UNSHADED},   {7, ITEM_BLOCKING, 0},
-    {8, ITEM_FOOD, 0},             {9, ITEM_BLOCKING, 0},         {10, ITEM_BLOCKING, 0},
-    {11, ITEM_BLOCKING, 0},        {12, ITEM_BLOCKING, 0},        {13, ITEM_BLOCKING, 0},
-    {14, ITEM_BLOCKING, 0},        {15, ITEM_BLOCKING, 0},        {16, ITEM_SCENERY, UNSHADED},
-    {17, ITEM_BLOCKING, 0},        {18, ITEM_BLOCKING, 0},        {19, ITEM_BLOCKING, 0},
-    {20, ITEM_BLOCKING, 0},        {21, ITEM_SCENERY, 0},         {22, ITEM_KEY1, 0},
-    {23, ITEM_KEY2, 0},            {24, ITEM_BLOCKING, 0},        {25, ITEM_SCENERY, 0},
-    {26, ITEM_MEAL, 0},            {27, ITEM_MEDKIT, 0},          {28, ITEM_CLIP, 0},
-    {29, ITEM_RIFLE, 0},           {30, ITEM_GATLING, 0},         {31, ITEM_TREASURE100, 0},
-    {32, ITEM_TREASURE500, 0},     {33, ITEM_TREASURE1000, 0},    {34, ITEM_TREASURE5000, 0},
-    {35, ITEM_HEALTHORB, UNSHADED}, {36, ITEM_BLOCKING, 0xA00},   {37, ITEM_BLOCKING, 0},
-    {38, ITEM_BLOCKING, 0},        {39, ITEM_BLOCKING, 0},        {40, ITEM_BLOOD, 0},
-    {41, ITEM_BLOCKING, 0},        {42, ITEM_SCENERY, 0},         {43, ITEM_SCENERY, 0},
-    {44, ITEM_SCENERY, 0},         {45, ITEM_BLOCKING, 0x200},    {46, ITEM_BLOCKING, 0xA00},
-    {47, ITEM_BLOCKING, 0x200},    {48, ITEM_BLOCKING, 0xA00},    {49, ITEM_BLOCKING, 0x200},
-    {28, ITEM_SMALLCLIP, 0},       {49, ITEM_SCENERY, 0xA00},     {49, ITEM_BLOCKING, 0x200},
+    {2, ITEM_SCENERY, 0},
+    {3, ITEM_BLOCKING, 0},
+    {4, ITEM_BLOCKING, 0},
+    {5, ITEM_BLOCKING, UNSHADED},
+    {6, ITEM_SCENERY, UNSHADED},
+    {7, ITEM_BLOCKING, 0},
+    {8, ITEM_FOOD, 0},
+    {9, ITEM_BLOCKING, 0},
+    {10, ITEM_BLOCKING, 0},
+    {11, ITEM_BLOCKING, 0},
+    {12, ITEM_BLOCKING, 0},
+    {13, ITEM_BLOCKING, 0},
+    {14, ITEM_BLOCKING, 0},
+    {15, ITEM_BLOCKING, 0},
+    {16, ITEM_SCENERY, UNSHADED},
+    {17, ITEM_BLOCKING, 0},
+    {18, ITEM_BLOCKING, 0},
+    {19, ITEM_BLOCKING, 0},
+    {20, ITEM_BLOCKING, 0},
+    {21, ITEM_SCENERY, 0},
+    {22, ITEM_KEY1, 0},
+    {23, ITEM_KEY2, 0},
+    {24, ITEM_BLOCKING, 0},
+    {25, ITEM_SCENERY, 0},
+    {26, ITEM_MEAL, 0},
+    {27, ITEM_MEDKIT, 0},
+    {28, ITEM_CLIP, 0},
+    {29, ITEM_RIFLE, 0},
+    {30, ITEM_GATLING, 0},
+    {31, ITEM_TREASURE100, 0},
+    {32, ITEM_TREASURE500, 0},
+    {33, ITEM_TREASURE1000, 0},
+    {34, ITEM_TREASURE5000, 0},
+    {35, ITEM_HEALTHORB, UNSHADED},
+    {36, ITEM_BLOCKING, 0xA00},
+    {37, ITEM_BLOCKING, 0},
+    {38, ITEM_BLOCKING, 0},
+    {39, ITEM_BLOCKING, 0},
+    {40, ITEM_BLOOD, 0},
+    {41, ITEM_BLOCKING, 0},
+    {42, ITEM_SCENERY, 0},
+    {43, ITEM_SCENERY, 0},
+    {44, ITEM_SCENERY, 0},
+    {45, ITEM_BLOCKING, 0x200},
+    {46, ITEM_BLOCKING, 0xA00},
+    {47, ITEM_BLOCKING, 0x200},
+    {48, ITEM_BLOCKING, 0xA00},
+    {49, ITEM_BLOCKING, 0x200},
+    {28, ITEM_SMALLCLIP, 0},
+    {49, ITEM_SCENERY, 0xA00},
+    {49, ITEM_BLOCKING, 0x200},
     {-1, 0, 0},
 };
 
 // Every difficulty has the same hit points in this game.
 #define TVK_HITPOINT_ROW \
-    {25, 50, 100, 1, 1050, 1550, 400, 1050, 55, 25, 25, 25, 25, 1050, 1050, 1050, 15, 1650, 1050, 1250, 1150, 1450}
+    { 25, 50, 100, 1, 1050, 1550, 400, 1050, 55, 25, 25, 25, 25, 1050, 1050, 1050, 15, 1650, 1050, 1250, 1150, 1450 }
 const int16_t hitPointTable[4][HITPOINT_COLUMNS] = {TVK_HITPOINT_ROW, TVK_HITPOINT_ROW, TVK_HITPOINT_ROW,
                                                     TVK_HITPOINT_ROW};
 #undef TVK_HITPOINT_ROW
@@ -48,8 +82,8 @@ uint16_t& MapWord(int plane, int x, int y) { return mapPlanes[plane][y * GRIDSIZ
 namespace {
 
 constexpr int32_t STANDARD_SPEED = 512;
-constexpr int32_t FAST_SPEED = 1500;          // hounds and phantoms
-constexpr int16_t LONG_CRY_TICS = 140;        // a boss death state that lets a digitized cry finish
+constexpr int32_t FAST_SPEED = 1500;    // hounds and phantoms
+constexpr int16_t LONG_CRY_TICS = 140;  // a boss death state that lets a digitized cry finish
 constexpr int16_t SHORT_CRY_TICS = 5;
 
 // The floor code of the neighbours east, north, south and west, the last of
@@ -153,9 +187,9 @@ struct TieredPlacement {
     bool patrol;
 };
 constexpr TieredPlacement tieredPlacements[] = {
-    {108, 36, ENEMY_SENTRY, false}, {112, 36, ENEMY_SENTRY, true},  {116, 36, ENEMY_CAPTAIN, false},
-    {120, 36, ENEMY_CAPTAIN, true}, {126, 36, ENEMY_ELITE, false},  {130, 36, ENEMY_ELITE, true},
-    {134, 36, ENEMY_HOUND, false},  {138, 36, ENEMY_HOUND, true},   {216, 18, ENEMY_BRUTE, false},
+    {108, 36, ENEMY_SENTRY, false}, {112, 36, ENEMY_SENTRY, true}, {116, 36, ENEMY_CAPTAIN, false},
+    {120, 36, ENEMY_CAPTAIN, true}, {126, 36, ENEMY_ELITE, false}, {130, 36, ENEMY_ELITE, true},
+    {134, 36, ENEMY_HOUND, false},  {138, 36, ENEMY_HOUND, true},  {216, 18, ENEMY_BRUTE, false},
     {220, 18, ENEMY_BRUTE, true},
 };
 
@@ -244,9 +278,8 @@ void PlaceActorCode(uint16_t code, int x, int y) {
 
 bool CodePlacesActor(uint16_t code) {
     int facing = 0, tier = 0;
-    return !OutsideActorCodes(code) &&
-           (FindSinglePlacement(code) || (code >= FIRST_PHANTOM && code <= LAST_PHANTOM) ||
-            FindTieredPlacement(code, facing, tier));
+    return !OutsideActorCodes(code) && (FindSinglePlacement(code) || (code >= FIRST_PHANTOM && code <= LAST_PHANTOM) ||
+                                        FindTieredPlacement(code, facing, tier));
 }
 
 bool EnemyOfCode(uint16_t code, PlacedEnemy& enemy) {
@@ -424,7 +457,10 @@ void PlaceStatic(int x, int y, int row) {
     switch (info.item) {
         case ITEM_BLOCKING: tileOccupant[x][y] = OCCUPANT_BLOCK; break;
         case ITEM_SCENERY: break;
-        case ITEM_TREASURE100: case ITEM_TREASURE500: case ITEM_TREASURE1000: case ITEM_TREASURE5000:
+        case ITEM_TREASURE100:
+        case ITEM_TREASURE500:
+        case ITEM_TREASURE1000:
+        case ITEM_TREASURE5000:
         case ITEM_HEALTHORB:
             if (!gameWasLoaded) {
                 ++gameState.treasuresTotal;

@@ -8,17 +8,17 @@
 #include "world/world_model.h"
 
 // Plane-0 codes.
-constexpr uint16_t DOOR_FIRSTCODE = 90;     // 90..101: doors; even north-south, odd east-west
+constexpr uint16_t DOOR_FIRSTCODE = 90;  // 90..101: doors; even north-south, odd east-west
 constexpr uint16_t DOOR_LASTCODE = 101;
-constexpr uint16_t DEAF_MARKER = 106;       // floor on which an enemy waits until it sees the player
-constexpr uint16_t LAST_WALLCODE = 106;     // codes up to here enter the tile grids
-constexpr uint16_t SECRET_AREACODE = 107;   // the elevator from this floor code leads to the secret level
+constexpr uint16_t DEAF_MARKER = 106;      // floor on which an enemy waits until it sees the player
+constexpr uint16_t LAST_WALLCODE = 106;    // codes up to here enter the tile grids
+constexpr uint16_t SECRET_AREACODE = 107;  // the elevator from this floor code leads to the secret level
 // Plane-1 codes.
 constexpr uint16_t PLAYERSTART_FIRSTCODE = 19;  // 19..22: the player's start, facing north, east, south, west
 constexpr uint16_t STATIC_FIRSTCODE = 23;       // 23..73: row code - 23 of staticInfoTable
-constexpr uint16_t PATH_FIRSTMARKER = 90;   // 90..97: patrol turn markers, heading = code - 90
+constexpr uint16_t PATH_FIRSTMARKER = 90;       // 90..97: patrol turn markers, heading = code - 90
 constexpr uint16_t PATH_LASTMARKER = 97;
-constexpr uint16_t PUSHWALL_MARKER = 98;    // makes the wall under it pushable
+constexpr uint16_t PUSHWALL_MARKER = 98;  // makes the wall under it pushable
 constexpr uint16_t EXIT_MARKER = 99;
 
 // Word of a map plane at tile (x, y); the planes are stored row by row.
@@ -26,11 +26,11 @@ uint16_t& MapWord(int plane, int x, int y);
 
 // One row of the static object table.
 struct StaticInfo {
-    int16_t sprite;         // -1 ends the table
-    uint8_t item;           // ItemKind
-    uint32_t extraFlags;    // UNSHADED, directional-sprite bits
+    int16_t sprite;       // -1 ends the table
+    uint8_t item;         // ItemKind
+    uint32_t extraFlags;  // UNSHADED, directional-sprite bits
 };
-constexpr int STATIC_TABLE_ROWS = 51;                          // rows placed by plane-1 codes 23..73
+constexpr int STATIC_TABLE_ROWS = 51;                            // rows placed by plane-1 codes 23..73
 extern const StaticInfo staticInfoTable[STATIC_TABLE_ROWS + 1];  // plus the terminator
 
 // Enemy types of the placement routines and columns of hitPointTable.
@@ -44,7 +44,7 @@ enum EnemyType : int {
     ENEMY_DECOY = 6,
     ENEMY_ARMORED = 7,
     ENEMY_BRUTE = 8,
-    ENEMY_PHANTOM = 9,      // 9..12, one per colour
+    ENEMY_PHANTOM = 9,  // 9..12, one per colour
     ENEMY_WARDEN2 = 13,
     ENEMY_BOMBER = 14,
     ENEMY_GUNNER = 15
@@ -81,8 +81,8 @@ bool CheckLevelPlanes(std::string& message);
 // Scans plane 1 and places the player, statics and enemies.
 void PopulateLevel();
 
-void PlacePlayer(int x, int y, int facing);          // facing 0..3: north, east, south, west
-void PlaceStatic(int x, int y, int row);             // row of staticInfoTable
+void PlacePlayer(int x, int y, int facing);  // facing 0..3: north, east, south, west
+void PlaceStatic(int x, int y, int row);     // row of staticInfoTable
 void PlaceDoor(int x, int y, bool northSouth, int lock);
 
 // Takes a new actor on the centre of tile (x, y) in state, entered in tileOccupant.
@@ -100,4 +100,4 @@ void PlaceBomber(int x, int y);
 void PlaceGunner(int x, int y);
 void PlaceDecoy(int x, int y);
 void PlaceArmored(int x, int y);
-void PlacePhantom(int colour, int x, int y);         // colour 0..3
+void PlacePhantom(int colour, int x, int y);  // colour 0..3

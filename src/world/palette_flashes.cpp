@@ -16,17 +16,17 @@ void BuildFlashPalettes() {
     for (int i = 1; i <= NUMREDSHIFTS; i++) {
         for (int c = 0; c < 256; c++) {
             const SDL_Color g = gamePalette[c];
-            redFlashPalettes[i - 1][c] = SDL_Color{static_cast<uint8_t>(g.r + (256 - g.r) * i / 8),
-                                                  static_cast<uint8_t>(g.g - g.g * i / 8),
-                                                  static_cast<uint8_t>(g.b - g.b * i / 8), 255};
+            redFlashPalettes[i - 1][c] =
+                SDL_Color{static_cast<uint8_t>(g.r + (256 - g.r) * i / 8), static_cast<uint8_t>(g.g - g.g * i / 8),
+                          static_cast<uint8_t>(g.b - g.b * i / 8), 255};
         }
     }
     for (int i = 1; i <= NUMWHITESHIFTS; i++) {
         for (int c = 0; c < 256; c++) {
             const SDL_Color g = gamePalette[c];
             whiteFlashPalettes[i - 1][c] = SDL_Color{static_cast<uint8_t>(g.r + (256 - g.r) * i / 20),
-                                                    static_cast<uint8_t>(g.g + (248 - g.g) * i / 20),
-                                                    static_cast<uint8_t>(g.b - g.b * i / 20), 255};
+                                                     static_cast<uint8_t>(g.g + (248 - g.g) * i / 20),
+                                                     static_cast<uint8_t>(g.b - g.b * i / 20), 255};
         }
     }
 }

@@ -15,5 +15,5 @@ void BuildFlashPalettes();  // once at start-up, from the game palette
 void ClearFlashes();
 void BeginDamageFlash(int points);
 void BeginBonusFlash();
-void UpdateFlashes();       // once per frame
-void EndFlashes();          // back to the game palette, presented at once
+void UpdateFlashes();  // once per frame
+void EndFlashes();     // back to the game palette, presented at once

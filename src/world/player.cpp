@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/fixed_point.h"
 #include "input/input.h"
 #include "sound/sound_manager.h"
 #include "video/play_screen.h"
-#include "base/fixed_point.h"
 #include "world/actor_movement.h"
+#include "world/control_config.h"
 #include "world/doors.h"
 #include "world/enemies.h"
 #include "world/level_setup.h"
-#include "world/control_config.h"
 #include "world/palette_flashes.h"
 #include "world/status_bar.h"
 
@@ -110,8 +110,7 @@ bool ActorBlocks(const Actor* actor, int x, int y) {
 }
 
 bool InsideClipBox(const Actor* actor) {
-    return actor->x > CLIPSAFELOW && actor->x <= CLIPSAFEHIGH && actor->y > CLIPSAFELOW &&
-           actor->y <= CLIPSAFEHIGH;
+    return actor->x > CLIPSAFELOW && actor->x <= CLIPSAFEHIGH && actor->y > CLIPSAFELOW && actor->y <= CLIPSAFEHIGH;
 }
 
 // The nearest seen enemy close enough to the middle of the view.
@@ -140,9 +139,15 @@ bool WeaponAvailable(Weapon weapon) { return gameState.ammo > 0 && gameState.top
 Weapon WeaponForKey(int key) {
     switch (key) {
         case SDLK_1: return WEAPON_MELEE;
-        case SDLK_2: if (WeaponAvailable(WEAPON_PISTOL)) return WEAPON_PISTOL; [[fallthrough]];
-        case SDLK_3: if (WeaponAvailable(WEAPON_RIFLE)) return WEAPON_RIFLE; [[fallthrough]];
-        case SDLK_4: if (WeaponAvailable(WEAPON_GATLING)) return WEAPON_GATLING; [[fallthrough]];
+        case SDLK_2:
+            if (WeaponAvailable(WEAPON_PISTOL)) return WEAPON_PISTOL;
+            [[fallthrough]];
+        case SDLK_3:
+            if (WeaponAvailable(WEAPON_RIFLE)) return WEAPON_RIFLE;
+            [[fallthrough]];
+        case SDLK_4:
+            if (WeaponAvailable(WEAPON_GATLING)) return WEAPON_GATLING;
+            [[fallthrough]];
         default: return WEAPON_NONE;
     }
 }
@@ -252,8 +257,10 @@ void MovePlayer() {
     if (keyDown.Held(strafeKeys[SK_RIGHT])) StepPlayer(WrapAngle(player->angle - 90), strafeSpeed);
 
     if (buttonsNow[BUTTON_STRAFE]) {
-        if (turnInput > 0) StepPlayer(WrapAngle(player->angle - 90), turnInput * BUTTONSTRAFESPEED);
-        else if (turnInput < 0) StepPlayer(WrapAngle(player->angle + 90), -turnInput * BUTTONSTRAFESPEED);
+        if (turnInput > 0)
+            StepPlayer(WrapAngle(player->angle - 90), turnInput * BUTTONSTRAFESPEED);
+        else if (turnInput < 0)
+            StepPlayer(WrapAngle(player->angle + 90), -turnInput * BUTTONSTRAFESPEED);
     } else {
         turnRemainder = static_cast<int16_t>(turnRemainder + turnInput);
         const int degrees = turnRemainder / TURNDIVISOR;
@@ -261,8 +268,10 @@ void MovePlayer() {
         player->angle = static_cast<int16_t>(WrapAngle(player->angle - degrees));
     }
 
-    if (moveInput < 0) StepPlayer(player->angle, -FORWARDSPEED * moveInput);
-    else if (moveInput > 0) StepPlayer(WrapAngle(player->angle + 180), BACKWARDSPEED * moveInput);
+    if (moveInput < 0)
+        StepPlayer(player->angle, -FORWARDSPEED * moveInput);
+    else if (moveInput > 0)
+        StepPlayer(WrapAngle(player->angle + 180), BACKWARDSPEED * moveInput);
 }
 
 void StepPlayer(int angle, int32_t length) {
@@ -328,10 +337,14 @@ void UseAhead() {
     const int angle = playerActor->angle;
     int dx = 0, dy = 0, pushDirection;
     bool elevatorAllowed = false;
-    if (angle <= 44 || angle > 315) dx = 1, pushDirection = 1, elevatorAllowed = true;
-    else if (angle <= 134) dy = -1, pushDirection = 0;
-    else if (angle <= 224) dx = -1, pushDirection = 3, elevatorAllowed = true;
-    else dy = 1, pushDirection = 2;
+    if (angle <= 44 || angle > 315)
+        dx = 1, pushDirection = 1, elevatorAllowed = true;
+    else if (angle <= 134)
+        dy = -1, pushDirection = 0;
+    else if (angle <= 224)
+        dx = -1, pushDirection = 3, elevatorAllowed = true;
+    else
+        dy = 1, pushDirection = 2;
 
     const int tx = playerActor->gridX + dx, ty = playerActor->gridY + dy;
     const bool onMap = tx >= 0 && tx < GRIDSIZE && ty >= 0 && ty < GRIDSIZE;
@@ -405,8 +418,10 @@ void EnterVictory() {
 void VictoryTurn() {
     Actor* player = playerActor;
     const int turn = 3 * frameTics;
-    if (player->angle > 270) player->angle = static_cast<int16_t>(std::max(270, player->angle - turn));
-    else if (player->angle < 270) player->angle = static_cast<int16_t>(std::min(270, player->angle + turn));
+    if (player->angle > 270)
+        player->angle = static_cast<int16_t>(std::max(270, player->angle - turn));
+    else if (player->angle < 270)
+        player->angle = static_cast<int16_t>(std::min(270, player->angle + turn));
 
     const Fixed16 stopY = player->gridY * TILEUNIT - VICTORYWALKDISTANCE;
     if (player->y > stopY) player->y = std::max(stopY, player->y - VICTORYWALKSPEED * frameTics);
@@ -429,7 +444,8 @@ int ItemRounds(int item) {
     switch (item) {
         case ITEM_CLIP: return 16;
         case ITEM_SMALLCLIP: return 4;
-        case ITEM_RIFLE: case ITEM_GATLING: return WEAPON_PICKUP_ROUNDS;
+        case ITEM_RIFLE:
+        case ITEM_GATLING: return WEAPON_PICKUP_ROUNDS;
         case ITEM_HEALTHORB: return 25;
         default: return 0;
     }
@@ -462,7 +478,10 @@ void CollectItem(StaticObject* item) {
             TakeItem(item, SOUND_MEDKITPICKUP);
             HealPlayer(ItemHealing(item->item));
             break;
-        case ITEM_KEY1: case ITEM_KEY2: case ITEM_KEY3: case ITEM_KEY4:
+        case ITEM_KEY1:
+        case ITEM_KEY2:
+        case ITEM_KEY3:
+        case ITEM_KEY4:
             TakeItem(item, SOUND_KEYPICKUP);
             AddKey(item->item - ITEM_KEY1);
             break;
@@ -505,8 +524,10 @@ void CollectItem(StaticObject* item) {
 void HurtPlayer(int points, Actor* attacker) {
     recentAttacker = attacker;
     if (gameState.victory) return;
-    if (gameState.difficulty == 0) points /= 2;
-    else if (gameState.difficulty == 2) points *= 2;
+    if (gameState.difficulty == 0)
+        points /= 2;
+    else if (gameState.difficulty == 2)
+        points *= 2;
     if (!godModeLevel) gameState.health = static_cast<int16_t>(gameState.health - points);
     if (gameState.health <= 0) {
         gameState.health = 0;
@@ -527,8 +548,10 @@ void HealPlayer(int points) {
 void AddScore(int32_t points) {
     if (!godModeLevel) {
         int64_t award = points;
-        if (gameState.difficulty == 0) award /= 2;
-        else if (gameState.difficulty == 2) award *= 2;
+        if (gameState.difficulty == 0)
+            award /= 2;
+        else if (gameState.difficulty == 2)
+            award *= 2;
         gameState.score = static_cast<int32_t>(std::clamp<int64_t>(gameState.score + award, 0, MAXSCORE));
     }
     ShowScore();

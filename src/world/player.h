@@ -6,16 +6,21 @@
 
 #include "world/world_model.h"
 
-constexpr int32_t PLAYERSIZE = 0x5800;      // half-width of the player's collision box
-constexpr int32_t MAXPLAYERSTEP = 0xAFFF;   // longest single movement step
-constexpr int32_t ACTORCONTACT = 0x10000;   // an enemy this close on both axes blocks
-constexpr int32_t CLIPSAFELOW = 0x20000;    // no-clip moves stay inside (low, high]
+constexpr int32_t PLAYERSIZE = 0x5800;     // half-width of the player's collision box
+constexpr int32_t MAXPLAYERSTEP = 0xAFFF;  // longest single movement step
+constexpr int32_t ACTORCONTACT = 0x10000;  // an enemy this close on both axes blocks
+constexpr int32_t CLIPSAFELOW = 0x20000;   // no-clip moves stay inside (low, high]
 constexpr int32_t CLIPSAFEHIGH = 0x3EFFFF;
-constexpr int32_t MELEERANGE = 0x18000;     // deepest target a melee strike reaches
+constexpr int32_t MELEERANGE = 0x18000;  // deepest target a melee strike reaches
 
 // Action codes of a weapon step.
 enum WeaponAction : int8_t {
-    WA_END = -1, WA_NONE = 0, WA_FIRE = 1, WA_MELEE = 2, WA_RIFLEREPEAT = 3, WA_GATLINGREPEAT = 4,
+    WA_END = -1,
+    WA_NONE = 0,
+    WA_FIRE = 1,
+    WA_MELEE = 2,
+    WA_RIFLEREPEAT = 3,
+    WA_GATLINGREPEAT = 4,
 };
 struct WeaponStep {
     int8_t tics, action, frame;
@@ -29,16 +34,16 @@ extern const ActorState playerStates[2];
 extern const ActorState& playerControlState;
 extern const ActorState& playerAttackState;
 
-extern int32_t stepTotal;         // movement requested this frame, before clamping
-extern int16_t turnRemainder;     // turning units not yet whole degrees
-extern uint16_t playerFineX;      // position in 1/256 tile, for line of sight
+extern int32_t stepTotal;      // movement requested this frame, before clamping
+extern int16_t turnRemainder;  // turning units not yet whole degrees
+extern uint16_t playerFineX;   // position in 1/256 tile, for line of sight
 extern uint16_t playerFineY;
-extern Actor* recentAttacker;     // the actor that last hurt the player
-extern Actor* killerActor;        // the actor that killed it
-extern uint8_t hitWallSoundOn;    // sound 0 when a move is blocked
-extern uint8_t useSoundOn;        // sound 20 when use finds nothing
-extern int godModeLevel;          // 1, 2: no damage, no score; 2 also no damage flash
-extern bool clipDisabled;         // blocked moves are accepted inside the safe box
+extern Actor* recentAttacker;   // the actor that last hurt the player
+extern Actor* killerActor;      // the actor that killed it
+extern uint8_t hitWallSoundOn;  // sound 0 when a move is blocked
+extern uint8_t useSoundOn;      // sound 20 when use finds nothing
+extern int godModeLevel;        // 1, 2: no damage, no score; 2 also no damage flash
+extern bool clipDisabled;       // blocked moves are accepted inside the safe box
 
 void T_PlayerControl(Actor* actor);
 void T_PlayerAttack(Actor* actor);
@@ -55,8 +60,8 @@ void SelectWeaponByKey();
 void VictoryTurn();
 void EnterVictory();
 
-constexpr uint8_t ELEVATORSWITCH = 21;   // wall that ends the level when used from the east or west
-constexpr int PISTOL_FAR_DAMAGE = 15;     // a pistol hit on an enemy four or more tiles away
+constexpr uint8_t ELEVATORSWITCH = 21;  // wall that ends the level when used from the east or west
+constexpr int PISTOL_FAR_DAMAGE = 15;   // a pistol hit on an enemy four or more tiles away
 
 // Called by the sprite pass for a visible pickup within grab range.
 void CollectItem(StaticObject* item);

@@ -1,11 +1,11 @@
 #include "world/status_bar.h"
 
+#include "base/fixed_point.h"
 #include "base/run_options.h"
 #include "sound/sound_manager.h"
 #include "video/pictures.h"
-#include "video/screen.h"
 #include "video/play_screen.h"
-#include "base/fixed_point.h"
+#include "video/screen.h"
 #include "world/player.h"
 #include "world/world_model.h"
 

@@ -1,9 +1,8 @@
 #include "world/world_model.h"
 
-
 #include <initializer_list>
 
-const MoveDir oppositeHeading[MOVEDIR_COUNT] = {MD_WEST,      MD_SOUTHWEST, MD_SOUTH, MD_SOUTHEAST, MD_EAST,
+const MoveDir oppositeHeading[MOVEDIR_COUNT] = {MD_WEST,      MD_SOUTHWEST, MD_SOUTH,     MD_SOUTHEAST, MD_EAST,
                                                 MD_NORTHEAST, MD_NORTH,     MD_NORTHWEST, MD_NONE};
 const int headingStepX[MOVEDIR_COUNT] = {1, 1, 0, -1, -1, -1, 0, 1, 0};
 const int headingStepY[MOVEDIR_COUNT] = {0, -1, -1, -1, 0, 1, 1, 1, 0};
@@ -100,9 +99,7 @@ bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && 
 // Far above any actor's speed, low enough that ten tics of it stay in range.
 constexpr int32_t MAX_ACTOR_SPEED = 0x100000;
 
-uint32_t ActorLink(const Actor* actor) {
-    return actor ? static_cast<uint32_t>(ActorIndex(actor)) : NO_ACTOR_REFERENCE;
-}
+uint32_t ActorLink(const Actor* actor) { return actor ? static_cast<uint32_t>(ActorIndex(actor)) : NO_ACTOR_REFERENCE; }
 
 }  // namespace
 
@@ -286,16 +283,16 @@ bool ReadGameProgressRecord(const uint8_t* in, GameProgress& p) {
     read.scoreAtLevelStart = r.S32();
     read.score = r.S32();
     read.nextBonusLife = r.S32();
-    for (int16_t* field : {&read.lives, &read.health, &read.bobLift, &read.bobLiftDir, &read.bobSway,
-                           &read.bobSwayDir, &read.ammo, &read.keys}) {
+    for (int16_t* field : {&read.lives, &read.health, &read.bobLift, &read.bobLiftDir, &read.bobSway, &read.bobSwayDir,
+                           &read.ammo, &read.keys}) {
         *field = r.S16();
     }
     const int32_t topWeapon = r.S32();
     const int32_t weapon = r.S32();
     const int32_t preferredWeapon = r.S32();
-    for (int16_t* field : {&read.face, &read.attackStep, &read.attackTics, &read.weaponSpriteFrame, &read.episode,
-                           &read.secretsFound, &read.treasuresFound, &read.killsMade, &read.secretsTotal,
-                           &read.treasuresTotal, &read.killsTotal}) {
+    for (int16_t* field :
+         {&read.face, &read.attackStep, &read.attackTics, &read.weaponSpriteFrame, &read.episode, &read.secretsFound,
+          &read.treasuresFound, &read.killsMade, &read.secretsTotal, &read.treasuresTotal, &read.killsTotal}) {
         *field = r.S16();
     }
     read.levelTics = r.S32();

@@ -27,8 +27,8 @@ struct Random {
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     }
-    double Unit() { return (Next() & 0xFFFF) / 65536.0; }          // 0..1
-    double Signed() { return Unit() * 2.0 - 1.0; }                 // -1..1
+    double Unit() { return (Next() & 0xFFFF) / 65536.0; }  // 0..1
+    double Signed() { return Unit() * 2.0 - 1.0; }         // -1..1
     int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
 };
 
@@ -198,7 +198,8 @@ std::string EffectsText() {
     std::vector<Effect> effects = MakeEffects();
     for (size_t n = 0; n < effects.size(); ++n) {
         const Effect& e = effects[n];
-        text += std::to_string(n) + " " + std::to_string(e.priority) + " " + e.instrument + " " + std::to_string(e.block);
+        text +=
+            std::to_string(n) + " " + std::to_string(e.priority) + " " + e.instrument + " " + std::to_string(e.block);
         for (size_t i = 0; i < e.notes.size();) {
             size_t run = 1;
             while (i + run < e.notes.size() && e.notes[i + run] == e.notes[i]) ++run;
@@ -435,7 +436,8 @@ void WriteArp(const Mood& m, Grid& grid, int top, int chord, Section s) {
     const int n = m.steps;
     int every = m.energy == 2 && s != BREAK ? 1 : 2;
     static const int shape[8] = {0, 2, 4, 7, 4, 2, 0, 4};
-    for (int i = 0; i < n; i += every) grid.Put(top + i, V_ARP, NoteName(Degree(m, chord + shape[(i / every) % 8], 4 + (s == SECTION_A2))));
+    for (int i = 0; i < n; i += every)
+        grid.Put(top + i, V_ARP, NoteName(Degree(m, chord + shape[(i / every) % 8], 4 + (s == SECTION_A2))));
 }
 
 void WriteLead(const Mood& m, const Motif& motif, Grid& grid, int top, int chord, int barInSection, int octave,
@@ -457,13 +459,15 @@ std::string SongText(const Mood& m, const Groove& groove) {
     // The second A keeps the first's rhythm with new turns in its second half.
     Motif variation = MakeMotif(m, r);
     for (int i = m.steps; i < 2 * m.steps; ++i)
-        if (motifA2.degree[i] != NOMOTIFNOTE && variation.degree[i] != NOMOTIFNOTE) motifA2.degree[i] = variation.degree[i];
+        if (motifA2.degree[i] != NOMOTIFNOTE && variation.degree[i] != NOMOTIFNOTE)
+            motifA2.degree[i] = variation.degree[i];
     const std::vector<Section> form = Form(m);
     int totalBars = 0;
     std::string shape;
     for (Section s : form) {
         totalBars += sectionBars[s];
-        shape += (shape.empty() ? "" : ", ") + std::string(sectionNames[s]) + " (" + std::to_string(sectionBars[s]) + ")";
+        shape +=
+            (shape.empty() ? "" : ", ") + std::string(sectionNames[s]) + " (" + std::to_string(sectionBars[s]) + ")";
     }
     Grid grid;
     grid.rows.assign(static_cast<size_t>(totalBars * m.steps), std::vector<std::string>(VOICES, "---"));
@@ -474,31 +478,32 @@ std::string SongText(const Mood& m, const Groove& groove) {
             bool last = b == sectionBars[s] - 1;
             int chord = 0;
             switch (s) {
-            case INTRO: chord = b < 2 ? 0 : progressions[progA][6 + b - 2]; break;
-            case SECTION_A:
-            case SECTION_A2: chord = progressions[progA][b]; break;
-            case SECTION_B: chord = progressions[progB][b]; break;
-            case BREAK: chord = breakChords[brk][b]; break;
-            case TURNAROUND: chord = b == 0 ? 3 : 4; break;
+                case INTRO: chord = b < 2 ? 0 : progressions[progA][6 + b - 2]; break;
+                case SECTION_A:
+                case SECTION_A2: chord = progressions[progA][b]; break;
+                case SECTION_B: chord = progressions[progB][b]; break;
+                case BREAK: chord = breakChords[brk][b]; break;
+                case TURNAROUND: chord = b == 0 ? 3 : 4; break;
             }
             WriteDrums(m, groove, grid, top, s, last);
             WriteBass(m, groove, grid, top, s, chord);
             grid.Put(top, V_PAD1, NoteName(Degree(m, chord + 2, 3)));
             grid.Put(top, V_PAD2, NoteName(Degree(m, chord + 4, 3)));
-            if (s == SECTION_B || s == BREAK || s == SECTION_A2 || (s == INTRO && b >= 2)) WriteArp(m, grid, top, chord, s);
+            if (s == SECTION_B || s == BREAK || s == SECTION_A2 || (s == INTRO && b >= 2))
+                WriteArp(m, grid, top, chord, s);
             if (s == SECTION_A && b == 0) grid.Put(top, V_ARP, "===");
             switch (s) {
-            case SECTION_A: WriteLead(m, motifA, grid, top, chord, b, 4, last); break;
-            case SECTION_A2: WriteLead(m, b < 4 ? motifA : motifA2, grid, top, chord, b, 4, last); break;
-            case SECTION_B: WriteLead(m, motifB, grid, top, chord, b, 4 + (b >= 4), last); break;
-            case BREAK:
-                if (b % 2 == 0) grid.Put(top, V_LEAD, NoteName(Degree(m, chord + 4, 4)));
-                if (b % 2 == 1) grid.Put(top + m.steps / 2, V_LEAD, "===");
-                break;
-            case TURNAROUND: grid.Put(top, V_LEAD, NoteName(Degree(m, chord + (b == 0 ? 2 : 1), 4))); break;
-            case INTRO:
-                if (b == 0) grid.Put(top, V_LEAD, "===");
-                break;
+                case SECTION_A: WriteLead(m, motifA, grid, top, chord, b, 4, last); break;
+                case SECTION_A2: WriteLead(m, b < 4 ? motifA : motifA2, grid, top, chord, b, 4, last); break;
+                case SECTION_B: WriteLead(m, motifB, grid, top, chord, b, 4 + (b >= 4), last); break;
+                case BREAK:
+                    if (b % 2 == 0) grid.Put(top, V_LEAD, NoteName(Degree(m, chord + 4, 4)));
+                    if (b % 2 == 1) grid.Put(top + m.steps / 2, V_LEAD, "===");
+                    break;
+                case TURNAROUND: grid.Put(top, V_LEAD, NoteName(Degree(m, chord + (b == 0 ? 2 : 1), 4))); break;
+                case INTRO:
+                    if (b == 0) grid.Put(top, V_LEAD, "===");
+                    break;
             }
         }
     }
@@ -644,10 +649,10 @@ Samples Concat(Samples a, const Samples& b, double gapSeconds) {
 // A voice: its pitch, the size of its vocal tract (formants scale by
 // 1 / size), and how breathy and rough it sounds.
 struct Speaker {
-    double pitch;    // Hz of a calm syllable
-    double size;     // 1 for a man's voice, larger for bigger bodies
-    double breath;   // aspiration mixed into the source, 0..1
-    double rough;    // random pitch and level jitter per period, 0..1
+    double pitch;   // Hz of a calm syllable
+    double size;    // 1 for a man's voice, larger for bigger bodies
+    double breath;  // aspiration mixed into the source, 0..1
+    double rough;   // random pitch and level jitter per period, 0..1
 };
 
 // One syllable: an optional consonant before the vowel and after it, the
@@ -659,22 +664,24 @@ struct Syllable {
     double seconds;
     double from, peak, to, peakAt;
     double level;
-    char coda;   // 0 none, or a consonant as above
+    char coda;       // 0 none, or a consonant as above
     double tremble;  // depth of a 7 Hz wobble in pitch (cries)
 };
 
-struct Formants { double f1, f2, f3; };
+struct Formants {
+    double f1, f2, f3;
+};
 
 Formants VowelFormants(char vowel, double size) {
     Formants f{730, 1090, 2440};
     switch (vowel) {
-    case 'e': f = {530, 1840, 2480}; break;
-    case 'i': f = {300, 2200, 2900}; break;
-    case 'o': f = {570, 840, 2410}; break;
-    case 'u': f = {320, 870, 2240}; break;
-    case 'y': f = {660, 1720, 2410}; break;
-    case 'r': f = {490, 1350, 1690}; break;
-    default: break;
+        case 'e': f = {530, 1840, 2480}; break;
+        case 'i': f = {300, 2200, 2900}; break;
+        case 'o': f = {570, 840, 2410}; break;
+        case 'u': f = {320, 870, 2240}; break;
+        case 'y': f = {660, 1720, 2410}; break;
+        case 'r': f = {490, 1350, 1690}; break;
+        default: break;
     }
     auto scale = [size](double hz) { return std::min(hz / size, 3300.0); };
     return {scale(f.f1), scale(f.f2), scale(f.f3)};
@@ -688,22 +695,22 @@ struct ConsonantShape {
 
 ConsonantShape ConsonantOf(char c) {
     switch (c) {
-    case 'k': return {1900, 900, 0.035, 1.0, true};
-    case 'g': return {1500, 800, 0.025, 0.7, true};
-    case 't': return {3000, 1200, 0.03, 1.0, true};
-    case 'd': return {2600, 1100, 0.02, 0.7, true};
-    case 'p': return {900, 900, 0.03, 0.9, true};
-    case 's': return {3100, 700, 0.12, 0.55, false};
-    case 'x': return {2300, 900, 0.13, 0.6, false};
-    case 'f': return {1800, 2500, 0.10, 0.3, false};
-    default: return {1200, 2000, 0.07, 0.35, false};  // 'h'
+        case 'k': return {1900, 900, 0.035, 1.0, true};
+        case 'g': return {1500, 800, 0.025, 0.7, true};
+        case 't': return {3000, 1200, 0.03, 1.0, true};
+        case 'd': return {2600, 1100, 0.02, 0.7, true};
+        case 'p': return {900, 900, 0.03, 0.9, true};
+        case 's': return {3100, 700, 0.12, 0.55, false};
+        case 'x': return {2300, 900, 0.13, 0.6, false};
+        case 'f': return {1800, 2500, 0.10, 0.3, false};
+        default: return {1200, 2000, 0.07, 0.35, false};  // 'h'
     }
 }
 
 constexpr double VOWELLEVEL = 0.3, CONSONANTLEVEL = 0.2, ASPIRATIONLEVEL = 0.05;  // RMS of each part
 
 class Speech {
-public:
+  public:
     Speech(const Speaker& speaker, uint32_t seed)
         : who(speaker), r(seed), f1(500, 80), f2(1500, 110), f3(2500, 160), noiseColour(2000, 1000) {}
 
@@ -715,7 +722,7 @@ public:
     void Pause(double seconds) { out.insert(out.end(), static_cast<size_t>(Frames(seconds)), 0.0); }
     Samples Take() { return out; }
 
-private:
+  private:
     // A Rosenberg glottal pulse, differentiated as the lips radiate it.
     static double Pulse(double p) {
         if (p < 0.4) return 0.5 * (1 - std::cos(PI * p / 0.4));
@@ -773,10 +780,12 @@ private:
         for (int i = 0; i < n; ++i) {
             double x = static_cast<double>(i) / n;
             // Pitch: from -> peak -> end along two half cosines.
-            double m = x < s.peakAt ? s.from + (s.peak - s.from) * 0.5 * (1 - std::cos(PI * x / s.peakAt))
-                                    : s.peak + (s.to - s.peak) * 0.5 * (1 - std::cos(PI * (x - s.peakAt) / (1 - s.peakAt)));
+            double m = x < s.peakAt
+                           ? s.from + (s.peak - s.from) * 0.5 * (1 - std::cos(PI * x / s.peakAt))
+                           : s.peak + (s.to - s.peak) * 0.5 * (1 - std::cos(PI * (x - s.peakAt) / (1 - s.peakAt)));
             // No voice falls below a growl of 55 Hz.
-            double hz = std::max(55.0, who.pitch * m) * (1 + s.tremble * std::sin(2 * PI * 7 * i / DIGIRATE)) * (1 + jitter);
+            double hz =
+                std::max(55.0, who.pitch * m) * (1 + s.tremble * std::sin(2 * PI * 7 * i / DIGIRATE)) * (1 + jitter);
             phase += hz / DIGIRATE;
             if (phase >= 1) {
                 phase -= 1;
@@ -822,23 +831,28 @@ const Speaker decoyVoice{250, 0.85, 0.35, 0.1}, darterVoice{215, 0.9, 0.25, 0.2}
 
 // A shouted one- or two-syllable alert: a rise onto the stressed vowel.
 Samples Alert(const Speaker& who, char c1, char v1, char coda1, char c2, char v2, char coda2, uint32_t seed) {
-    if (v2 == 0)
-        return Speak(who, {{c1, v1, 0.32, 1.05, 1.4, 1.0, 0.35, 1.0, coda1, 0.0}}, seed);
-    return Speak(who, {{c1, v1, 0.16, 1.1, 1.45, 1.25, 0.4, 1.0, coda1, 0.0}, {c2, v2, 0.26, 1.2, 1.3, 0.85, 0.25, 0.9, coda2, 0.0}},
-                 seed);
+    if (v2 == 0) return Speak(who, {{c1, v1, 0.32, 1.05, 1.4, 1.0, 0.35, 1.0, coda1, 0.0}}, seed);
+    return Speak(
+        who,
+        {{c1, v1, 0.16, 1.1, 1.45, 1.25, 0.4, 1.0, coda1, 0.0}, {c2, v2, 0.26, 1.2, 1.3, 0.85, 0.25, 0.9, coda2, 0.0}},
+        seed);
 }
 
 // A death cry: a gasp, a jump up, a trembling fall, and a breath at the end.
 Samples DeathCry(const Speaker& who, char onset, char vowel, double seconds, uint32_t seed) {
-    return Speak(who, {{onset, vowel, seconds * 0.72, 1.2, 1.5, 0.6, 0.18, 1.0, 0, 0.03},
-                       {'h', 'r', seconds * 0.16, 0.55, 0.5, 0.4, 0.5, 0.4, 0, 0.05}},
+    return Speak(who,
+                 {{onset, vowel, seconds * 0.72, 1.2, 1.5, 0.6, 0.18, 1.0, 0, 0.03},
+                  {'h', 'r', seconds * 0.16, 0.55, 0.5, 0.4, 0.5, 0.4, 0, 0.05}},
                  seed);
 }
 
 // A dog: a noisy onset into a short, rough, high vowel.
 Samples Bark(uint32_t seed) {
     const Speaker hound{430, 0.7, 0.5, 0.7};
-    return Speak(hound, {{'g', 'a', 0.13, 1.0, 1.15, 0.8, 0.3, 1.0, 0, 0.0}, {'h', 'a', 0.14, 0.95, 1.1, 0.75, 0.3, 1.0, 0, 0.0}}, seed);
+    return Speak(
+        hound,
+        {{'g', 'a', 0.13, 1.0, 1.15, 0.8, 0.3, 1.0, 0, 0.0}, {'h', 'a', 0.14, 0.95, 1.1, 0.75, 0.3, 1.0, 0, 0.0}},
+        seed);
 }
 
 // Stone dragged over stone: a low rumble under stick-slip scrapes, a knock
@@ -886,54 +900,60 @@ Samples DigitizedSound(int index) {
     uint32_t seed = 1000u + static_cast<uint32_t>(index);
     const Speaker player{130, 1.0, 0.15, 0.1}, hound{430, 0.7, 0.5, 0.7};
     switch (index) {
-    case 0: return Alert(sentryVoice, 'h', 'a', 't', 0, 0, 0, seed);
-    case 1: return Bark(seed);
-    case 2: return Concat(Machine(0.75, 160, 90, 0.6, 0.5, seed), Thud(0.2, 70, seed), 0.0);  // door closing
-    case 3: return Machine(0.9, 90, 170, 0.6, 0.5, seed);  // door opening
-    case 4: return Gunshot(0.22, 90, 0.5, seed);           // rifle
-    case 5: return Gunshot(0.26, 120, 0.35, seed);         // pistol
-    case 6: return Gunshot(0.12, 140, 0.6, seed);          // gatling
-    case 7: return Alert(eliteVoice, 'k', 'o', 0, 't', 'e', 'k', seed);
-    case 8: return Alert(wardenVoice, 's', 'o', 0, 'd', 'a', 't', seed);
-    case 9: return DeathCry(wardenVoice, 'x', 'a', 1.3, seed);
-    case 10: return Gunshot(0.32, 70, 0.4, seed);          // heavy enemy shot
-    case 11: return Gunshot(0.2, 160, 0.55, seed);         // elite shot
-    case 12: return DeathCry(sentryVoice, 'k', 'a', 0.9, seed);
-    case 13: return DeathCry(sentryVoice, 't', 'o', 0.8, seed);
-    case 14: return Speak(sentryVoice, {{'h', 'e', 0.2, 1.0, 1.2, 0.9, 0.3, 1.0, 0, 0.0}}, seed);  // spare
-    case 15: return PushWallGrind(PUSHWALLSECONDS, seed);
-    case 16: return Speak(hound, {{0, 'i', 0.6, 1.0, 1.4, 0.5, 0.2, 1.0, 0, 0.04}}, seed);  // hound death yelp
-    case 17: return DeathCry(bruteVoice, 'g', 'o', 1.2, seed);
-    case 18: return Alert(bossVoice, 'g', 'u', 't', 'd', 'a', 'k', seed);
-    case 19: return DeathCry(bossVoice, 'x', 'a', 1.8, seed);
-    case 20: return DeathCry(eliteVoice, 't', 'e', 1.0, seed);
-    case 21: return Gunshot(0.28, 110, 0.45, seed);        // enemy shot
-    case 22: return Gurgle(0.7, seed);
-    case 23: return Alert(decoyVoice, 'p', 'i', 't', 0, 0, 0, seed);
-    case 24: return DeathCry(darterVoice, 's', 'i', 1.4, seed);
-    case 25: return Alert(darterVoice, 's', 'y', 0, 't', 'a', 0, seed);
-    case 26: return DeathCry(decoyVoice, 'x', 'i', 1.0, seed);
-    case 27: return Alert(captainVoice, 'k', 'a', 0, 'p', 'o', 't', seed);
-    case 28: return DeathCry(captainVoice, 'k', 'o', 1.1, seed);
-    case 29:  // bite: a snap and a growl
-        return Concat(Gunshot(0.08, 200, 0.7, seed),
-                      Speak({300, 0.8, 0.6, 0.8}, {{0, 'u', 0.22, 1.0, 0.9, 0.7, 0.3, 1.0, 0, 0.0}}, seed), 0.0);
-    case 30: return Concat(Thud(0.12, 300, seed), Machine(0.6, 110, 110, 0.2, 0.8, seed), 0.02);  // elevator switch
-    case 31: return Thud(0.3, 55, seed);                   // stomp
-    case 32: return Speak(player, {{'h', 'e', 0.25, 1.0, 1.3, 1.2, 0.5, 1.0, 0, 0.0}, {0, 'a', 0.6, 1.2, 1.7, 1.1, 0.4, 1.0, 0, 0.02}}, seed);  // victory yell
-    case 33: return DeathCry(armouredVoice, 'g', 'a', 1.9, seed);
-    case 34: return DeathCry(sentryVoice, 'p', 'y', 0.8, seed);
-    case 35: return DeathCry(sentryVoice, 'd', 'u', 1.0, seed);
-    case 36: return DeathCry(bomberVoice, 'k', 'a', 1.8, seed);
-    case 37: return Concat(Thud(0.06, 400, seed), Thud(0.08, 250, seed + 1), 0.04);  // bomber alert / weapon switch click
-    case 38: return Alert(gunnerVoice, 'd', 'o', 0, 'k', 'a', 's', seed);
-    case 39: return DeathCry({300, 0.85, 0.3, 0.3}, 'x', 'a', 0.8, seed);  // special cry
-    case 40: return DeathCry(sentryVoice, 's', 'o', 0.7, seed);
-    case 41: return DeathCry(sentryVoice, 'd', 'e', 1.1, seed);
-    case 42: return DeathCry(sentryVoice, 't', 'u', 0.9, seed);
-    case 43: return Alert(warden2Voice, 't', 'a', 0, 'g', 'o', 't', seed);
-    case 44: return DeathCry(warden2Voice, 'x', 'o', 1.3, seed);
-    default: return DeathCry(gunnerVoice, 'g', 'a', 1.8, seed);  // 45
+        case 0: return Alert(sentryVoice, 'h', 'a', 't', 0, 0, 0, seed);
+        case 1: return Bark(seed);
+        case 2: return Concat(Machine(0.75, 160, 90, 0.6, 0.5, seed), Thud(0.2, 70, seed), 0.0);  // door closing
+        case 3: return Machine(0.9, 90, 170, 0.6, 0.5, seed);                                     // door opening
+        case 4: return Gunshot(0.22, 90, 0.5, seed);                                              // rifle
+        case 5: return Gunshot(0.26, 120, 0.35, seed);                                            // pistol
+        case 6: return Gunshot(0.12, 140, 0.6, seed);                                             // gatling
+        case 7: return Alert(eliteVoice, 'k', 'o', 0, 't', 'e', 'k', seed);
+        case 8: return Alert(wardenVoice, 's', 'o', 0, 'd', 'a', 't', seed);
+        case 9: return DeathCry(wardenVoice, 'x', 'a', 1.3, seed);
+        case 10: return Gunshot(0.32, 70, 0.4, seed);   // heavy enemy shot
+        case 11: return Gunshot(0.2, 160, 0.55, seed);  // elite shot
+        case 12: return DeathCry(sentryVoice, 'k', 'a', 0.9, seed);
+        case 13: return DeathCry(sentryVoice, 't', 'o', 0.8, seed);
+        case 14: return Speak(sentryVoice, {{'h', 'e', 0.2, 1.0, 1.2, 0.9, 0.3, 1.0, 0, 0.0}}, seed);  // spare
+        case 15: return PushWallGrind(PUSHWALLSECONDS, seed);
+        case 16: return Speak(hound, {{0, 'i', 0.6, 1.0, 1.4, 0.5, 0.2, 1.0, 0, 0.04}}, seed);  // hound death yelp
+        case 17: return DeathCry(bruteVoice, 'g', 'o', 1.2, seed);
+        case 18: return Alert(bossVoice, 'g', 'u', 't', 'd', 'a', 'k', seed);
+        case 19: return DeathCry(bossVoice, 'x', 'a', 1.8, seed);
+        case 20: return DeathCry(eliteVoice, 't', 'e', 1.0, seed);
+        case 21: return Gunshot(0.28, 110, 0.45, seed);  // enemy shot
+        case 22: return Gurgle(0.7, seed);
+        case 23: return Alert(decoyVoice, 'p', 'i', 't', 0, 0, 0, seed);
+        case 24: return DeathCry(darterVoice, 's', 'i', 1.4, seed);
+        case 25: return Alert(darterVoice, 's', 'y', 0, 't', 'a', 0, seed);
+        case 26: return DeathCry(decoyVoice, 'x', 'i', 1.0, seed);
+        case 27: return Alert(captainVoice, 'k', 'a', 0, 'p', 'o', 't', seed);
+        case 28: return DeathCry(captainVoice, 'k', 'o', 1.1, seed);
+        case 29:  // bite: a snap and a growl
+            return Concat(Gunshot(0.08, 200, 0.7, seed),
+                          Speak({300, 0.8, 0.6, 0.8}, {{0, 'u', 0.22, 1.0, 0.9, 0.7, 0.3, 1.0, 0, 0.0}}, seed), 0.0);
+        case 30: return Concat(Thud(0.12, 300, seed), Machine(0.6, 110, 110, 0.2, 0.8, seed), 0.02);  // elevator switch
+        case 31: return Thud(0.3, 55, seed);                                                          // stomp
+        case 32:
+            return Speak(
+                player,
+                {{'h', 'e', 0.25, 1.0, 1.3, 1.2, 0.5, 1.0, 0, 0.0}, {0, 'a', 0.6, 1.2, 1.7, 1.1, 0.4, 1.0, 0, 0.02}},
+                seed);  // victory yell
+        case 33: return DeathCry(armouredVoice, 'g', 'a', 1.9, seed);
+        case 34: return DeathCry(sentryVoice, 'p', 'y', 0.8, seed);
+        case 35: return DeathCry(sentryVoice, 'd', 'u', 1.0, seed);
+        case 36: return DeathCry(bomberVoice, 'k', 'a', 1.8, seed);
+        case 37:
+            return Concat(Thud(0.06, 400, seed), Thud(0.08, 250, seed + 1),
+                          0.04);  // bomber alert / weapon switch click
+        case 38: return Alert(gunnerVoice, 'd', 'o', 0, 'k', 'a', 's', seed);
+        case 39: return DeathCry({300, 0.85, 0.3, 0.3}, 'x', 'a', 0.8, seed);  // special cry
+        case 40: return DeathCry(sentryVoice, 's', 'o', 0.7, seed);
+        case 41: return DeathCry(sentryVoice, 'd', 'e', 1.1, seed);
+        case 42: return DeathCry(sentryVoice, 't', 'u', 0.9, seed);
+        case 43: return Alert(warden2Voice, 't', 'a', 0, 'g', 'o', 't', seed);
+        case 44: return DeathCry(warden2Voice, 'x', 'o', 1.3, seed);
+        default: return DeathCry(gunnerVoice, 'g', 'a', 1.8, seed);  // 45
     }
 }
 

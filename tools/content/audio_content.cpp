@@ -18,7 +18,9 @@ namespace {
 
 constexpr double FMCHIPRATE = FMCLOCK / 72.0;  // the chip's own sample clock
 constexpr int DELAYONLYREGISTER = 0x00;
-constexpr double SPEAKERLOWHZ = 110, SPEAKERHIGHHZ = 1800;  // speaker tones are folded into this range  // a write the chip ignores, to carry long waits
+constexpr double
+    SPEAKERLOWHZ = 110,
+    SPEAKERHIGHHZ = 1800;  // speaker tones are folded into this range  // a write the chip ignores, to carry long waits
 
 // The songs the game plays; the others get a one-event stream when absent.
 const int referencedSongs[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 26};
@@ -65,7 +67,10 @@ bool ParseHexByte(const std::string& w, uint8_t& value) {
     if (w.empty() || w.size() > 2) return false;
     unsigned v = 0;
     for (char c : w) {
-        int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+        int d = (c >= '0' && c <= '9')   ? c - '0'
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                         : -1;
         if (d < 0) return false;
         v = v * 16 + static_cast<unsigned>(d);
     }
@@ -95,9 +100,13 @@ void PutLong(ByteVector& out, uint32_t v) {
     PutWord(out, static_cast<uint16_t>(v >> 16));
 }
 
-uint16_t GetWord(const std::string& b, size_t at) { return CA_ReadWord(reinterpret_cast<const uint8_t*>(b.data()) + at); }
+uint16_t GetWord(const std::string& b, size_t at) {
+    return CA_ReadWord(reinterpret_cast<const uint8_t*>(b.data()) + at);
+}
 
-uint32_t GetLong(const std::string& b, size_t at) { return CA_ReadLong(reinterpret_cast<const uint8_t*>(b.data()) + at); }
+uint32_t GetLong(const std::string& b, size_t at) {
+    return CA_ReadLong(reinterpret_cast<const uint8_t*>(b.data()) + at);
+}
 
 const FmInstrument* FindInstrument(const std::vector<FmInstrument>& instruments, const std::string& name) {
     for (const FmInstrument& i : instruments)
@@ -232,12 +241,14 @@ bool CompileTrackerSong(const std::vector<SourceLine>& lines, size_t& i, const s
         const FmInstrument* inst = FindInstrument(instruments, l.words[2]);
         if (!inst) return Fail(error, l.number, "unknown instrument " + l.words[2]);
         int c = static_cast<int>(channel);
-        for (int r = 0; r < 10; ++r) events.push_back({static_cast<uint8_t>(instrumentRegisters[r] + operatorSlot[c]), inst->bytes[r], 0});
+        for (int r = 0; r < 10; ++r)
+            events.push_back({static_cast<uint8_t>(instrumentRegisters[r] + operatorSlot[c]), inst->bytes[r], 0});
         events.push_back({static_cast<uint8_t>(0xC0 + c), inst->bytes[10], 0});
         voices.push_back({c, 0});
     }
     if (voices.empty()) return Fail(error, i < lines.size() ? lines[i].number : 0, "a song needs at least one voice");
-    if (i >= lines.size() || lines[i].words[0] != "rows") return Fail(error, i < lines.size() ? lines[i].number : 0, "expected: rows");
+    if (i >= lines.size() || lines[i].words[0] != "rows")
+        return Fail(error, i < lines.size() ? lines[i].number : 0, "expected: rows");
     int rows = 0;
     for (++i; i < lines.size(); ++i, ++rows) {
         const SourceLine& l = lines[i];
@@ -299,8 +310,10 @@ bool ParseInstruments(const std::string& text, std::vector<FmInstrument>& instru
         FmInstrument inst;
         inst.name = l.words[0];
         for (int i = 0; i < 11; ++i)
-            if (!ParseHexByte(l.words[1 + i], inst.bytes[i])) return Fail(error, l.number, "bad hex byte " + l.words[1 + i]);
-        if (FindInstrument(instruments, inst.name)) return Fail(error, l.number, "instrument " + inst.name + " defined twice");
+            if (!ParseHexByte(l.words[1 + i], inst.bytes[i]))
+                return Fail(error, l.number, "bad hex byte " + l.words[1 + i]);
+        if (FindInstrument(instruments, inst.name))
+            return Fail(error, l.number, "instrument " + inst.name + " defined twice");
         instruments.push_back(inst);
     }
     return true;
@@ -309,7 +322,8 @@ bool ParseInstruments(const std::string& text, std::vector<FmInstrument>& instru
 bool CompileEffects(const std::string& text, const std::vector<FmInstrument>& instruments,
                     std::vector<ByteVector>& chunks, std::string& error) {
     std::vector<bool> seen(EFFECTSETSIZE, false);
-    if (chunks.size() < static_cast<size_t>(FIRSTADLIBEFFECTCHUNK + EFFECTSETSIZE)) chunks.resize(FIRSTADLIBEFFECTCHUNK + EFFECTSETSIZE);
+    if (chunks.size() < static_cast<size_t>(FIRSTADLIBEFFECTCHUNK + EFFECTSETSIZE))
+        chunks.resize(FIRSTADLIBEFFECTCHUNK + EFFECTSETSIZE);
     for (const SourceLine& l : SplitLines(text)) {
         long number = 0, priority = 0, block = 0;
         uint8_t instrument[16];
@@ -357,7 +371,8 @@ bool CompileSong(const std::string& text, const std::vector<FmInstrument>& instr
         long tempo = 0;
         if (lines.empty() || lines[0].words.size() != 2 || lines[0].words[0] != "tempo" ||
             !ParseNumber(lines[0].words[1], 1, 65535, tempo))
-            return Fail(error, lines.empty() ? 0 : lines[0].number, "a song starts with: tempo <ticks per row>, or raw");
+            return Fail(error, lines.empty() ? 0 : lines[0].number,
+                        "a song starts with: tempo <ticks per row>, or raw");
         i = 1;
         long bar = 1;
         if (i < lines.size() && lines[i].words[0] == "bar") {
@@ -389,7 +404,8 @@ bool ReadDigitizedWave(const std::string& image, ByteVector& samples, std::strin
             return false;
         }
         if (tag == "fmt ") {
-            if (size < 16 || GetWord(image, body) != 1 || GetWord(image, body + 2) != 1 || GetWord(image, body + 14) != 8) {
+            if (size < 16 || GetWord(image, body) != 1 || GetWord(image, body + 2) != 1 ||
+                GetWord(image, body + 14) != 8) {
                 error = "the sound must be 8-bit unsigned PCM, mono";
                 return false;
             }
@@ -501,12 +517,15 @@ bool WriteAudioSources(const DataSet& set, const std::string& contentDir, std::s
         effects += std::to_string(n) + " " + std::to_string(CA_ReadWord(c.data() + 4)) + " hex:";
         for (int i = 6; i < 22; ++i) effects += Hex(c[i]);
         effects += " " + std::to_string(c[22] & 7);
-        for (uint32_t i = 0; i < CA_ReadLong(c.data()); ++i) effects += " " + (c[23 + i] ? Hex(c[23 + i]) : std::string("--"));
+        for (uint32_t i = 0; i < CA_ReadLong(c.data()); ++i)
+            effects += " " + (c[23 + i] ? Hex(c[23 + i]) : std::string("--"));
         effects += "\n";
     }
-    bool ok = WriteSourceFile(dir + "/instruments.txt", "# name and 11 hex bytes: 20 23 40 43 60 63 80 83 E0 E3 C0\n", error) &&
+    bool ok = WriteSourceFile(dir + "/instruments.txt", "# name and 11 hex bytes: 20 23 40 43 60 63 80 83 E0 E3 C0\n",
+                              error) &&
               WriteSourceFile(dir + "/effects.txt", effects, error);
-    for (int song = 0; ok && song < SONGCOUNT && FIRSTMUSICCHUNK + song < static_cast<int>(set.audioChunks.size()); ++song) {
+    for (int song = 0; ok && song < SONGCOUNT && FIRSTMUSICCHUNK + song < static_cast<int>(set.audioChunks.size());
+         ++song) {
         const ByteVector& c = set.audioChunks[FIRSTMUSICCHUNK + song];
         if (c.size() < 2) continue;
         size_t length = CA_ReadWord(c.data());

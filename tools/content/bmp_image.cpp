@@ -1,6 +1,5 @@
 #include "content/bmp_image.h"
 
-
 #include "content/source_files.h"
 #include "video/game_palette.h"
 
@@ -32,9 +31,7 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-bool IsKey(int r, int g, int b) {
-    return r == TRANSPARENT_KEY_R && g == TRANSPARENT_KEY_G && b == TRANSPARENT_KEY_B;
-}
+bool IsKey(int r, int g, int b) { return r == TRANSPARENT_KEY_R && g == TRANSPARENT_KEY_G && b == TRANSPARENT_KEY_B; }
 
 struct BmpLayout {
     uint32_t pixelOffset = 0;
@@ -71,7 +68,9 @@ bool ReadLayout(const uint8_t* data, size_t size, BmpLayout& layout, std::string
     uint32_t compression = ReadLe(data + 30, 4);
     layout.colorsUsed = ReadLe(data + 46, 4);
     if (compression != 0 && !(compression == 3 && layout.bitsPerPixel == 32)) {
-        error = "compressed BMP files are not supported: save it uncompressed, e.g. convert FILE -compress none FILE.bmp, or as PNG";
+        error =
+            "compressed BMP files are not supported: save it uncompressed, e.g. convert FILE -compress none FILE.bmp, "
+            "or as PNG";
         return false;
     }
     if (layout.bitsPerPixel != 8 && layout.bitsPerPixel != 24 && layout.bitsPerPixel != 32) {
@@ -82,8 +81,7 @@ bool ReadLayout(const uint8_t* data, size_t size, BmpLayout& layout, std::string
 }
 
 // For an indexed file: game index (0..255) or -1 (transparent) for each table entry.
-bool ReadColorTable(const uint8_t* data, size_t size, const BmpLayout& layout, int mapping[256],
-                    std::string& error) {
+bool ReadColorTable(const uint8_t* data, size_t size, const BmpLayout& layout, int mapping[256], std::string& error) {
     uint32_t count = layout.colorsUsed == 0 ? 256 : layout.colorsUsed;
     size_t tableStart = 14 + static_cast<size_t>(layout.headerSize);
     if (count > 256 || tableStart + 4 * static_cast<size_t>(count) > size) {

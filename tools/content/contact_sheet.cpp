@@ -23,7 +23,8 @@ struct Sheet {
 };
 
 Sheet MakeSheet(int width, int height, int gray) {
-    return Sheet{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 3, static_cast<uint8_t>(gray))};
+    return Sheet{width, height,
+                 std::vector<uint8_t>(static_cast<size_t>(width) * height * 3, static_cast<uint8_t>(gray))};
 }
 
 void PutRgb(Sheet& sheet, int x, int y, uint8_t r, uint8_t g, uint8_t b) {
@@ -141,7 +142,8 @@ bool WritePictures(const DataSet& set, const std::string& dir, std::string& erro
         const PictureSize& size = set.pictureSizes[p.chunk - FIRSTPICCHUNK];
         for (int py = 0; py < size.height; ++py)
             for (int px = 0; px < size.width; ++px)
-                PutIndex(sheet, p.x + px, p.y + LABEL_H + py, PlanarPixel(set.graphics[p.chunk].bytes, size.width, size.height, px, py));
+                PutIndex(sheet, p.x + px, p.y + LABEL_H + py,
+                         PlanarPixel(set.graphics[p.chunk].bytes, size.width, size.height, px, py));
         Label(sheet, set, p.x, p.y + 1, std::to_string(p.chunk), 1);
     }
     return Save(sheet, dir + "/pictures.png", error);
@@ -200,22 +202,25 @@ struct KindStyle {
 };
 
 const KindStyle STYLES[] = {
-    {ThingKind::Start, 191, 1, "start"},     {ThingKind::Enemy, 251, 2, "enemy"},      {ThingKind::Pickup, 110, 3, "pickup"},
-    {ThingKind::Key, 1, 2, "key"},           {ThingKind::Blocking, 8, 3, "blocking"}, {ThingKind::Scenery, 14, 3, "scenery"},
-    {ThingKind::Marker, 105, 4, "turn"},     {ThingKind::PushWall, 255, 2, "secret"}, {ThingKind::Exit, 191, 0, "exit"},
-    {ThingKind::Other, 16, 4, "other"},
+    {ThingKind::Start, 191, 1, "start"},     {ThingKind::Enemy, 251, 2, "enemy"},
+    {ThingKind::Pickup, 110, 3, "pickup"},   {ThingKind::Key, 1, 2, "key"},
+    {ThingKind::Blocking, 8, 3, "blocking"}, {ThingKind::Scenery, 14, 3, "scenery"},
+    {ThingKind::Marker, 105, 4, "turn"},     {ThingKind::PushWall, 255, 2, "secret"},
+    {ThingKind::Exit, 191, 0, "exit"},       {ThingKind::Other, 16, 4, "other"},
 };
 
 void PlotThing(Sheet& sheet, int ox, int oy, uint16_t code) {
     for (const KindStyle& style : STYLES)
         if (style.kind == KindOf(code))
-            Box(sheet, ox + style.inset, oy + style.inset, MAP_TILE - 2 * style.inset, MAP_TILE - 2 * style.inset, style.color);
+            Box(sheet, ox + style.inset, oy + style.inset, MAP_TILE - 2 * style.inset, MAP_TILE - 2 * style.inset,
+                style.color);
 }
 
 void MapLegend(Sheet& sheet, const DataSet& set, int y) {
     int x = 4;
     for (const KindStyle& style : STYLES) {
-        Box(sheet, x + style.inset, y + style.inset, MAP_TILE - 2 * style.inset, MAP_TILE - 2 * style.inset, style.color);
+        Box(sheet, x + style.inset, y + style.inset, MAP_TILE - 2 * style.inset, MAP_TILE - 2 * style.inset,
+            style.color);
         Label(sheet, set, x + MAP_TILE + 3, y, style.label, 1);
         x += 62;
     }
@@ -239,10 +244,14 @@ bool WriteMap(const DataSet& set, int slot, const std::string& dir, std::string&
             else if (tile >= 1 && tile <= 89)
                 Box(sheet, ox, oy, MAP_TILE, MAP_TILE, PageTone(set, 2 * ((tile & 63) - 1)));
             else if (tile >= 90 && tile <= 101)
-                Box(sheet, ox + (tile % 2 ? 0 : 3), oy + (tile % 2 ? 3 : 0), tile % 2 ? MAP_TILE : 4, tile % 2 ? 4 : MAP_TILE,
-                    tile >= 100 ? 110 : tile >= 92 ? 251 : 189);
+                Box(sheet, ox + (tile % 2 ? 0 : 3), oy + (tile % 2 ? 3 : 0), tile % 2 ? MAP_TILE : 4,
+                    tile % 2 ? 4 : MAP_TILE,
+                    tile >= 100  ? 110
+                    : tile >= 92 ? 251
+                                 : 189);
             else
-                Box(sheet, ox, oy, MAP_TILE, MAP_TILE, !reached[y * 64 + x] && KindOf(thing) != ThingKind::Blocking ? UNREACHED_FLOOR
+                Box(sheet, ox, oy, MAP_TILE, MAP_TILE,
+                    !reached[y * 64 + x] && KindOf(thing) != ThingKind::Blocking ? UNREACHED_FLOOR
                     : outdoor                                                    ? 2
                                                                                  : 17);
             if (thing) PlotThing(sheet, ox, oy, thing);

@@ -34,7 +34,8 @@ bool CompileFontSource(const std::string& text, ByteVector& chunk, std::string& 
         if (rowsLeft > 0) {
             Glyph& g = glyphs[current];
             if (static_cast<int>(line.size()) != g.width || line.find_first_not_of("#.") != std::string::npos) {
-                error = LineError(lineNumber, "glyph row must be " + std::to_string(g.width) + " characters of '#' and '.'");
+                error = LineError(lineNumber,
+                                  "glyph row must be " + std::to_string(g.width) + " characters of '#' and '.'");
                 return false;
             }
             for (char c : line) g.pixels.push_back(c == '#' ? 1 : 0);
@@ -52,7 +53,8 @@ bool CompileFontSource(const std::string& text, ByteVector& chunk, std::string& 
         }
         words >> b;
         if (keyword != "char" || height < 0 || a < 0 || a > 255 || b < 0 || b > MAX_GLYPH_WIDTH || glyphs[a].defined) {
-            error = LineError(lineNumber, "expected 'height <1..32>' first, then 'char <0..255> <width 0..127>' once per character");
+            error = LineError(
+                lineNumber, "expected 'height <1..32>' first, then 'char <0..255> <width 0..127>' once per character");
             return false;
         }
         current = a;

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int SIDE = GRIDSIZE;
-constexpr int TOUGHEST = 3;               // hitPointTable row of the hardest difficulty
+constexpr int TOUGHEST = 3;  // hitPointTable row of the hardest difficulty
 constexpr uint16_t FIRST_STATIC_CODE = 23;
 constexpr uint16_t LAST_FLOORCODE = AREABASE + AREACOUNT - 1;
 constexpr int BOSS_HITPOINTS_PER_THREAT = 40;
@@ -74,8 +74,10 @@ const char* ItemKindName(int item) {
         case ITEM_KEY2: return "key 2";
         case ITEM_KEY3: return "key 3";
         case ITEM_KEY4: return "key 4";
-        case ITEM_TREASURE100: case ITEM_TREASURE500: case ITEM_TREASURE1000: case ITEM_TREASURE5000:
-            return "treasure";
+        case ITEM_TREASURE100:
+        case ITEM_TREASURE500:
+        case ITEM_TREASURE1000:
+        case ITEM_TREASURE5000: return "treasure";
         case ITEM_CLIP: return "clip";
         case ITEM_SMALLCLIP: return "small clip";
         case ITEM_RIFLE: return "rifle";
@@ -110,7 +112,8 @@ class Reach {
             for (size_t i = 0; i < queue.size(); ++i) {
                 const int at = queue[i];
                 const int item = StaticItem(Word(map_, 1, at));
-                if (item >= ITEM_KEY1 && item <= ITEM_KEY4 && !keys_[item - ITEM_KEY1]) keys_[item - ITEM_KEY1] = newKey = true;
+                if (item >= ITEM_KEY1 && item <= ITEM_KEY4 && !keys_[item - ITEM_KEY1])
+                    keys_[item - ITEM_KEY1] = newKey = true;
                 for (int step : {-1, 1, -SIDE, SIDE}) {
                     const int next = Neighbour(at, step);
                     if (next < 0 || reached_[next]) continue;
@@ -131,7 +134,9 @@ class Reach {
         const int x = at % SIDE + (step == 1) - (step == -1), y = at / SIDE + (step == SIDE) - (step == -SIDE);
         return x < 0 || y < 0 || x >= SIDE || y >= SIDE ? -1 : y * SIDE + x;
     }
-    bool FreeFloor(int at) const { return IsFloor(Word(map_, 0, at)) && StaticItem(Word(map_, 1, at)) != ITEM_BLOCKING; }
+    bool FreeFloor(int at) const {
+        return IsFloor(Word(map_, 0, at)) && StaticItem(Word(map_, 1, at)) != ITEM_BLOCKING;
+    }
     bool Walkable(int at) const {
         const uint16_t tile = Word(map_, 0, at);
         if (IsDoor(tile)) {
@@ -171,7 +176,8 @@ bool SwitchUsable(const MapData& map, const std::vector<bool>& reached, int at) 
 void CountEnemy(MapFigures& figures, const PlacedEnemy& enemy) {
     auto tally = std::find_if(figures.enemies.begin(), figures.enemies.end(),
                               [&](const MapEnemyTally& t) { return t.kind == enemy.kind; });
-    if (tally == figures.enemies.end()) tally = figures.enemies.insert(figures.enemies.end(), MapEnemyTally{enemy.kind});
+    if (tally == figures.enemies.end())
+        tally = figures.enemies.insert(figures.enemies.end(), MapEnemyTally{enemy.kind});
     tally->count++;
     tally->hitPoints += EnemyHitPoints(enemy);
     figures.enemyCount++;

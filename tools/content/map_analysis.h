@@ -21,8 +21,8 @@ struct MapSpot {
 struct MapFigures {
     std::vector<MapEnemyTally> enemies;  // one entry per kind present, in kind order
     int enemyCount = 0, enemyHitPoints = 0, bossHitPoints = 0;
-    int pistolShots = 0;   // hits of the pistol from afar that kill every enemy that can be killed
-    int threat = 0;        // health a careful player loses to them at a difficulty without damage changes
+    int pistolShots = 0;             // hits of the pistol from afar that kill every enemy that can be killed
+    int threat = 0;                  // health a careful player loses to them at a difficulty without damage changes
     int rounds = 0, dropRounds = 0;  // on the map; left by the enemies
     int healing = 0;
     int treasures = 0, treasureScore = 0;  // treasures and full-health orbs; the score of the treasures

@@ -65,13 +65,15 @@ bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, Ma
     }
     unsigned char c = static_cast<unsigned char>(symbol[0]);
     if (keyword == "tile") {
-        bool surfaceOk = floorWord.empty() || (ParseNumber(floorWord, 0, 255, floor) && ParseNumber(ceilingWord, 0, 255, ceiling));
+        bool surfaceOk =
+            floorWord.empty() || (ParseNumber(floorWord, 0, 255, floor) && ParseNumber(ceilingWord, 0, 255, ceiling));
         if (!ParseNumber(codeWord, 0, 0xFFFF, code) || !surfaceOk) {
             error = LineError(lineNumber, "expected 'tile <char> <code> [<floor page> <ceiling page>]'");
             return false;
         }
         if (legend.tileDefined[c])
-            warnings.push_back(LineError(lineNumber, "tile character '" + symbol + "' is defined again; this line wins"));
+            warnings.push_back(
+                LineError(lineNumber, "tile character '" + symbol + "' is defined again; this line wins"));
         legend.tileDefined[c] = true;
         legend.tileCode[c] = static_cast<uint16_t>(code);
         legend.tileSurface[c] = static_cast<uint16_t>((ceiling << 8) | floor);
@@ -84,8 +86,8 @@ bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, Ma
     if (legend.thingDefined[c])
         warnings.push_back(LineError(lineNumber, "thing character '" + symbol + "' is defined again; this line wins"));
     if (code != 0 && !KnownThingCode(static_cast<uint16_t>(code)))
-        warnings.push_back(LineError(lineNumber, "thing code " + std::to_string(code) +
-                                                     " places nothing (see tvkpack codes)"));
+        warnings.push_back(
+            LineError(lineNumber, "thing code " + std::to_string(code) + " places nothing (see tvkpack codes)"));
     legend.thingDefined[c] = true;
     legend.thingCode[c] = static_cast<uint16_t>(code);
     return true;
@@ -128,8 +130,8 @@ bool IsDoor(uint16_t code) { return code >= CODE_FIRST_DOOR && code <= CODE_LAST
 bool IsPlayerStart(uint16_t code) { return code >= 19 && code <= 22; }
 
 bool IsBlockingStatic(uint16_t code) {
-    static const int blocking[] = {24, 25, 26, 28, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40, 41, 45,
-                                   57, 58, 59, 60, 62, 66, 67, 68, 69, 70, 73};
+    static const int blocking[] = {24, 25, 26, 28, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40,
+                                   41, 45, 57, 58, 59, 60, 62, 66, 67, 68, 69, 70, 73};
     for (int b : blocking)
         if (code == b) return true;
     return false;
@@ -172,7 +174,8 @@ bool CheckTile(const MapData& map, int x, int y, std::string& error) {
     if (code == CODE_DEAF) {
         bool hasArea = false;
         for (auto [dx, dy] : {std::pair{1, 0}, {0, -1}, {0, 1}, {-1, 0}})
-            hasArea |= Code(map, 0, x + dx, y + dy) >= CODE_FIRST_AREA && Code(map, 0, x + dx, y + dy) <= CODE_LAST_AREA;
+            hasArea |=
+                Code(map, 0, x + dx, y + dy) >= CODE_FIRST_AREA && Code(map, 0, x + dx, y + dy) <= CODE_LAST_AREA;
         if (!hasArea) {
             error = "deaf marker " + At(x, y) + " has no neighbouring area floor";
             return false;
@@ -321,8 +324,8 @@ std::vector<DataFault> MapRuleFaults(const MapData& map, int pageLimit) {
             uint16_t surface = Code(map, 2, x, y);
             for (int page : {surface & 0xFF, surface >> 8})
                 if (page >= pageLimit)
-                    add("tile " + At(x, y) + " names floor or ceiling page " + std::to_string(page) +
-                            ", beyond the " + std::to_string(pageLimit) + " texture pages",
+                    add("tile " + At(x, y) + " names floor or ceiling page " + std::to_string(page) + ", beyond the " +
+                            std::to_string(pageLimit) + " texture pages",
                         x, y);
         }
     if (starts != 1) add("map has " + std::to_string(starts) + " player starts (needs exactly 1)");
@@ -360,9 +363,9 @@ bool ParseMapList(const std::string& text, std::string (&slotFiles)[MAPCOUNT], s
         }
         for (long slot = first; slot <= last; ++slot) {
             if (slotLines[slot] && warnings)
-                warnings->push_back(LineError(lineNumber, "slot " + std::to_string(slot) + " was given to " +
-                                                              slotFiles[slot] + " on line " +
-                                                              std::to_string(slotLines[slot]) + "; this line replaces it"));
+                warnings->push_back(LineError(
+                    lineNumber, "slot " + std::to_string(slot) + " was given to " + slotFiles[slot] + " on line " +
+                                    std::to_string(slotLines[slot]) + "; this line replaces it"));
             slotFiles[slot] = file;
             slotLines[slot] = lineNumber;
         }

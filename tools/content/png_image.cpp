@@ -179,7 +179,8 @@ std::vector<uint8_t> EncodePngIndexed(const IndexedImage& image) {
                 index = KeySubstitute();
         }
     std::vector<uint8_t> out;
-    EncodePng(image.width, image.height, PNG_COLOR_TYPE_PALETTE, pixels.data(), static_cast<size_t>(image.width), key, out);
+    EncodePng(image.width, image.height, PNG_COLOR_TYPE_PALETTE, pixels.data(), static_cast<size_t>(image.width), key,
+              out);
     return out;
 }
 

@@ -54,7 +54,8 @@ bool CheckContiguous(const std::map<int, std::string>& files, const std::string&
 
 bool CompilePages(const std::string& dir, DataSet& set, std::string& error) {
     std::map<int, std::string> files;
-    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error) || !CheckContiguous(files, dir, error)) return false;
+    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error) || !CheckContiguous(files, dir, error))
+        return false;
     if (files.size() < MIN_TEXTURE_PAGES || files.size() > 255) {
         error = dir + ": needs 128..255 texture pages, has " + std::to_string(files.size());
         return false;
@@ -76,7 +77,8 @@ bool CompilePages(const std::string& dir, DataSet& set, std::string& error) {
 
 bool CompileSprites(const std::string& dir, DataSet& set, std::string& error) {
     std::map<int, std::string> files;
-    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error) || !CheckContiguous(files, dir, error)) return false;
+    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error) || !CheckContiguous(files, dir, error))
+        return false;
     set.spritePages.clear();
     for (const auto& [number, path] : files) {
         IndexedImage image;
@@ -109,7 +111,8 @@ bool CompilePictures(const std::string& dir, DataSet& set, std::string& error) {
             error = path + ": a picture is opaque, at most 320x200 and its width a multiple of 4";
             return false;
         }
-        set.pictureSizes[chunk - FIRSTPICCHUNK] = PictureSize{static_cast<int16_t>(image.width), static_cast<int16_t>(image.height)};
+        set.pictureSizes[chunk - FIRSTPICCHUNK] =
+            PictureSize{static_cast<int16_t>(image.width), static_cast<int16_t>(image.height)};
         set.graphics[chunk] = GraphicsChunk{true, PlanarPicture(image, 0, 0, image.width, image.height)};
     }
     IndexedImage tiles;
@@ -173,7 +176,8 @@ bool CompileMaps(const std::string& dir, DataSet& set, std::string& error) {
         error = listPath + ": " + error;
         return false;
     }
-    for (const std::string& warning : warnings) std::fprintf(stderr, "tvkpack: warning: %s: %s\n", listPath.c_str(), warning.c_str());
+    for (const std::string& warning : warnings)
+        std::fprintf(stderr, "tvkpack: warning: %s: %s\n", listPath.c_str(), warning.c_str());
     std::vector<std::string> faults;
     for (int slot = 0; slot < MAPCOUNT; ++slot) {
         set.maps[slot] = MapData{};
@@ -267,7 +271,8 @@ bool ListNumberedSources(const std::string& dir, const std::vector<std::string>&
         for (size_t i = 0; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])) && number < 100000; ++i)
             number = number * 10 + (name[i] - '0');
         if (files.count(number)) {
-            error = dir + ": two sources for number " + std::to_string(number) + " (" + files[number] + ", " + name + ")";
+            error =
+                dir + ": two sources for number " + std::to_string(number) + " (" + files[number] + ", " + name + ")";
             return false;
         }
         files[number] = it->path().string();
@@ -298,7 +303,8 @@ bool CheckTextPages(const std::string& text, const DataSet& set, std::string& er
     const size_t end = static_cast<size_t>(endMark - start);
     size_t first = 0;
     while (first < end && static_cast<unsigned char>(text[first]) < '!') ++first;
-    if (first + 1 >= text.size() || text[first] != '^' || std::toupper(static_cast<unsigned char>(text[first + 1])) != 'P') {
+    if (first + 1 >= text.size() || text[first] != '^' ||
+        std::toupper(static_cast<unsigned char>(text[first + 1])) != 'P') {
         error = "the text does not start with ^P";
         return false;
     }
@@ -310,7 +316,8 @@ bool CheckTextPages(const std::string& text, const DataSet& set, std::string& er
             error = "a word of 80 or more bytes at byte " + std::to_string(i);
             return false;
         }
-        char command = i + 1 < end && c == '^' ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1]))) : 0;
+        char command =
+            i + 1 < end && c == '^' ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1]))) : 0;
         if ((command == 'B' || command == 'G' || command == 'L' || command == 'T') &&
             !CheckLayoutCommand(text, i + 2, command, set, error))
             return false;

@@ -53,7 +53,8 @@ bool WritePages(const DataSet& set, const std::string& dir, std::string& error) 
             error = "texture page " + std::to_string(page) + " is not 128x128";
             return false;
         }
-        if (!WriteBmpFile(dir + "/" + Numbered(static_cast<int>(page), "page"), FromColumns(set.wallPages[page].data(), nullptr), error))
+        if (!WriteBmpFile(dir + "/" + Numbered(static_cast<int>(page), "page"),
+                          FromColumns(set.wallPages[page].data(), nullptr), error))
             return false;
     }
     return true;
@@ -68,7 +69,8 @@ bool WriteSprites(const DataSet& set, const std::string& dir, std::string& error
             error = "sprite " + std::to_string(n) + ": " + error;
             return false;
         }
-        if (!WriteBmpFile(dir + "/" + Numbered(static_cast<int>(n), "sprite"), FromColumns(texels, opaque), error)) return false;
+        if (!WriteBmpFile(dir + "/" + Numbered(static_cast<int>(n), "sprite"), FromColumns(texels, opaque), error))
+            return false;
     }
     return true;
 }
@@ -96,7 +98,8 @@ bool WritePictures(const DataSet& set, const std::string& dir, std::string& erro
             error = "picture " + std::to_string(chunk) + " has no usable size";
             return false;
         }
-        if (!WriteBmpFile(dir + "/" + Numbered(chunk, "picture"), LinearPicture(set.graphics[chunk].bytes, size.width, size.height, 0), error))
+        if (!WriteBmpFile(dir + "/" + Numbered(chunk, "picture"),
+                          LinearPicture(set.graphics[chunk].bytes, size.width, size.height, 0), error))
             return false;
     }
     if (!set.graphics[TILE8CHUNK].present) return true;
@@ -146,10 +149,9 @@ bool WriteFonts(const DataSet& set, const std::string& dir, std::string& error) 
     return true;
 }
 
-
 // Hands out legend characters, the readable ones of the preferred set first.
-bool PickSymbol(std::map<std::pair<uint16_t, uint16_t>, char>& legend, std::string& used, uint16_t code, uint16_t surface,
-                const std::string& preferred, char& symbol) {
+bool PickSymbol(std::map<std::pair<uint16_t, uint16_t>, char>& legend, std::string& used, uint16_t code,
+                uint16_t surface, const std::string& preferred, char& symbol) {
     auto key = std::make_pair(code, surface);
     auto found = legend.find(key);
     if (found != legend.end()) {
@@ -200,7 +202,8 @@ bool MapText(const MapData& map, std::string& text, std::string& error) {
         if (key.second != 0) text += " " + std::to_string(key.second & 0xFF) + " " + std::to_string(key.second >> 8);
         text += "\n";
     }
-    for (const auto& [key, symbol] : things) text += std::string("thing ") + symbol + " " + std::to_string(key.first) + "\n";
+    for (const auto& [key, symbol] : things)
+        text += std::string("thing ") + symbol + " " + std::to_string(key.first) + "\n";
     text += "walls\n" + walls + "things\n" + objects;
     return true;
 }

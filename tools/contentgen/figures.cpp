@@ -11,19 +11,20 @@ const Rgb FLASH = MakeRgb(0xFFE060);
 const Rgb GUNMETAL = MakeRgb(0x38383C);
 
 // A limb hanging down from a pivot, swung forward by `swing` degrees about the x axis and out by `spread`.
-void Limb(Model& model, Vec3 pivot, float length, float radius, float swing, float spread, Rgb color, Shape shape = Shape::Cylinder) {
+void Limb(Model& model, Vec3 pivot, float length, float radius, float swing, float spread, Rgb color,
+          Shape shape = Shape::Cylinder) {
     Mat3 rotation = Multiply(RotZ(spread), RotX(swing));
     Vec3 center = Plus(pivot, Apply(rotation, V(0, -length / 2, 0)));
     AddSolid(model, shape, center, V(radius, length / 2, radius), color, rotation);
 }
-
 
 // Parts of a gun held at its grip; the gun's own +z points out of the muzzle.
 struct GunParts {
     Model& model;
     Vec3 grip;
     Mat3 aim;
-    void Part(Vec3 offset, Vec3 half, Rgb color, Shape shape = Shape::Box, const Mat3& local = Mat3{}, bool glow = false) const {
+    void Part(Vec3 offset, Vec3 half, Rgb color, Shape shape = Shape::Box, const Mat3& local = Mat3{},
+              bool glow = false) const {
         AddSolid(model, shape, Plus(grip, Apply(aim, offset)), half, color, Multiply(aim, local), glow);
     }
     // A round part along the gun's z axis.
@@ -36,9 +37,11 @@ struct GunParts {
 void AddMuzzleFlash(const GunParts& gun, Vec3 muzzle, float size) {
     Vec3 centre = Plus(muzzle, V(0, 0, size * 0.5f));
     for (int ray = 0; ray < 4; ++ray)
-        gun.Part(centre, V(size * 0.2f, size * (ray % 2 ? 1.0f : 1.4f), size * 0.2f), FLASH, Shape::Ellipsoid, RotZ(ray * 45.0f + 22), true);
+        gun.Part(centre, V(size * 0.2f, size * (ray % 2 ? 1.0f : 1.4f), size * 0.2f), FLASH, Shape::Ellipsoid,
+                 RotZ(ray * 45.0f + 22), true);
     gun.Part(centre, V(size * 0.75f, size * 0.75f, size * 0.5f), MakeRgb(0xFFB030), Shape::Ellipsoid, Mat3{}, true);
-    gun.Part(Plus(centre, V(0, 0, size * 0.3f)), V(size * 0.42f, size * 0.42f, size * 0.3f), MakeRgb(0xFFFFE0), Shape::Ellipsoid, Mat3{}, true);
+    gun.Part(Plus(centre, V(0, 0, size * 0.3f)), V(size * 0.42f, size * 0.42f, size * 0.3f), MakeRgb(0xFFFFE0),
+             Shape::Ellipsoid, Mat3{}, true);
 }
 
 void AddGun(Model& model, Gun gun, Vec3 grip, const Mat3& aim, bool flash) {
@@ -86,8 +89,7 @@ void AddGun(Model& model, Gun gun, Vec3 grip, const Mat3& aim, bool flash) {
             muzzle = V(0, 0, 17.5f);
             flashSize = 9;
             break;
-        default:
-            return;
+        default: return;
     }
     if (flash) AddMuzzleFlash(g, muzzle, flashSize);
 }
@@ -97,15 +99,16 @@ constexpr float THIGH = 22, SHIN = 21, UPPER_ARM = 15, FOREARM = 14;
 
 // Upper part swung from the pivot (negative swing is forward, spread is outward to +x), the lower part
 // bent further about the joint (positive bends backward); returns the far end.
-Vec3 JointedLimb(Model& m, Vec3 pivot, float upper, float lower, float radius, float swing, float spread, float bend, Rgb upperColor,
-                 Rgb lowerColor) {
+Vec3 JointedLimb(Model& m, Vec3 pivot, float upper, float lower, float radius, float swing, float spread, float bend,
+                 Rgb upperColor, Rgb lowerColor) {
     Mat3 upperTurn = Multiply(RotZ(spread), RotX(swing));
     Vec3 joint = Plus(pivot, Apply(upperTurn, V(0, -upper, 0)));
-    AddSolid(m, Shape::Cylinder, Plus(pivot, Apply(upperTurn, V(0, -upper / 2, 0))), V(radius, upper / 2, radius), upperColor, upperTurn);
+    AddSolid(m, Shape::Cylinder, Plus(pivot, Apply(upperTurn, V(0, -upper / 2, 0))), V(radius, upper / 2, radius),
+             upperColor, upperTurn);
     AddSolid(m, Shape::Ellipsoid, joint, V(radius, radius, radius), upperColor);
     Mat3 lowerTurn = Multiply(upperTurn, RotX(bend));
-    AddSolid(m, Shape::Cylinder, Plus(joint, Apply(lowerTurn, V(0, -lower / 2, 0))), V(radius * 0.85f, lower / 2, radius * 0.85f), lowerColor,
-             lowerTurn);
+    AddSolid(m, Shape::Cylinder, Plus(joint, Apply(lowerTurn, V(0, -lower / 2, 0))),
+             V(radius * 0.85f, lower / 2, radius * 0.85f), lowerColor, lowerTurn);
     return Plus(joint, Apply(lowerTurn, V(0, -lower, 0)));
 }
 
@@ -161,10 +164,13 @@ void AddLegs(Model& m, const Look& look, const Gait& gait) {
     for (int i = 0; i < 2; ++i) {
         int side = i ? 1 : -1;
         Vec3 hip = V(side * 5.2f * b, HIPY, 0);
-        Vec3 ankle = JointedLimb(m, hip, THIGH, SHIN, 4.3f * b, gait.thigh[i], side * 2.0f, gait.knee[i], look.pants, look.pants);
+        Vec3 ankle = JointedLimb(m, hip, THIGH, SHIN, 4.3f * b, gait.thigh[i], side * 2.0f, gait.knee[i], look.pants,
+                                 look.pants);
         Mat3 footTurn = Multiply(RotX(gait.thigh[i] + gait.knee[i]), Mat3{});
-        AddSolid(m, Shape::Box, Plus(ankle, Apply(footTurn, V(0, -0.5f, 2.2f))), V(3.8f * b, 2.6f, 6.2f), look.boots, footTurn);
-        AddSolid(m, Shape::Cylinder, Plus(ankle, Apply(footTurn, V(0, 3, 0))), V(3.9f * b, 3, 3.9f * b), look.boots, footTurn);
+        AddSolid(m, Shape::Box, Plus(ankle, Apply(footTurn, V(0, -0.5f, 2.2f))), V(3.8f * b, 2.6f, 6.2f), look.boots,
+                 footTurn);
+        AddSolid(m, Shape::Cylinder, Plus(ankle, Apply(footTurn, V(0, 3, 0))), V(3.9f * b, 3, 3.9f * b), look.boots,
+                 footTurn);
     }
     AddSolid(m, Shape::Box, V(0, HIPY + 1, 0), V(10 * b, 5, 5.8f * b), look.pants);
 }
@@ -184,20 +190,23 @@ void AddTorso(Model& m, const Look& look, const Pose& pose) {
     }
     if (look.vest) {
         AddSolid(m, Shape::Box, V(0, 64, 0.2f), V(11 * b, 11, 6.9f * b), MakeRgb(0x24262A));
-        for (int row = 0; row < 3; ++row) AddSolid(m, Shape::Box, V(0, 58 + row * 5.0f, 7.0f * b), V(9 * b, 0.5f, 0.3f), MakeRgb(0x3A3E44));
+        for (int row = 0; row < 3; ++row)
+            AddSolid(m, Shape::Box, V(0, 58 + row * 5.0f, 7.0f * b), V(9 * b, 0.5f, 0.3f), MakeRgb(0x3A3E44));
     } else if (!look.armour) {
         for (int side : {-1, 1}) {
             AddSolid(m, Shape::Box, V(side * 5.2f * b, 64, 6.6f * b), V(2.6f, 2.4f, 0.4f), dark);
         }
     }
-    if (look.bandolier)
-        AddSolid(m, Shape::Box, V(0, 65, 0), V(1.8f, 15, 6.9f * b), MakeRgb(0x8A6A28), RotZ(38));
+    if (look.bandolier) AddSolid(m, Shape::Box, V(0, 65, 0), V(1.8f, 15, 6.9f * b), MakeRgb(0x8A6A28), RotZ(38));
     if (look.armour) {
         AddSolid(m, Shape::Box, V(0, 66, 0.6f), V(12.5f * b, 11, 7.5f * b), MakeRgb(0x8A9098));
-        AddSolid(m, Shape::Box, V(0, 66, 8 * b), V(6 * b, 6, 0.5f), look.hollow ? MakeRgb(0x0C0C0C) : MakeRgb(0x6A7078));
+        AddSolid(m, Shape::Box, V(0, 66, 8 * b), V(6 * b, 6, 0.5f),
+                 look.hollow ? MakeRgb(0x0C0C0C) : MakeRgb(0x6A7078));
         if (look.hollow) AddSolid(m, Shape::Box, V(0, 57, 9.5f * b), V(6 * b, 0.6f, 3), MakeRgb(0x6A7078));
         AddSolid(m, Shape::Box, V(0, 52, 0.4f), V(11.5f * b, 4, 7 * b), MakeRgb(0x7A8088));
-        for (int side : {-1, 1}) AddSolid(m, Shape::Ellipsoid, V(side * 13.5f * b, SHOULDERY, 0), V(6.5f * b, 5, 7.5f * b), MakeRgb(0x9AA0A8));
+        for (int side : {-1, 1})
+            AddSolid(m, Shape::Ellipsoid, V(side * 13.5f * b, SHOULDERY, 0), V(6.5f * b, 5, 7.5f * b),
+                     MakeRgb(0x9AA0A8));
     } else {
         for (int side : {-1, 1}) {
             AddSolid(m, Shape::Ellipsoid, V(side * 12 * b, SHOULDERY - 1.5f, 0), V(4.6f * b, 4.2f, 5.6f * b), shirt);
@@ -217,7 +226,8 @@ void AddTorso(Model& m, const Look& look, const Pose& pose) {
         AddSolid(m, Shape::Box, V(0, 64, -6.6f * b - 3), V(8 * b, 9, 3), pack);
         AddSolid(m, Shape::Cylinder, V(0, 75.5f, -6.6f * b - 3), V(3, 8 * b, 3), MakeRgb(0x5A6A5A), RotZ(90));
         AddSolid(m, Shape::Box, V(0, 60, -6.6f * b - 6.2f), V(5 * b, 4, 0.5f), Scale(pack, 0.75f));
-        for (int side : {-1, 1}) AddSolid(m, Shape::Box, V(side * 5.5f * b, 72, 6.6f * b), V(0.8f, 5, 0.3f), Scale(pack, 0.8f));
+        for (int side : {-1, 1})
+            AddSolid(m, Shape::Box, V(side * 5.5f * b, 72, 6.6f * b), V(0.8f, 5, 0.3f), Scale(pack, 0.8f));
     }
 }
 
@@ -228,7 +238,8 @@ void AddHeadgear(Model& m, const Look& look) {
             AddSolid(m, Shape::Ellipsoid, V(0, HEADY + 5.5f, -0.8f), V(8.6f, 6.2f, 8.6f), hat);
             AddSolid(m, Shape::Cylinder, V(0, HEADY + 3, -1), V(9.4f, 0.8f, 9.4f), shade);
             AddSolid(m, Shape::Box, V(0, HEADY, -7), V(7, 3.5f, 2), shade);  // neck guard
-            for (int side : {-1, 1}) AddSolid(m, Shape::Box, V(side * 6.6f, HEADY - 3.5f, 2.5f), V(0.4f, 4, 0.5f), MakeRgb(0x2A2018));
+            for (int side : {-1, 1})
+                AddSolid(m, Shape::Box, V(side * 6.6f, HEADY - 3.5f, 2.5f), V(0.4f, 4, 0.5f), MakeRgb(0x2A2018));
             break;
         case Headgear::Cap:
             AddSolid(m, Shape::Cylinder, V(0, HEADY + 6.5f, -0.5f), V(8.4f, 2.6f, 8.6f), hat);
@@ -249,20 +260,20 @@ void AddHeadgear(Model& m, const Look& look) {
             AddSolid(m, Shape::Ellipsoid, V(0, HEADY + 1.5f, 0), V(9, 10, 9.2f), hat);
             AddSolid(m, Shape::Ellipsoid, V(0, HEADY - 0.5f, 4.5f), V(7, 8, 5.2f), look.trim);
             AddSolid(m, Shape::Box, V(0, HEADY + 1, 8.3f), V(6, 1.7f, 1), MakeRgb(0x101014));
-            for (int row = 0; row < 3; ++row) AddSolid(m, Shape::Box, V(0, HEADY - 3.5f - row * 1.6f, 9.2f), V(2.5f, 0.4f, 0.4f), MakeRgb(0x303034));
+            for (int row = 0; row < 3; ++row)
+                AddSolid(m, Shape::Box, V(0, HEADY - 3.5f - row * 1.6f, 9.2f), V(2.5f, 0.4f, 0.4f), MakeRgb(0x303034));
             AddSolid(m, Shape::Cylinder, V(0, HEADY - 3, -9), V(2.2f, 4.5f, 2.2f), MakeRgb(0x1A1A1A), RotX(-30));
             for (int side : {-1, 1})
-                AddSolid(m, Shape::Box, V(side * 2.8f, HEADY + 1, 9.3f), V(1.6f, 0.8f, 0.3f), look.hollow ? MakeRgb(0x200808) : MakeRgb(0xFF4020), Mat3{},
-                         !look.hollow);
+                AddSolid(m, Shape::Box, V(side * 2.8f, HEADY + 1, 9.3f), V(1.6f, 0.8f, 0.3f),
+                         look.hollow ? MakeRgb(0x200808) : MakeRgb(0xFF4020), Mat3{}, !look.hollow);
             AddSolid(m, Shape::Box, V(0, HEADY + 8, -2), V(1.2f, 3, 7), shade);  // crest
             break;
-        case Headgear::None:
-            AddSolid(m, Shape::Ellipsoid, V(0, HEADY + 5, 1.5f), V(6.4f, 3, 5.5f), look.hair);
-            break;
+        case Headgear::None: AddSolid(m, Shape::Ellipsoid, V(0, HEADY + 5, 1.5f), V(6.4f, 3, 5.5f), look.hair); break;
     }
     if (look.goggles) {
         AddSolid(m, Shape::Box, V(0, HEADY + 4, 5.6f), V(6.8f, 1, 1.6f), MakeRgb(0x2A2A2A));
-        for (int side : {-1, 1}) AddSolid(m, Shape::Cylinder, V(side * 2.8f, HEADY + 4, 7), V(2, 1, 2), MakeRgb(0x40A0C0), RotX(90));
+        for (int side : {-1, 1})
+            AddSolid(m, Shape::Cylinder, V(side * 2.8f, HEADY + 4, 7), V(2, 1, 2), MakeRgb(0x40A0C0), RotX(90));
     }
 }
 
@@ -277,14 +288,16 @@ void AddHead(Model& m, const Look& look, const Pose& pose) {
         if (look.headgear == Headgear::Visor) continue;
         AddSolid(m, Shape::Box, V(side * 2.7f, HEADY + 1, 6.5f), V(1.6f, 1, 0.5f), MakeRgb(0xE8E4D8));
         AddSolid(m, Shape::Box, V(side * 2.4f, HEADY + 0.9f, 6.85f), V(0.8f, 0.9f, 0.4f), MakeRgb(0x181410));
-        AddSolid(m, Shape::Box, V(side * 2.8f, HEADY + 2.8f, 6.5f), V(2, 0.6f, 0.6f), Scale(hair, 0.8f), RotZ(side * (pose.recoil != 0 ? 12.0f : -8.0f)));
+        AddSolid(m, Shape::Box, V(side * 2.8f, HEADY + 2.8f, 6.5f), V(2, 0.6f, 0.6f), Scale(hair, 0.8f),
+                 RotZ(side * (pose.recoil != 0 ? 12.0f : -8.0f)));
     }
     if (look.headgear == Headgear::Visor) return AddHeadgear(m, look);
     AddSolid(m, Shape::Box, V(0, HEADY - 1, 7.3f), V(1, 2, 1.1f), Scale(look.skin, 0.82f));
     float mouthFront = look.beard ? 7.6f : 6.4f;
     if (look.beard) AddSolid(m, Shape::Ellipsoid, V(0, HEADY - 4.8f, 3.4f), V(6, 3.8f, 4.2f), hair);
     bool open = pose.recoil != 0 || pose.fall > 0;
-    AddSolid(m, Shape::Box, V(0, HEADY - 4, mouthFront), V(2.3f, open ? 1.3f : 0.5f, 0.4f), MakeRgb(open ? 0x301010 : 0x803028));
+    AddSolid(m, Shape::Box, V(0, HEADY - 4, mouthFront), V(2.3f, open ? 1.3f : 0.5f, 0.4f),
+             MakeRgb(open ? 0x301010 : 0x803028));
     AddHeadgear(m, look);
 }
 
@@ -327,8 +340,7 @@ Grip HoldGun(const Look& look, float aim) {
             g.left = Plus(g.gun, V(-2, -4, 12));
             pitch = (1 - aim) * -10;
             break;
-        default:
-            break;
+        default: break;
     }
     g.pointing = RotX(pitch);
     return g;
@@ -338,11 +350,13 @@ Grip HoldGun(const Look& look, float aim) {
 // muzzle, clear of the chest; a carried gun hangs or lies across the body.
 void AddArmsAndGun(Model& m, const Look& look, const Pose& pose, const Gait& gait) {
     const float b = look.bulk;
-    const Rgb sleeve = look.armour ? MakeRgb(0x8A9098) : look.shirt, glove = look.armour ? MakeRgb(0x6A7078) : look.skin;
+    const Rgb sleeve = look.armour ? MakeRgb(0x8A9098) : look.shirt,
+              glove = look.armour ? MakeRgb(0x6A7078) : look.skin;
     const float radius = 3.7f * b;
     auto swingingArm = [&](int i, float swing, float spread, float elbow) {
         int side = i ? 1 : -1;
-        Vec3 hand = JointedLimb(m, V(side * 13 * b, SHOULDERY, 0), UPPER_ARM, FOREARM, radius, swing, spread, elbow, sleeve, sleeve);
+        Vec3 hand = JointedLimb(m, V(side * 13 * b, SHOULDERY, 0), UPPER_ARM, FOREARM, radius, swing, spread, elbow,
+                                sleeve, sleeve);
         AddSolid(m, Shape::Ellipsoid, hand, V(2.6f, 2.6f, 2.8f), glove);
         return hand;
     };
@@ -370,7 +384,8 @@ void AddArmsAndGun(Model& m, const Look& look, const Pose& pose, const Gait& gai
         if (look.gun == Gun::Darts) AddSolid(m, Shape::Box, hand, V(0.6f, 0.6f, 5), MakeRgb(0xE0E0E0));
         return;
     }
-    if (look.gun == Gun::None || look.gun == Gun::Darts || (look.gun == Gun::Pistol && pose.aim <= 0.3f && pose.walk >= 0)) {
+    if (look.gun == Gun::None || look.gun == Gun::Darts ||
+        (look.gun == Gun::Pistol && pose.aim <= 0.3f && pose.walk >= 0)) {
         swingingArm(0, gait.arm[0], -8, gait.elbow[0]);
         Vec3 hand = swingingArm(1, gait.arm[1], 8, gait.elbow[1]);
         if (look.gun == Gun::Pistol) AddGun(m, Gun::Pistol, hand, RotX(gait.arm[1] + gait.elbow[1] + 80), false);
@@ -455,8 +470,8 @@ Model HoundFigure(float walk, float leap, bool bite, float fall, bool blood) {
         float swing = walk >= 0 ? -std::sin(phase) * 26 : 0;
         float bend = walk >= 0 ? std::max(0.0f, std::cos(phase)) * 40 : 6;
         if (leap > 0) swing += (front ? -70 : 55) * leap, bend *= 1 - leap;
-        Vec3 paw = JointedLimb(m, hips[leg], front ? 13 : 14, front ? 14 : 15, front ? 3.1f : 3.7f, swing, 0, front ? bend : -bend - 20, fur,
-                               front ? pale : Scale(fur, 0.85f));
+        Vec3 paw = JointedLimb(m, hips[leg], front ? 13 : 14, front ? 14 : 15, front ? 3.1f : 3.7f, swing, 0,
+                               front ? bend : -bend - 20, fur, front ? pale : Scale(fur, 0.85f));
         AddSolid(m, Shape::Ellipsoid, Plus(paw, V(0, 1, 1.5f)), V(2.6f, 1.8f, 3.5f), muzzle);
     }
     // neck, collar, head with a long muzzle, upright ears and glowing eyes
@@ -470,12 +485,14 @@ Model HoundFigure(float walk, float leap, bool bite, float fall, bool blood) {
     if (bite) {
         AddSolid(m, Shape::Box, V(0, 38, 31), V(2.8f, 1.2f, 5), muzzle, RotX(25));
         AddSolid(m, Shape::Box, V(0, 40, 32), V(2.4f, 1.6f, 4.5f), MakeRgb(0xB02020), RotX(12));
-        for (int side : {-1, 1}) AddSolid(m, Shape::Box, V(side * 2, 40.5f, 36), V(0.5f, 1.4f, 0.5f), MakeRgb(0xF0F0E0));
+        for (int side : {-1, 1})
+            AddSolid(m, Shape::Box, V(side * 2, 40.5f, 36), V(0.5f, 1.4f, 0.5f), MakeRgb(0xF0F0E0));
     }
     for (int side : {-1, 1}) {
         AddSolid(m, Shape::Ellipsoid, V(side * 4, 50.5f, 22.5f), V(1.7f, 3.2f, 2.2f), saddle, RotZ(side * -28.0f));
         AddSolid(m, Shape::Box, V(side * 2.8f, 47, 30.5f), V(1.2f, 1, 0.5f), MakeRgb(0xF0C020), Mat3{}, true);
-        AddSolid(m, Shape::Box, V(side * 2.8f, 48.8f, 30.3f), V(1.6f, 0.5f, 0.5f), Scale(saddle, 0.8f), RotZ(side * 15.0f));
+        AddSolid(m, Shape::Box, V(side * 2.8f, 48.8f, 30.3f), V(1.6f, 0.5f, 0.5f), Scale(saddle, 0.8f),
+                 RotZ(side * 15.0f));
     }
     // the tail is carried out behind, below the line of the head
     AddStick(m, V(0, 40, -22), V(0, 44, -31), 1.9f, fur);
@@ -499,9 +516,10 @@ Model GhostFigure(Rgb body, float wobble, bool spitting) {
         AddSolid(m, Shape::Ellipsoid, V(x, 32 - length / 2, 0), V(4.2f, length / 2 + 3, 5), Scale(body, 0.9f));
     }
     for (int side : {-1, 1}) AddSolid(m, Shape::Ellipsoid, V(side * 5, 87, 11), V(3, 4, 1.5f), MakeRgb(0x101010));
-    AddSolid(m, Shape::Ellipsoid, V(0, 76, 12.5f), V(spitting ? 5 : 3, spitting ? 4 : 2, 1), spitting ? MakeRgb(0xFF8020) : MakeRgb(0x201010),
-             Mat3{}, spitting);
-    for (int side : {-1, 1}) Limb(m, V(side * 15, 70, 0), 22, 4, -40 - 20 * std::sin(wobble * 2 * PI), side * 25.0f, Scale(body, 0.95f));
+    AddSolid(m, Shape::Ellipsoid, V(0, 76, 12.5f), V(spitting ? 5 : 3, spitting ? 4 : 2, 1),
+             spitting ? MakeRgb(0xFF8020) : MakeRgb(0x201010), Mat3{}, spitting);
+    for (int side : {-1, 1})
+        Limb(m, V(side * 15, 70, 0), 22, 4, -40 - 20 * std::sin(wobble * 2 * PI), side * 25.0f, Scale(body, 0.95f));
     Transform(m, Mat3{}, V(0, 0, 0), V(0, 6 + 4 * std::sin(wobble * 2 * PI), 0));
     return m;
 }

@@ -16,7 +16,8 @@ void RemoveGeneratedImages(const std::string& contentDir) {
         std::error_code ignored;
         for (const auto& entry : std::filesystem::directory_iterator(contentDir + sub, ignored)) {
             std::string name = entry.path().filename().string();
-            if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])) && entry.path().extension() == ".bmp")
+            if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])) &&
+                entry.path().extension() == ".bmp")
                 std::filesystem::remove(entry.path(), ignored);
         }
     }
@@ -28,5 +29,6 @@ bool GenerateContent(const std::string& contentDir, std::string& error) {
     RemoveGeneratedImages(contentDir);
     std::vector<Canvas> spriteCells;
     return GenerateTextures(contentDir, error) && GenerateSprites(contentDir, spriteCells, error) &&
-           GeneratePictures(contentDir, spriteCells, error) && GenerateSignOn(contentDir, error) && GenerateFonts(contentDir, error);
+           GeneratePictures(contentDir, spriteCells, error) && GenerateSignOn(contentDir, error) &&
+           GenerateFonts(contentDir, error);
 }

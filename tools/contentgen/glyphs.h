@@ -3,5 +3,5 @@
 
 constexpr int GLYPH_ROWS = 9;
 
-int GlyphWidth(unsigned char c);                  // 0 for characters without a glyph
+int GlyphWidth(unsigned char c);  // 0 for characters without a glyph
 bool GlyphPixel(unsigned char c, int column, int row);

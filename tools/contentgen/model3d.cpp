@@ -15,7 +15,6 @@ Vec3 ApplyTransposed(const Mat3& m, Vec3 v) {
             m.m[2] * v.x + m.m[5] * v.y + m.m[8] * v.z};
 }
 
-
 // Range of t for which |a + t d| <= 1 along one axis; false when empty.
 bool Slab(float a, float d, float& low, float& high) {
     if (std::fabs(d) < 1e-9f) {
@@ -153,7 +152,8 @@ float LowestPoint(const Model& model) {
         const float* row = &s.rotation.m[3];
         float reach = 0;
         if (s.shape == Shape::Ellipsoid)
-            reach = std::sqrt(row[0] * row[0] * s.half.x * s.half.x + row[1] * row[1] * s.half.y * s.half.y + row[2] * row[2] * s.half.z * s.half.z);
+            reach = std::sqrt(row[0] * row[0] * s.half.x * s.half.x + row[1] * row[1] * s.half.y * s.half.y +
+                              row[2] * row[2] * s.half.z * s.half.z);
         else
             reach = std::fabs(row[0]) * s.half.x + std::fabs(row[1]) * s.half.y + std::fabs(row[2]) * s.half.z;
         lowest = std::min(lowest, s.center.y - reach);

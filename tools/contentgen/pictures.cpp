@@ -205,7 +205,8 @@ Canvas Face(int step, int look, int special) {
     Rng rng{static_cast<uint32_t>(77 + step * 13 + look)};
     int wounds = dead ? 6 : step;
     for (int i = 0; i < wounds; ++i)
-        FillEllipse(c, RandomRange(rng, 5, 19), RandomRange(rng, 8, 27), 1.2f + RandomUnit(rng), 1.2f + RandomUnit(rng) * 1.5f, MakeRgb(0xA01010));
+        FillEllipse(c, RandomRange(rng, 5, 19), RandomRange(rng, 8, 27), 1.2f + RandomUnit(rng),
+                    1.2f + RandomUnit(rng) * 1.5f, MakeRgb(0xA01010));
     if (step >= 2 || dead) FillRect(c, 3, 14, 1, 4 + step, MakeRgb(0xA01010));
     return c;
 }
@@ -246,8 +247,10 @@ Canvas Cursor(bool blink) {
     Rgb body = blink ? MakeRgb(0xF0F0A0) : MakeRgb(0xD04020);
     for (int x = 0; x < 18; ++x) {
         int half = x < 10 ? 2 : (18 - x) * 7 / 8 + 2;
-        if (x >= 10) FillRect(c, 3 + x, 8 - half, 1, 2 * half, body);
-        else FillRect(c, 3 + x, 6, 1, 4, body);
+        if (x >= 10)
+            FillRect(c, 3 + x, 8 - half, 1, 2 * half, body);
+        else
+            FillRect(c, 3 + x, 6, 1, 4, body);
     }
     FillRect(c, 3, 6, 1, 4, Scale(body, 0.6f));
     return c;
@@ -374,7 +377,8 @@ std::vector<PictureOut> AllPictures(const std::vector<Canvas>& sprites) {
     const std::pair<int, int> portraits[] = {{19, 138}, {20, 187}, {21, 238}, {22, 296}, {23, 307}, {26, 321},
                                              {30, 334}, {31, 345}, {32, 360}, {33, 396}, {34, 385}, {35, 292},
                                              {36, 22},  {41, 27},  {42, 34},  {87, 29},  {88, 30},  {89, 10}};
-    for (auto [chunk, sprite] : portraits) out.push_back({chunk, "portrait_sprite" + std::to_string(sprite), Portrait(sprites[sprite])});
+    for (auto [chunk, sprite] : portraits)
+        out.push_back({chunk, "portrait_sprite" + std::to_string(sprite), Portrait(sprites[sprite])});
     for (int i = 0; i < 3; ++i) out.push_back({3 + i, "illustration" + std::to_string(i), Illustration(i)});
     out.push_back({6, "page_top", BorderPiece(320, 8, true)});
     out.push_back({7, "page_left", BorderPiece(8, 192, false)});
@@ -386,8 +390,12 @@ std::vector<PictureOut> AllPictures(const std::vector<Canvas>& sprites) {
     out.push_back({13, "mark_off", Mark(false)});
     out.push_back({14, "mark_on", Mark(true)});
     // drawn at screen x 96 above windows centred on x 165
-    out.push_back({15, "heading_effects", TitlePicture(224, 17, "SOUND EFFECTS", 2, P(11), std::max(69, TextWidth("SOUND EFFECTS", 2) / 2 + 1))});
-    out.push_back({16, "heading_digitized", TitlePicture(224, 17, "DIGITIZED SOUND", 2, P(11), std::max(69, TextWidth("DIGITIZED SOUND", 2) / 2 + 1))});
+    out.push_back(
+        {15, "heading_effects",
+         TitlePicture(224, 17, "SOUND EFFECTS", 2, P(11), std::max(69, TextWidth("SOUND EFFECTS", 2) / 2 + 1))});
+    out.push_back(
+        {16, "heading_digitized",
+         TitlePicture(224, 17, "DIGITIZED SOUND", 2, P(11), std::max(69, TextWidth("DIGITIZED SOUND", 2) / 2 + 1))});
     out.push_back({17, "heading_music", TitlePicture(224, 17, "MUSIC", 2, P(11), 69)});
     // In the lower rows: the load and save windows reach over the strip's top half.
     out.push_back({18, "key_help", KeyHelpStrip()});
@@ -403,9 +411,12 @@ std::vector<PictureOut> AllPictures(const std::vector<Canvas>& sprites) {
     out.push_back({43, "player_a", PlayerFigure(false)});
     out.push_back({84, "player_b", PlayerFigure(true)});
     out.push_back({44, "big_colon", BigGlyph(':', 8)});
-    for (int d = 0; d < 10; ++d) out.push_back({45 + d, "big_" + std::to_string(d), BigGlyph(static_cast<unsigned char>('0' + d), 16)});
+    for (int d = 0; d < 10; ++d)
+        out.push_back({45 + d, "big_" + std::to_string(d), BigGlyph(static_cast<unsigned char>('0' + d), 16)});
     out.push_back({55, "big_percent", BigGlyph('%', 16)});
-    for (int l = 0; l < 26; ++l) out.push_back({56 + l, std::string("big_") + static_cast<char>('a' + l), BigGlyph(static_cast<unsigned char>('A' + l), 16)});
+    for (int l = 0; l < 26; ++l)
+        out.push_back({56 + l, std::string("big_") + static_cast<char>('a' + l),
+                       BigGlyph(static_cast<unsigned char>('A' + l), 16)});
     out.push_back({82, "big_exclamation", BigGlyph('!', 8)});
     out.push_back({83, "big_apostrophe", BigGlyph('\'', 8)});
     out.push_back({85, "victory_figure", VictoryFigure()});
@@ -417,7 +428,8 @@ std::vector<PictureOut> AllPictures(const std::vector<Canvas>& sprites) {
     for (int d = 0; d < 10; ++d) out.push_back({99 + d, "digit_" + std::to_string(d), StatusDigit(d)});
     for (int step = 0; step < 7; ++step)
         for (int look = 0; look < 3; ++look)
-            out.push_back({109 + 3 * step + look, "face_" + std::to_string(step) + "_" + std::to_string(look), Face(step, look, 0)});
+            out.push_back({109 + 3 * step + look, "face_" + std::to_string(step) + "_" + std::to_string(look),
+                           Face(step, look, 0)});
     out.push_back({130, "face_dead", Face(6, 1, 1)});
     out.push_back({131, "face_grin", Face(0, 1, 2)});
     out.push_back({132, "face_dart", Face(6, 1, 3)});
@@ -503,7 +515,8 @@ void WriteGlyph(std::string& out, int code, const GlyphBits& rows, int width) {
 
 std::string FontSource(bool bold) {
     int height = bold ? 12 : GLYPH_ROWS;
-    std::string out = bold ? "; Font 1: menus and message boxes.\n" : "; Font 0: text pages, prompts and the sign-on status line.\n";
+    std::string out =
+        bold ? "; Font 1: menus and message boxes.\n" : "; Font 0: text pages, prompts and the sign-on status line.\n";
     out += "height " + std::to_string(height) + "\n";
     auto glyph = [&](unsigned char c) { return bold ? BoldGlyph(BaseGlyph(c)) : BaseGlyph(c); };
     for (int c = 32; c <= 126; ++c) {
@@ -539,7 +552,8 @@ bool GenerateSignOn(const std::string& contentDir, std::string& error) {
     Canvas title = TitlePicture(300, 44, "TARVOSK 3D", 5, MakeRgb(0x4A2E1E));
     for (int y = 0; y < 44; ++y)
         for (int x = 0; x < 300; ++x)
-            if (!(title.color[y * 300 + x].r == MakeRgb(0x4A2E1E).r && title.color[y * 300 + x].g == MakeRgb(0x4A2E1E).g))
+            if (!(title.color[y * 300 + x].r == MakeRgb(0x4A2E1E).r &&
+                  title.color[y * 300 + x].g == MakeRgb(0x4A2E1E).g))
                 Plot(c, 10 + x, 4 + y, title.color[y * 300 + x]);
     DrawTextCentered(c, 160, 50, "A Tarvosk Fortress adventure", 1, MakeRgb(0xF0D8A0), P(0));
     FillRect(c, 0, 60, 320, 2, P(0));

@@ -9,13 +9,10 @@
 #include "video/game_palette.h"
 
 Rgb MakeRgb(int hex) {
-    return {static_cast<float>((hex >> 16) & 255), static_cast<float>((hex >> 8) & 255),
-            static_cast<float>(hex & 255)};
+    return {static_cast<float>((hex >> 16) & 255), static_cast<float>((hex >> 8) & 255), static_cast<float>(hex & 255)};
 }
 
-Rgb Mix(Rgb a, Rgb b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 Rgb Scale(Rgb c, float factor) { return {c.r * factor, c.g * factor, c.b * factor}; }
 

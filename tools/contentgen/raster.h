@@ -10,11 +10,11 @@ struct Rgb {
     float r = 0, g = 0, b = 0;
 };
 
-Rgb MakeRgb(int hex);                         // 0xRRGGBB
-Rgb Mix(Rgb a, Rgb b, float t);               // a..b, t in 0..1
-Rgb Scale(Rgb c, float factor);               // brightness factor
-Rgb Add(Rgb c, float amount);                 // adds to every channel
-Rgb PaletteRgb(int index);                    // a game palette entry
+Rgb MakeRgb(int hex);            // 0xRRGGBB
+Rgb Mix(Rgb a, Rgb b, float t);  // a..b, t in 0..1
+Rgb Scale(Rgb c, float factor);  // brightness factor
+Rgb Add(Rgb c, float amount);    // adds to every channel
+Rgb PaletteRgb(int index);       // a game palette entry
 
 struct Canvas {
     int width = 0;
@@ -52,7 +52,7 @@ struct Rng {
     uint32_t state;
 };
 uint32_t NextRandom(Rng& rng);
-float RandomUnit(Rng& rng);                   // 0..1
+float RandomUnit(Rng& rng);                    // 0..1
 int RandomRange(Rng& rng, int low, int high);  // low..high inclusive
 
 IndexedImage Quantize(const Canvas& canvas);

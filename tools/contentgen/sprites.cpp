@@ -144,7 +144,8 @@ void AddSoldier(std::vector<SpriteOut>& out, int first, const Soldier& s, const 
     AddEightViews(out, n, std::string(s.name) + "_stand", HumanFigure(s.look, Pose{}));
     n += 8;
     for (int frame = 0; frame < 4; ++frame, n += 8)
-        AddEightViews(out, n, std::string(s.name) + "_walk" + std::to_string(frame), HumanFigure(s.look, Walking(frame)));
+        AddEightViews(out, n, std::string(s.name) + "_walk" + std::to_string(frame),
+                      HumanFigure(s.look, Walking(frame)));
     for (const auto& [name, model] : singles) out.push_back({n++, std::string(s.name) + "_" + name, Single(model)});
 }
 
@@ -152,9 +153,9 @@ void AddSoldier(std::vector<SpriteOut>& out, int first, const Soldier& s, const 
 Frames HurtFrames(const Look& l, bool heavy) {
     auto pose = [&l](Pose p) { return HumanFigure(l, p); };
     if (!heavy)
-        return {{"pain0", pose(Pain(1))},         {"die0", pose(Falling(0.25f))}, {"die1", pose(Falling(0.55f))},
+        return {{"pain0", pose(Pain(1))},       {"die0", pose(Falling(0.25f))}, {"die1", pose(Falling(0.55f))},
                 {"die2", pose(Falling(0.85f))}, {"pain1", pose(Pain(-1))},      {"corpse", Corpse(l)}};
-    return {{"pain0", pose(Pain(1))},        {"die0", pose(Falling(0.2f))}, {"die1", pose(Falling(0.45f))},
+    return {{"pain0", pose(Pain(1))},      {"die0", pose(Falling(0.2f))}, {"die1", pose(Falling(0.45f))},
             {"die2", pose(Falling(0.7f))}, {"pain1", pose(Pain(-1))},     {"die3", pose(Falling(0.9f))},
             {"corpse", Corpse(l)}};
 }
@@ -186,7 +187,9 @@ void AddRegularEnemies(std::vector<SpriteOut>& out) {
             out.push_back({n + view, "hound_walk" + std::to_string(frame) + "_v" + std::to_string(view),
                            RenderView(HoundFigure(frame * 0.25f + 0.125f, 0, false, 0, false), view, HOUND_SCALE)});
     const float falls[] = {0.3f, 0.65f, 0.9f};
-    for (int i = 0; i < 3; ++i) out.push_back({n++, "hound_die" + std::to_string(i), Single(HoundFigure(-1, 0, false, falls[i], true), HOUND_SCALE)});
+    for (int i = 0; i < 3; ++i)
+        out.push_back(
+            {n++, "hound_die" + std::to_string(i), Single(HoundFigure(-1, 0, false, falls[i], true), HOUND_SCALE)});
     Model houndCorpse = HoundFigure(-1, 0, false, 1, true);
     AddBloodPool(houndCorpse, 14, 0);
     out.push_back({n++, "hound_corpse", Single(houndCorpse, HOUND_SCALE)});
@@ -198,12 +201,14 @@ void AddRegularEnemies(std::vector<SpriteOut>& out) {
 // ---- bosses ----------------------------------------------------------------------
 
 void AddWalkers(std::vector<SpriteOut>& out, int first, const std::string& name, const Look& look, int frames = 4) {
-    for (int f = 0; f < frames; ++f) out.push_back({first + f, name + "_walk" + std::to_string(f), Single(HumanFigure(look, Walking(f)))});
+    for (int f = 0; f < frames; ++f)
+        out.push_back({first + f, name + "_walk" + std::to_string(f), Single(HumanFigure(look, Walking(f)))});
 }
 
 void AddDeaths(std::vector<SpriteOut>& out, int first, const std::string& name, const Look& look, int frames) {
     for (int f = 0; f < frames; ++f)
-        out.push_back({first + f, name + "_die" + std::to_string(f), Single(HumanFigure(look, Falling((f + 1.0f) / (frames + 0.5f))))});
+        out.push_back({first + f, name + "_die" + std::to_string(f),
+                       Single(HumanFigure(look, Falling((f + 1.0f) / (frames + 0.5f))))});
 }
 
 Look Warden(bool second) {
@@ -262,7 +267,8 @@ Model Horned(Model ghost) {
     float top = 0;
     for (const Solid& s : ghost) top = std::max(top, s.center.y);
     for (int side : {-1, 1})
-        AddSolid(ghost, Shape::Ellipsoid, V(side * 8.0f, top + 10, 0), V(2.5f, 8, 2.5f), MakeRgb(0x3A2A20), RotZ(side * -25.0f));
+        AddSolid(ghost, Shape::Ellipsoid, V(side * 8.0f, top + 10, 0), V(2.5f, 8, 2.5f), MakeRgb(0x3A2A20),
+                 RotZ(side * -25.0f));
     return ghost;
 }
 
@@ -294,10 +300,12 @@ Model ArmourSuit(const Pose& pose, float shed) {
     Model m = HumanFigure(l, p);
     if (shed > 0 && shed < 0.6f)
         for (int i = 0; i < 5; ++i)
-            AddSolid(m, Shape::Ellipsoid, V(-14 + i * 7.0f, 58 + (i % 2) * 10.0f, 14), V(1.6f, 1.6f, 1.6f), MakeRgb(i % 2 ? 0xFFE070 : 0xFF8020), Mat3{}, true);
+            AddSolid(m, Shape::Ellipsoid, V(-14 + i * 7.0f, 58 + (i % 2) * 10.0f, 14), V(1.6f, 1.6f, 1.6f),
+                     MakeRgb(i % 2 ? 0xFFE070 : 0xFF8020), Mat3{}, true);
     if (shed >= 0.6f)
         for (int i = 0; i < 3; ++i)
-            AddSolid(m, Shape::Box, V(-22 + i * 20.0f, 1.2f, 14 - i * 4.0f), V(6, 1.2f, 4), MakeRgb(0x7A8088), RotY(i * 35.0f));
+            AddSolid(m, Shape::Box, V(-22 + i * 20.0f, 1.2f, 14 - i * 4.0f), V(6, 1.2f, 4), MakeRgb(0x7A8088),
+                     RotY(i * 35.0f));
     return m;
 }
 
@@ -350,7 +358,8 @@ Model Rocket() {
     AddSolid(m, Shape::Cylinder, V(0, 60, 0), V(3.5f, 14, 3.5f), MakeRgb(0x6A7050), RotX(90));
     AddSolid(m, Shape::Ellipsoid, V(0, 60, 14), V(3.5f, 3.5f, 5), MakeRgb(0xC03020), RotX(0));
     for (int f = 0; f < 4; ++f)
-        AddSolid(m, Shape::Box, Plus(V(0, 60, -12), Apply(RotZ(f * 90.0f), V(5, 0, 0))), V(3, 0.6f, 3), MakeRgb(0x404040), RotZ(f * 90.0f));
+        AddSolid(m, Shape::Box, Plus(V(0, 60, -12), Apply(RotZ(f * 90.0f), V(5, 0, 0))), V(3, 0.6f, 3),
+                 MakeRgb(0x404040), RotZ(f * 90.0f));
     AddSolid(m, Shape::Ellipsoid, V(0, 60, -17), V(3, 3, 4), MakeRgb(0xFFB020), Mat3{}, true);
     return m;
 }
@@ -359,8 +368,10 @@ Model Puff(float size, float gray) {
     Model m;
     Rgb c = Scale(MakeRgb(0xC8C8C4), gray);
     AddSolid(m, Shape::Ellipsoid, V(0, 60, 0), V(size, size, size), c);
-    AddSolid(m, Shape::Ellipsoid, V(size * 0.5f, 60 + size * 0.4f, 2), V(size * 0.6f, size * 0.6f, size * 0.6f), Scale(c, 1.1f));
-    AddSolid(m, Shape::Ellipsoid, V(-size * 0.5f, 60 - size * 0.3f, 2), V(size * 0.55f, size * 0.55f, size * 0.55f), Scale(c, 0.9f));
+    AddSolid(m, Shape::Ellipsoid, V(size * 0.5f, 60 + size * 0.4f, 2), V(size * 0.6f, size * 0.6f, size * 0.6f),
+             Scale(c, 1.1f));
+    AddSolid(m, Shape::Ellipsoid, V(-size * 0.5f, 60 - size * 0.3f, 2), V(size * 0.55f, size * 0.55f, size * 0.55f),
+             Scale(c, 0.9f));
     return m;
 }
 
@@ -368,10 +379,11 @@ Model Burst(float size) {
     Model m;
     for (int i = 0; i < 7; ++i) {
         float a = i * 2 * PI / 7;
-        AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * size * 0.6f, 60 + std::sin(a) * size * 0.6f, 0), V(size * 0.45f, size * 0.45f, size * 0.45f),
-                 MakeRgb(i % 2 ? 0xE05010 : 0xF09020), Mat3{}, true);
+        AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * size * 0.6f, 60 + std::sin(a) * size * 0.6f, 0),
+                 V(size * 0.45f, size * 0.45f, size * 0.45f), MakeRgb(i % 2 ? 0xE05010 : 0xF09020), Mat3{}, true);
     }
-    AddSolid(m, Shape::Ellipsoid, V(0, 60, 5), V(size * 0.6f, size * 0.6f, size * 0.3f), MakeRgb(0xFFF0A0), Mat3{}, true);
+    AddSolid(m, Shape::Ellipsoid, V(0, 60, 5), V(size * 0.6f, size * 0.6f, size * 0.3f), MakeRgb(0xFFF0A0), Mat3{},
+             true);
     return m;
 }
 
@@ -393,9 +405,12 @@ void AddBosses(std::vector<SpriteOut>& out) {
     out.push_back({312, "darter_throw1", Single(HumanFigure(d, release))});
     AddDeaths(out, 313, "darter", d, 3);
     out.push_back({316, "darter_corpse", Single(Corpse(d))});
-    for (int spin = 0; spin < 4; ++spin) out.push_back({317 + spin, "dart" + std::to_string(spin), Projectile(Dart(spin))});
+    for (int spin = 0; spin < 4; ++spin)
+        out.push_back({317 + spin, "dart" + std::to_string(spin), Projectile(Dart(spin))});
     const Rgb decoy = MakeRgb(0x8A9AB0);
-    for (int f = 0; f < 4; ++f) out.push_back({321 + f, "decoy_float" + std::to_string(f), Single(Horned(GhostFigure(decoy, f * 0.25f, false)), 1.15f)});
+    for (int f = 0; f < 4; ++f)
+        out.push_back(
+            {321 + f, "decoy_float" + std::to_string(f), Single(Horned(GhostFigure(decoy, f * 0.25f, false)), 1.15f)});
     out.push_back({325, "decoy_spit", Single(Horned(GhostFigure(decoy, 0, true)), 1.15f)});
     out.push_back({326, "flame0", Projectile(Flame(0))});
     out.push_back({327, "flame1", Projectile(Flame(1))});
@@ -412,12 +427,14 @@ void AddBosses(std::vector<SpriteOut>& out) {
     AddSolid(slime, Shape::Ellipsoid, V(0, 1, 0), V(26, 3, 16), MakeRgb(0x8A9AA8));
     AddSolid(slime, Shape::Ellipsoid, V(6, 3, 3), V(8, 4, 6), MakeRgb(0xA0B0C0));
     out.push_back({333, "decoy_remains", Single(slime)});
-    for (int f = 0; f < 4; ++f) out.push_back({334 + f, "armoured_walk" + std::to_string(f), Single(ArmourSuit(Walking(f), 0))});
+    for (int f = 0; f < 4; ++f)
+        out.push_back({334 + f, "armoured_walk" + std::to_string(f), Single(ArmourSuit(Walking(f), 0))});
     out.push_back({338, "armoured_aim", Single(ArmourSuit(Aiming(1, false), 0))});
     out.push_back({339, "armoured_fire0", Single(ArmourSuit(Aiming(1, true), 0))});
     out.push_back({340, "armoured_fire1", Single(ArmourSuit(Aiming(0.9f, true), 0))});
     out.push_back({341, "armoured_empty", Single(ArmourSuit(Pose{}, 1))});
-    for (int f = 0; f < 3; ++f) out.push_back({342 + f, "armoured_shed" + std::to_string(f), Single(ArmourSuit(Pose{}, (f + 1) * 0.3f))});
+    for (int f = 0; f < 3; ++f)
+        out.push_back({342 + f, "armoured_shed" + std::to_string(f), Single(ArmourSuit(Pose{}, (f + 1) * 0.3f))});
     Look p = Pilot();
     AddWalkers(out, 345, "pilot", p);
     out.push_back({349, "pilot_aim", Single(HumanFigure(p, Aiming(1, false)))});
@@ -432,9 +449,12 @@ void AddBosses(std::vector<SpriteOut>& out) {
     out.push_back({365, "bomber_throw1", Single(HumanFigure(bomber, Aiming(1, true)))});
     AddDeaths(out, 366, "bomber", bomber, 3);
     out.push_back({369, "bomber_corpse", Single(Corpse(bomber))});
-    for (int view = 0; view < 8; ++view) out.push_back({370 + view, "rocket_v" + std::to_string(view), Projectile(Rocket(), -45.0f * view)});
-    for (int f = 0; f < 4; ++f) out.push_back({378 + f, "smoke" + std::to_string(f), Projectile(Puff(6 + f * 3.0f, 1.1f - f * 0.15f))});
-    for (int f = 0; f < 3; ++f) out.push_back({382 + f, "explosion" + std::to_string(f), Projectile(Burst(12 + f * 6.0f))});
+    for (int view = 0; view < 8; ++view)
+        out.push_back({370 + view, "rocket_v" + std::to_string(view), Projectile(Rocket(), -45.0f * view)});
+    for (int f = 0; f < 4; ++f)
+        out.push_back({378 + f, "smoke" + std::to_string(f), Projectile(Puff(6 + f * 3.0f, 1.1f - f * 0.15f))});
+    for (int f = 0; f < 3; ++f)
+        out.push_back({382 + f, "explosion" + std::to_string(f), Projectile(Burst(12 + f * 6.0f))});
     AddWarden(out, 385, "warden2", true);
     Look g = Gunner();
     AddWalkers(out, 396, "gunner", g);
@@ -481,7 +501,8 @@ void AddRunner(std::vector<SpriteOut>& out) {
 Model Barrel(Rgb color) {
     Model m;
     AddSolid(m, Shape::Cylinder, V(0, 22, 0), V(15, 22, 15), color);
-    for (float y : {6.0f, 22.0f, 38.0f}) AddSolid(m, Shape::Cylinder, V(0, y, 0), V(15.8f, 1.5f, 15.8f), Scale(color, 0.6f));
+    for (float y : {6.0f, 22.0f, 38.0f})
+        AddSolid(m, Shape::Cylinder, V(0, y, 0), V(15.8f, 1.5f, 15.8f), Scale(color, 0.6f));
     return m;
 }
 
@@ -520,7 +541,8 @@ Model Chandelier() {
     Model m = CeilingLight(MakeRgb(0xF8F0C0));
     for (int i = 0; i < 6; ++i) {
         float a = i * PI / 3;
-        AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * 22, 104, std::sin(a) * 22), V(3, 5, 3), MakeRgb(0xFFF0B0), Mat3{}, true);
+        AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * 22, 104, std::sin(a) * 22), V(3, 5, 3), MakeRgb(0xFFF0B0), Mat3{},
+                 true);
     }
     return m;
 }
@@ -538,7 +560,8 @@ Model PottedPlant() {
     AddSolid(m, Shape::Cylinder, V(0, 10, 0), V(11, 10, 11), MakeRgb(0xA05A30));
     for (int i = 0; i < 7; ++i) {
         float a = i * 2 * PI / 7;
-        AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * 8, 34, std::sin(a) * 8), V(4, 16, 4), MakeRgb(0x4A8A3A), RotZ(std::cos(a) * 25));
+        AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * 8, 34, std::sin(a) * 8), V(4, 16, 4), MakeRgb(0x4A8A3A),
+                 RotZ(std::cos(a) * 25));
     }
     return m;
 }
@@ -625,7 +648,9 @@ Model Cage(bool bones) {
 Model Bones() {
     Model m;
     AddSolid(m, Shape::Ellipsoid, V(-10, 5, 4), V(6, 5.5f, 6), MakeRgb(0xE0D8C0));
-    for (int i = 0; i < 5; ++i) AddSolid(m, Shape::Box, V(4 + i * 3.0f, 2, -4 + i * 2.0f), V(10, 1.5f, 1.5f), MakeRgb(0xD8D0B8), RotY(i * 37.0f));
+    for (int i = 0; i < 5; ++i)
+        AddSolid(m, Shape::Box, V(4 + i * 3.0f, 2, -4 + i * 2.0f), V(10, 1.5f, 1.5f), MakeRgb(0xD8D0B8),
+                 RotY(i * 37.0f));
     return m;
 }
 
@@ -696,7 +721,9 @@ Model FloorGun(bool gatling) {
     Model m;
     if (gatling) {
         AddSolid(m, Shape::Box, V(-6, 6, 0), V(12, 6, 6), IRON);
-        for (int b = 0; b < 4; ++b) AddSolid(m, Shape::Cylinder, V(18, 4 + (b % 2) * 4.0f, -3 + (b / 2) * 6.0f), V(1.4f, 14, 1.4f), MakeRgb(0x606468), RotZ(90));
+        for (int b = 0; b < 4; ++b)
+            AddSolid(m, Shape::Cylinder, V(18, 4 + (b % 2) * 4.0f, -3 + (b / 2) * 6.0f), V(1.4f, 14, 1.4f),
+                     MakeRgb(0x606468), RotZ(90));
         AddSolid(m, Shape::Box, V(-14, 12, 0), V(3, 4, 3), DARKWOOD);
     } else {
         AddSolid(m, Shape::Box, V(6, 4, 0), V(20, 3, 2.5f), IRON);
@@ -711,7 +738,9 @@ Model Treasure(int level) {
     Model m;
     switch (level) {
         case 0:  // coins
-            for (int i = 0; i < 7; ++i) AddSolid(m, Shape::Cylinder, V(-8 + (i % 4) * 5.0f, 1.5f + (i / 4) * 3.0f, (i % 3) * 3.0f), V(4, 1.2f, 4), GOLD);
+            for (int i = 0; i < 7; ++i)
+                AddSolid(m, Shape::Cylinder, V(-8 + (i % 4) * 5.0f, 1.5f + (i / 4) * 3.0f, (i % 3) * 3.0f),
+                         V(4, 1.2f, 4), GOLD);
             break;
         case 1:  // goblet
             AddSolid(m, Shape::Cylinder, V(0, 1.5f, 0), V(8, 1.5f, 8), GOLD);
@@ -722,7 +751,9 @@ Model Treasure(int level) {
         case 2:  // jewel box
             AddSolid(m, Shape::Box, V(0, 8, 0), V(16, 8, 10), MakeRgb(0x7A3A1A));
             AddSolid(m, Shape::Box, V(0, 16, -4), V(16, 2, 10), MakeRgb(0x7A3A1A), RotX(-25));
-            for (int i = 0; i < 5; ++i) AddSolid(m, Shape::Ellipsoid, V(-10 + i * 5.0f, 17, 2), V(3, 3, 3), MakeRgb(i % 2 ? 0x30C0C0 : 0xE03030), Mat3{}, true);
+            for (int i = 0; i < 5; ++i)
+                AddSolid(m, Shape::Ellipsoid, V(-10 + i * 5.0f, 17, 2), V(3, 3, 3),
+                         MakeRgb(i % 2 ? 0x30C0C0 : 0xE03030), Mat3{}, true);
             AddSolid(m, Shape::Box, V(0, 8, 10.2f), V(16, 1.5f, 0.5f), GOLD);
             break;
         default:  // crown
@@ -777,7 +808,8 @@ Model Splash(int frame) {
     for (int i = 0; i < 6; ++i) {
         float a = i * PI / 3 + frame;
         float r = 4 + frame * 5.0f;
-        AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * r, 60 + std::sin(a) * r, 0), V(3 - frame * 0.6f, 3 - frame * 0.6f, 2), BLOOD, Mat3{}, true);
+        AddSolid(m, Shape::Ellipsoid, V(std::cos(a) * r, 60 + std::sin(a) * r, 0),
+                 V(3 - frame * 0.6f, 3 - frame * 0.6f, 2), BLOOD, Mat3{}, true);
     }
     return m;
 }
@@ -897,7 +929,9 @@ struct Rig {
         AddSolid(model, shape, Plus(base, Apply(frame, offset)), half, color, Multiply(frame, local), glow);
     }
     // A round part along the weapon's z axis (the barrel direction is -z).
-    void Tube(Vec3 offset, float radius, float halfLength, Rgb color) const { Part(Shape::Cylinder, offset, V(radius, halfLength, radius), color, RotX(90)); }
+    void Tube(Vec3 offset, float radius, float halfLength, Rgb color) const {
+        Part(Shape::Cylinder, offset, V(radius, halfLength, radius), color, RotX(90));
+    }
     Vec3 At(Vec3 offset) const { return Plus(base, Apply(frame, offset)); }
 };
 
@@ -910,19 +944,20 @@ void AddFist(Model& m, Vec3 wrist, Vec3 elbow, const Mat3& grip, bool left = fal
     AddSolid(m, Shape::Ellipsoid, Plus(wrist, Apply(grip, V(0, 0, 1))), V(4.6f, 5.5f, 4.8f), skin, grip);
     // four curled fingers across the front of the grip, the thumb over the side
     for (int f = 0; f < 4; ++f)
-        AddSolid(m, Shape::Ellipsoid, Plus(wrist, Apply(grip, V(left ? 0.8f : -0.8f, 3.6f - f * 2.3f, -4))), V(3.6f, 1.25f, 1.6f), Scale(skin, 1 - 0.04f * f),
-                 grip);
-    AddSolid(m, Shape::Ellipsoid, Plus(wrist, Apply(grip, V(left ? 3.6f : -3.6f, 4.5f, -1))), V(1.3f, 3.4f, 1.4f), Scale(skin, 1.05f),
-             Multiply(grip, RotX(-25)));
+        AddSolid(m, Shape::Ellipsoid, Plus(wrist, Apply(grip, V(left ? 0.8f : -0.8f, 3.6f - f * 2.3f, -4))),
+                 V(3.6f, 1.25f, 1.6f), Scale(skin, 1 - 0.04f * f), grip);
+    AddSolid(m, Shape::Ellipsoid, Plus(wrist, Apply(grip, V(left ? 3.6f : -3.6f, 4.5f, -1))), V(1.3f, 3.4f, 1.4f),
+             Scale(skin, 1.05f), Multiply(grip, RotX(-25)));
 }
 
 // Fire from the muzzle: a star of rays round a hot core, facing the view.
 void AddFlash(Model& m, Vec3 muzzle, float size) {
     for (int ray = 0; ray < 6; ++ray)
-        AddSolid(m, Shape::Ellipsoid, muzzle, V(size * 0.16f, size * (ray % 2 ? 0.9f : 1.35f), size * 0.16f), MakeRgb(0xFFD040), RotZ(ray * 60.0f + 15),
-                 true);
+        AddSolid(m, Shape::Ellipsoid, muzzle, V(size * 0.16f, size * (ray % 2 ? 0.9f : 1.35f), size * 0.16f),
+                 MakeRgb(0xFFD040), RotZ(ray * 60.0f + 15), true);
     AddSolid(m, Shape::Ellipsoid, muzzle, V(size * 0.7f, size * 0.7f, size * 0.4f), MakeRgb(0xF09020), Mat3{}, true);
-    AddSolid(m, Shape::Ellipsoid, Plus(muzzle, V(0, 0, size * 0.3f)), V(size * 0.42f, size * 0.42f, size * 0.25f), MakeRgb(0xFFFFE0), Mat3{}, true);
+    AddSolid(m, Shape::Ellipsoid, Plus(muzzle, V(0, 0, size * 0.3f)), V(size * 0.42f, size * 0.42f, size * 0.25f),
+             MakeRgb(0xFFFFE0), Mat3{}, true);
 }
 
 // How a gun sits in each of its five frames: raised a little, then kicked back and up by the shot.
@@ -948,13 +983,15 @@ Rig KickedRig(Model& m, Vec3 rest, float yaw, int frame, bool firesTwice) {
 Model Knife(int frame) {
     // grip position and blade direction per frame: idle, wind-up, slash, follow-through, recover
     const Vec3 grips[5] = {V(16, 26, 12), V(26, 34, 16), V(4, 40, -4), V(-12, 34, 0), V(12, 24, 12)};
-    const Vec3 blades[5] = {V(-0.35f, 1, -0.55f), V(0.25f, 1, 0.1f), V(-1, 0.35f, -0.6f), V(-1, -0.25f, -0.2f), V(-0.2f, 1, -0.35f)};
+    const Vec3 blades[5] = {V(-0.35f, 1, -0.55f), V(0.25f, 1, 0.1f), V(-1, 0.35f, -0.6f), V(-1, -0.25f, -0.2f),
+                            V(-0.2f, 1, -0.35f)};
     Model m;
     Mat3 frameTurn = Facing(blades[frame], V(0.2f, 0.3f, 1));
     Rig k{m, grips[frame], frameTurn};
     const Rgb steel = MakeRgb(0xC8CCD4);
     k.Part(Shape::Cylinder, V(0, 1, 0), V(1.9f, 5.5f, 1.9f), MakeRgb(0x2A2420));
-    for (int ridge = 0; ridge < 3; ++ridge) k.Part(Shape::Cylinder, V(0, -2 + ridge * 3.0f, 0), V(2.1f, 0.4f, 2.1f), MakeRgb(0x4A4038));
+    for (int ridge = 0; ridge < 3; ++ridge)
+        k.Part(Shape::Cylinder, V(0, -2 + ridge * 3.0f, 0), V(2.1f, 0.4f, 2.1f), MakeRgb(0x4A4038));
     k.Part(Shape::Ellipsoid, V(0, -5, 0), V(2.3f, 1.6f, 2.3f), GUN_LIGHT);
     k.Part(Shape::Box, V(0, 7, 0), V(4.2f, 0.8f, 1.6f), GUN_LIGHT);
     // the blade: a flat strip ending in a point, a bright edge along one side, a groove along the other
@@ -973,7 +1010,8 @@ Model Pistol(int frame) {
     float slide = frame == 2 ? 3.0f : frame == 3 ? 1.5f : 0.0f;
     g.Part(Shape::Box, V(0, 4.4f, -10 + slide), V(3.1f, 2.6f, 12.5f), GUN_DARK);
     g.Part(Shape::Box, V(0, 7.1f, -10 + slide), V(1.1f, 0.4f, 12), GUN_LIGHT);
-    for (int s = 0; s < 3; ++s) g.Part(Shape::Box, V(0, 4.6f, 0.5f + slide - s * 1.6f), V(3.2f, 2.2f, 0.3f), MakeRgb(0x1A1A1C));
+    for (int s = 0; s < 3; ++s)
+        g.Part(Shape::Box, V(0, 4.6f, 0.5f + slide - s * 1.6f), V(3.2f, 2.2f, 0.3f), MakeRgb(0x1A1A1C));
     g.Part(Shape::Box, V(0, 1.2f, -12), V(2.8f, 1.8f, 9), MakeRgb(0x3A3C40));
     g.Tube(V(0, 4.2f, -23), 1.5f, 1.2f, MakeRgb(0x0E0E10));
     for (int side : {-1, 1}) g.Part(Shape::Box, V(side * 1.7f, 7.9f, 1.5f + slide), V(0.9f, 1.3f, 0.8f), GUN_DARK);
@@ -998,7 +1036,8 @@ Model Rifle(int frame) {
     g.Part(Shape::Box, V(0, 4, -6), V(3.4f, 3.4f, 14), GUN_DARK);
     g.Part(Shape::Box, V(0, 7.5f, -6), V(1.2f, 0.4f, 13.5f), GUN_LIGHT);
     g.Tube(V(0, 4, -30), 2.4f, 10, MakeRgb(0x34363A));
-    for (int hole = 0; hole < 4; ++hole) g.Part(Shape::Box, V(0, 6.3f, -23.5f - hole * 4.5f), V(1, 0.3f, 1.1f), MakeRgb(0x0A0A0A));
+    for (int hole = 0; hole < 4; ++hole)
+        g.Part(Shape::Box, V(0, 6.3f, -23.5f - hole * 4.5f), V(1, 0.3f, 1.1f), MakeRgb(0x0A0A0A));
     g.Tube(V(0, 4, -42), 1.1f, 2.4f, GUN_LIGHT);
     g.Part(Shape::Box, V(0, 7.6f, -38), V(0.55f, 1.6f, 0.6f), MakeRgb(0xE0E0D0));
     for (int side : {-1, 1}) g.Part(Shape::Box, V(side * 1.6f, 7.4f, -38), V(0.4f, 1.8f, 1.2f), GUN_DARK);
@@ -1032,7 +1071,8 @@ Model Gatling(int frame) {
     for (int side : {-1, 1}) g.Part(Shape::Box, V(side * 4.0f, 15, -2), V(1.1f, 2.6f, 1.1f), GUN_DARK);
     g.Part(Shape::Box, V(0, 17.6f, -2), V(5, 1.1f, 1.1f), GUN_LIGHT);
     g.Part(Shape::Box, V(13, 2, 2), V(4.5f, 6.5f, 8), MakeRgb(0x5A5A28));
-    for (int link = 0; link < 4; ++link) g.Part(Shape::Cylinder, V(9, 6 - link * 2.5f, -6), V(0.8f, 2, 0.8f), BRASS, RotX(90));
+    for (int link = 0; link < 4; ++link)
+        g.Part(Shape::Cylinder, V(9, 6 - link * 2.5f, -6), V(0.8f, 2, 0.8f), BRASS, RotX(90));
     for (int side : {-1, 1}) g.Part(Shape::Cylinder, V(side * 6.5f, 2, 13), V(1.8f, 5, 1.8f), GRIP_WOOD);
     AddFist(m, g.At(V(6.5f, 1, 14)), V(24, -22, 48), g.frame);
     AddFist(m, g.At(V(-6.5f, 1, 14)), V(-24, -22, 46), g.frame, true);
@@ -1056,7 +1096,8 @@ void AddWeapons(std::vector<SpriteOut>& out) {
             // turned a little toward the middle of the view; the arms come up from below the cell
             Transform(model, RotY(-10), V(0, 0, 0), V(weapon == 0 ? 2.0f : -2.0f, weapon == 0 ? 0.0f : -10.0f, 0));
             RenderModel(model, camera, cell);
-            out.push_back({416 + 5 * weapon + frame, std::string("weapon_") + names[weapon] + std::to_string(frame), cell});
+            out.push_back(
+                {416 + 5 * weapon + frame, std::string("weapon_") + names[weapon] + std::to_string(frame), cell});
         }
 }
 
@@ -1078,7 +1119,8 @@ bool GenerateSprites(const std::string& contentDir, std::vector<Canvas>& cells, 
         }
         seen[sprite.number] = true;
         cells[sprite.number] = sprite.cell;
-        if (!SaveCanvas(contentDir + "/sprites", NumberedName(sprite.number, sprite.name), sprite.cell, error)) return false;
+        if (!SaveCanvas(contentDir + "/sprites", NumberedName(sprite.number, sprite.name), sprite.cell, error))
+            return false;
     }
     for (int n = 0; n < SPRITE_COUNT; ++n)
         if (!seen[n]) {

@@ -37,9 +37,12 @@ Canvas Blocks(uint32_t seed, Rgb base, Rgb mortar, int blockW, int blockH, float
             float tone = (HashNoise(bx, row, seed) - 0.5f) * toneSpread;
             Rgb p = Add(base, tone);
             bool isMortar = inX < mortarWidth || inY < mortarWidth;
-            if (isMortar) p = mortar;
-            else if (inX == mortarWidth || inY == mortarWidth) p = Scale(p, 1.12f);
-            else if (inX == blockW - 1 || inY == blockH - 1) p = Scale(p, 0.82f);
+            if (isMortar)
+                p = mortar;
+            else if (inX == mortarWidth || inY == mortarWidth)
+                p = Scale(p, 1.12f);
+            else if (inX == blockW - 1 || inY == blockH - 1)
+                p = Scale(p, 0.82f);
             c.color[y * S + x] = p;
         }
     }
@@ -122,8 +125,10 @@ Canvas WhiteTiles(uint32_t seed, Rgb base) {
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
             Rgb p = Add(base, (HashNoise(x / 16, y / 16, seed) - 0.5f) * 14);
-            if (x % 16 == 0 || y % 16 == 0) p = Scale(base, 0.6f);
-            else if (x % 16 == 1 || y % 16 == 1) p = Scale(p, 1.08f);
+            if (x % 16 == 0 || y % 16 == 0)
+                p = Scale(base, 0.6f);
+            else if (x % 16 == 1 || y % 16 == 1)
+                p = Scale(p, 1.08f);
             c.color[y * S + x] = p;
         }
     Grain(c, seed + 2, 6);
@@ -208,8 +213,7 @@ void Vent(Canvas& c) {
 
 void HazardStripes(Canvas& c) {
     for (int y = 100; y < 124; ++y)
-        for (int x = 0; x < S; ++x)
-            Plot(c, x, y, ((x + y) / 10) % 2 ? MakeRgb(0xE0B820) : MakeRgb(0x202020));
+        for (int x = 0; x < S; ++x) Plot(c, x, y, ((x + y) / 10) % 2 ? MakeRgb(0xE0B820) : MakeRgb(0x202020));
 }
 
 void Console(Canvas& c, uint32_t seed) {
@@ -243,7 +247,8 @@ void BarredWindow(Canvas& c) {
 void Pipes(Canvas& c) {
     for (int p = 0; p < 3; ++p)
         for (int x = 0; x < S; ++x)
-            for (int d = 0; d < 8; ++d) Plot(c, x, 20 + p * 14 + d, Scale(MakeRgb(0x8A7050), 0.5f + std::sin(d / 8.0f * PI)));
+            for (int d = 0; d < 8; ++d)
+                Plot(c, x, 20 + p * 14 + d, Scale(MakeRgb(0x8A7050), 0.5f + std::sin(d / 8.0f * PI)));
     for (int x = 20; x < S; x += 40) FillRect(c, x, 18, 5, 44, MakeRgb(0x505050));
 }
 
@@ -273,7 +278,8 @@ void Mosaic(Canvas& c) {
         for (int x = 0; x < S; ++x) {
             float dx = x - 63.5f, dy = y - 63.5f;
             if (std::fabs(dx) + std::fabs(dy) < 44 && (x % 8) && (y % 8))
-                Plot(c, x, y, (static_cast<int>(std::fabs(dx) + std::fabs(dy)) / 8) % 2 ? MakeRgb(0x2A6A8A) : MakeRgb(0xD8B050));
+                Plot(c, x, y,
+                     (static_cast<int>(std::fabs(dx) + std::fabs(dy)) / 8) % 2 ? MakeRgb(0x2A6A8A) : MakeRgb(0xD8B050));
         }
 }
 
@@ -298,7 +304,8 @@ void Frost(Canvas& c, uint32_t seed, float threshold = 0.45f, bool snowCap = tru
 void Moss(Canvas& c, uint32_t seed) {
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
-            float amount = std::clamp((FractalNoise(x, y, 16, S, seed, 3) - 0.5f) * 3 + (y > 100 ? (y - 100) / 40.0f : 0), 0.0f, 0.85f);
+            float amount = std::clamp(
+                (FractalNoise(x, y, 16, S, seed, 3) - 0.5f) * 3 + (y > 100 ? (y - 100) / 40.0f : 0), 0.0f, 0.85f);
             c.color[y * S + x] = Mix(c.color[y * S + x], MakeRgb(0x4A6A2A), amount);
         }
 }
@@ -349,7 +356,8 @@ Canvas PlainDoor(uint32_t seed) {
 Canvas DoorJamb(uint32_t seed) {
     Canvas c = MetalPanels(seed, MakeRgb(0x70747A));
     for (int x = 52; x < 76; ++x)
-        for (int y = 0; y < S; ++y) Plot(c, x, y, Scale(MakeRgb(0x70747A), 0.6f + 0.6f * std::sin((x - 52) / 24.0f * PI)));
+        for (int y = 0; y < S; ++y)
+            Plot(c, x, y, Scale(MakeRgb(0x70747A), 0.6f + 0.6f * std::sin((x - 52) / 24.0f * PI)));
     return c;
 }
 
@@ -464,7 +472,8 @@ Rgb SkyTexel(int g, int y) {
     }
     if (y >= farRidge) {
         float snowLine = farRidge + 6 + 4 * std::sin(t * 23);
-        return y < snowLine ? MakeRgb(0xE0E4EA) : Mix(MakeRgb(0x7A8090), MakeRgb(0x9AA0AA), FractalNoise(g, y, 8, SKY_WIDTH, 55, 2));
+        return y < snowLine ? MakeRgb(0xE0E4EA)
+                            : Mix(MakeRgb(0x7A8090), MakeRgb(0x9AA0AA), FractalNoise(g, y, 8, SKY_WIDTH, 55, 2));
     }
     // dusk: slate overhead, warming to a glow over the western peaks (the glow wraps with the panorama)
     float glow = std::pow(0.5f + 0.5f * std::cos(t - 3.68f), 1.5f);
@@ -510,7 +519,8 @@ std::vector<WallStyle> WallStyles() {
         Canvas c = Rock(seed, MakeRgb(0x6A6A6C), 30);
         for (int y = 0; y < S; ++y)  // strata
             for (int x = 0; x < S; ++x)
-                c.color[y * S + x] = Scale(c.color[y * S + x], 0.85f + 0.15f * std::sin(y * 0.35f + ValueNoise(x, y, 32, S, seed + 2) * 6));
+                c.color[y * S + x] = Scale(c.color[y * S + x],
+                                           0.85f + 0.15f * std::sin(y * 0.35f + ValueNoise(x, y, 32, S, seed + 2) * 6));
         Frost(c, seed, 0.62f);
         return c;
     };
@@ -528,13 +538,39 @@ std::vector<WallStyle> WallStyles() {
         {6, "red_brick_plaque", over(RedBrick, [](Canvas& c, uint32_t) { Plaque(c, "TARVOSK"); })},
         {7, "red_brick_window", over(RedBrick, [](Canvas& c, uint32_t) { BarredWindow(c); })},
         {8, "wood_planks", wood},
-        {9, "wood_painting", [wood](uint32_t s) { Canvas c = wood(s); FramedPicture(c, s); return c; }},
-        {10, "wood_sigil", [darkWood](uint32_t s) { Canvas c = darkWood(s); Sigil(c, 64, 60, 26, MakeRgb(0xD0A840)); return c; }},
+        {9, "wood_painting",
+         [wood](uint32_t s) {
+             Canvas c = wood(s);
+             FramedPicture(c, s);
+             return c;
+         }},
+        {10, "wood_sigil",
+         [darkWood](uint32_t s) {
+             Canvas c = darkWood(s);
+             Sigil(c, 64, 60, 26, MakeRgb(0xD0A840));
+             return c;
+         }},
         {11, "steel_panels", steel},
-        {12, "steel_vent", [steel](uint32_t s) { Canvas c = steel(s); Vent(c); return c; }},
-        {13, "steel_hazard", [steel](uint32_t s) { Canvas c = steel(s); HazardStripes(c); return c; }},
+        {12, "steel_vent",
+         [steel](uint32_t s) {
+             Canvas c = steel(s);
+             Vent(c);
+             return c;
+         }},
+        {13, "steel_hazard",
+         [steel](uint32_t s) {
+             Canvas c = steel(s);
+             HazardStripes(c);
+             return c;
+         }},
         {14, "white_tiles", tiles},
-        {15, "white_tiles_band", [tiles](uint32_t s) { Canvas c = tiles(s); FillRect(c, 0, 64, S, 16, MakeRgb(0x2A7A5A)); FillRect(c, 0, 64, S, 1, MakeRgb(0x1A3A2A)); return c; }},
+        {15, "white_tiles_band",
+         [tiles](uint32_t s) {
+             Canvas c = tiles(s);
+             FillRect(c, 0, 64, S, 16, MakeRgb(0x2A7A5A));
+             FillRect(c, 0, 64, S, 1, MakeRgb(0x1A3A2A));
+             return c;
+         }},
         {16, "sandstone", Sandstone},
         {17, "sandstone_relief", over(Sandstone, [](Canvas& c, uint32_t) { CarvedSigil(c); })},
         {18, "mossy_stone", over(GreyStone, Moss)},
@@ -543,7 +579,12 @@ std::vector<WallStyle> WallStyles() {
         {21, "elevator_switch", [](uint32_t s) { return Switch(s, false); }},
         {22, "elevator_switch_thrown", [](uint32_t s) { return Switch(s, true); }},
         {23, "elevator_wall", ElevatorWall},
-        {24, "console", [steel](uint32_t s) { Canvas c = steel(s); Console(c, s); return c; }},
+        {24, "console",
+         [steel](uint32_t s) {
+             Canvas c = steel(s);
+             Console(c, s);
+             return c;
+         }},
         {25, "stone_torch", over(GreyStone, [](Canvas& c, uint32_t) { Torch(c); })},
         {26, "blue_stone", BlueStone},
         {27, "blue_stone_banner", over(BlueStone, [](Canvas& c, uint32_t) { Banner(c, MakeRgb(0x1A3A7A)); })},
@@ -557,13 +598,34 @@ std::vector<WallStyle> WallStyles() {
         {35, "palisade_sign", over(Palisade, [](Canvas& c, uint32_t) { Plaque(c, "KEEP OUT"); })},
         {36, "blue_stone_shield", over(BlueStone, [](Canvas& c, uint32_t) { Shield(c); })},
         {37, "red_brick_notices", over(RedBrick, [](Canvas& c, uint32_t) { NoticeBoard(c); })},
-        {38, "rust_pipes", [rust](uint32_t s) { Canvas c = rust(s); Pipes(c); return c; }},
-        {39, "rust_gauge", [rust](uint32_t s) { Canvas c = rust(s); Gauge(c); return c; }},
-        {40, "tile_mosaic", [tiles](uint32_t s) { Canvas c = tiles(s); Mosaic(c); return c; }},
+        {38, "rust_pipes",
+         [rust](uint32_t s) {
+             Canvas c = rust(s);
+             Pipes(c);
+             return c;
+         }},
+        {39, "rust_gauge",
+         [rust](uint32_t s) {
+             Canvas c = rust(s);
+             Gauge(c);
+             return c;
+         }},
+        {40, "tile_mosaic",
+         [tiles](uint32_t s) {
+             Canvas c = tiles(s);
+             Mosaic(c);
+             return c;
+         }},
         {41, "marble", Marble},
         {61, "frozen_stone", over(GreyStone, [](Canvas& c, uint32_t seed) { Frost(c, seed); })},
         {62, "wood_panel_dark", darkWood},
-        {63, "vault_steel", [steel](uint32_t s) { Canvas c = steel(s); Gauge(c); HazardStripes(c); return c; }},
+        {63, "vault_steel",
+         [steel](uint32_t s) {
+             Canvas c = steel(s);
+             Gauge(c);
+             HazardStripes(c);
+             return c;
+         }},
     };
 }
 
@@ -577,7 +639,12 @@ struct FlatPage {
 std::vector<FlatPage> FlatPages() {
     return {
         {82, "floor_snow", Snow},
-        {83, "floor_snow_trodden", [](uint32_t s) { Canvas c = Snow(s); Grain(c, s, 20, 16); return c; }},
+        {83, "floor_snow_trodden",
+         [](uint32_t s) {
+             Canvas c = Snow(s);
+             Grain(c, s, 20, 16);
+             return c;
+         }},
         {84, "floor_stone", [](uint32_t s) { return FloorStone(s, MakeRgb(0x7A7A78)); }},
         {85, "floor_stone_dark", [](uint32_t s) { return FloorStone(s, MakeRgb(0x4A4A48)); }},
         {86, "floor_wood", [](uint32_t s) { return Planks(s, MakeRgb(0x7A5030), 16); }},
@@ -613,8 +680,12 @@ bool GenerateTextures(const std::string& contentDir, std::string& error) {
         Canvas dark = art;
         ShadeRect(dark, 0, 0, S, S, DARK_FACE);
         int page = 2 * (style.wall - 1);
-        if (!SaveCanvas(dir, NumberedName(page, std::string("wall") + std::to_string(style.wall) + "_" + style.name), light, error) ||
-            !SaveCanvas(dir, NumberedName(page + 1, std::string("wall") + std::to_string(style.wall) + "_" + style.name + "_dark"), dark, error))
+        if (!SaveCanvas(dir, NumberedName(page, std::string("wall") + std::to_string(style.wall) + "_" + style.name),
+                        light, error) ||
+            !SaveCanvas(
+                dir,
+                NumberedName(page + 1, std::string("wall") + std::to_string(style.wall) + "_" + style.name + "_dark"),
+                dark, error))
             return false;
     }
     for (const FlatPage& flat : FlatPages())
@@ -625,7 +696,8 @@ bool GenerateTextures(const std::string& contentDir, std::string& error) {
         const char* name;
         Canvas (*make)(uint32_t);
     };
-    const DoorPage doors[] = {{"door", PlainDoor}, {"door_jamb", DoorJamb}, {"door_elevator", ElevatorDoor}, {"door_locked", KeyDoor}};
+    const DoorPage doors[] = {
+        {"door", PlainDoor}, {"door_jamb", DoorJamb}, {"door_elevator", ElevatorDoor}, {"door_locked", KeyDoor}};
     for (int i = 0; i < 4; ++i) {
         Canvas face = doors[i].make(3000u + i);
         Canvas dark = face;

@@ -47,8 +47,9 @@ std::string WaveFile(const std::vector<int16_t>& stereo, int rate) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: fmrender <gamedataDir> <chunk> <out.wav> [seconds] [rate]\n"
-                         "  chunk 87..173: AdLib effect of sound chunk-87; 261 and up: song chunk-261\n");
+    std::fprintf(stderr,
+                 "usage: fmrender <gamedataDir> <chunk> <out.wav> [seconds] [rate]\n"
+                 "  chunk 87..173: AdLib effect of sound chunk-87; 261 and up: song chunk-261\n");
     return 2;
 }
 
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
     while (static_cast<long>(out.size() / 2) < limit) {
         SD_GenerateAudio(nullptr, reinterpret_cast<uint8_t*>(block.data()), static_cast<int>(2 * block.size()));
         out.insert(out.end(), block.begin(), block.end());
-        if (effect && seconds == 0 && tail < 0 && !SD_ALEffectSounding()) tail = static_cast<long>(out.size() / 2) + rate;
+        if (effect && seconds == 0 && tail < 0 && !SD_ALEffectSounding())
+            tail = static_cast<long>(out.size() / 2) + rate;
         if (tail >= 0 && static_cast<long>(out.size() / 2) >= tail) break;
     }
     std::ofstream file(argv[3], std::ios::binary);

@@ -15,8 +15,8 @@ namespace {
 
 const char* const FACING_NAMES[4] = {"east", "north", "west", "south"};
 const char* const START_FACINGS[4] = {"north", "east", "south", "west"};  // PlacePlayer's order
-const char* const HEADING_NAMES[8] = {"east",  "north-east", "north",  "north-west",
-                                      "west",  "south-west", "south", "south-east"};
+const char* const HEADING_NAMES[8] = {"east", "north-east", "north", "north-west",
+                                      "west", "south-west", "south", "south-east"};
 const char* const LOCK_NAMES[6] = {"no lock", "key 1", "key 2", "key 3", "key 4", "lift door"};
 constexpr uint16_t LAST_FLOORCODE = AREABASE + AREACOUNT - 1;
 constexpr int LAST_PLACED_CODE = 0xFFFF;
@@ -46,15 +46,18 @@ void PrintPlane0() {
                     horizWallPage[code], vertWallPage[code],
                     code == ELEVATORSWITCH ? "; the lift switch, used from the east or west side" : "");
     }
-    std::printf("            (doors: S is the first sprite page, the number of texture pages; the jambs beside doors "
-                "take pages S-%d and S-%d)\n",
-                JAMB_PAGE_DEPTH, JAMB_PAGE_DEPTH - 1);
-    std::printf("  %-9d deaf marker: floor on which an enemy waits until it sees the player; takes the area of a "
-                "neighbour\n",
-                DEAF_MARKER);
+    std::printf(
+        "            (doors: S is the first sprite page, the number of texture pages; the jambs beside doors "
+        "take pages S-%d and S-%d)\n",
+        JAMB_PAGE_DEPTH, JAMB_PAGE_DEPTH - 1);
+    std::printf(
+        "  %-9d deaf marker: floor on which an enemy waits until it sees the player; takes the area of a "
+        "neighbour\n",
+        DEAF_MARKER);
     std::printf("  %-9d floor of area 0; the lift switched from this floor leads to the secret map\n", SECRET_AREACODE);
     std::printf("  %-9s floor of areas %d..%d (sound carries within an area and through open doors)\n",
-                CodeRange(SECRET_AREACODE + 1, LAST_FLOORCODE).c_str(), SECRET_AREACODE + 1 - AREABASE, LAST_FLOORCODE - AREABASE);
+                CodeRange(SECRET_AREACODE + 1, LAST_FLOORCODE).c_str(), SECRET_AREACODE + 1 - AREABASE,
+                LAST_FLOORCODE - AREABASE);
 }
 
 std::map<int, std::string> SpriteNames(const std::string& contentDir, std::string& error, bool& ok) {

@@ -24,11 +24,12 @@ void PrintMap(const MapData& map, int slot) {
     std::printf("  secrets: %i push-walls, %i can be pushed\n", f.secrets, f.secretsReached);
     std::printf("  keys: %i key 1, %i key 2; doors: %i (%i key-1, %i key-2, %i lift)\n", f.keys[0], f.keys[1], f.doors,
                 f.lockedDoors[0], f.lockedDoors[1], f.elevatorDoors);
-    std::printf("  floor: %i tiles of %i, %i reachable from the start (%.1f%%); %s\n", f.floorTiles, GRIDSIZE * GRIDSIZE,
-                f.reachedTiles, 100.0 * Ratio(f.reachedTiles, f.floorTiles),
+    std::printf("  floor: %i tiles of %i, %i reachable from the start (%.1f%%); %s\n", f.floorTiles,
+                GRIDSIZE * GRIDSIZE, f.reachedTiles, 100.0 * Ratio(f.reachedTiles, f.floorTiles),
                 f.finishable ? "can be finished" : "CANNOT be finished");
     if (f.unreachable.empty()) std::printf("  unreachable: nothing\n");
-    for (const MapSpot& spot : f.unreachable) std::printf("  unreachable: %s at (%i, %i)\n", spot.what.c_str(), spot.x, spot.y);
+    for (const MapSpot& spot : f.unreachable)
+        std::printf("  unreachable: %s at (%i, %i)\n", spot.what.c_str(), spot.x, spot.y);
 }
 
 }  // namespace

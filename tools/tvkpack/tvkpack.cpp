@@ -199,8 +199,9 @@ int main(int argc, char** argv) {
         const long slot = arguments == 2 ? std::strtol(argv[3], &end, 10) : -1;
         if (arguments == 1 || (*argv[3] && !*end && slot >= 0)) return ReportMaps(argv[2], static_cast<int>(slot));
     }
-    std::fprintf(stderr, command.empty() ? "tvkpack: no command given\n\n%s"
-                                         : "tvkpack: unknown command or wrong arguments\n\n%s",
-                 USAGE);
+    std::fprintf(
+        stderr,
+        command.empty() ? "tvkpack: no command given\n\n%s" : "tvkpack: unknown command or wrong arguments\n\n%s",
+        USAGE);
     return EXIT_USAGE;
 }
