@@ -4,7 +4,7 @@
 set -e
 packages="build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev"
 if [ "$1" = test ]; then
-    packages="$packages xvfb xauth xdotool x11-utils xfonts-base imagemagick sox appstream desktop-file-utils python3 clang libclang-rt-14-dev openbox"
+    packages="$packages xvfb xauth xdotool x11-utils xfonts-base imagemagick sox appstream desktop-file-utils python3 clang clang-format libclang-rt-14-dev openbox"
 fi
 missing=""
 for package in $packages; do
