@@ -1,8 +1,26 @@
 #include "content_fixture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "content/visual_content.h"
 
 const std::string CONTENT = std::string(TVK_SOURCE_DIR) + "/content";
+
+std::string FreshDir(const std::string& tag) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / (tag + "_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 DataSet* CompiledContent::set_ = nullptr;
 bool CompiledContent::compiled_ = false;

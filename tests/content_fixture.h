@@ -8,6 +8,11 @@
 
 extern const std::string CONTENT;  // the content directory of the source tree
 
+// An empty scratch directory named after the tag and this process.
+std::string FreshDir(const std::string& tag);
+// The whole of a file, empty when it cannot be read.
+std::string ReadAll(const std::string& path);
+
 class CompiledContent : public ::testing::Test {
   protected:
     static void SetUpTestSuite();

@@ -10,23 +10,12 @@
 #include "content/png_image.h"
 #include "content/source_files.h"
 #include "content/visual_content.h"
+#include "content_fixture.h"
 #include "video/game_palette.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FreshDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("tvk_png_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 uint32_t ReadBe32(const std::string& bytes, size_t at) {
     uint32_t value = 0;
@@ -150,8 +139,8 @@ void ConvertToPng(const fs::path& bmp) {
 }
 
 TEST(PngSources, ContentWithPngTwinsPacksToTheSameDataFiles) {
-    const std::string bmpSources = FreshDir("bmp"), pngSources = FreshDir("png");
-    const std::string bmpData = FreshDir("bmp_data"), pngData = FreshDir("png_data");
+    const std::string bmpSources = FreshDir("tvk_png_bmp"), pngSources = FreshDir("tvk_png_png");
+    const std::string bmpData = FreshDir("tvk_png_bmp_data"), pngData = FreshDir("tvk_png_png_data");
     std::string error;
     DataSet original;
     ASSERT_TRUE(CompileVisualContent(std::string(TVK_SOURCE_DIR) + "/content", original, error)) << error;
@@ -177,7 +166,7 @@ TEST(PngSources, ContentWithPngTwinsPacksToTheSameDataFiles) {
 }
 
 TEST(PngSources, TwoSourcesOfOneNumberAreRefused) {
-    const std::string dir = FreshDir("both");
+    const std::string dir = FreshDir("tvk_png_both");
     std::string error;
     for (const char* name : {"/007_wall.bmp", "/007_wall.png"}) std::ofstream(dir + name) << "x";
     std::map<int, std::string> files;
@@ -190,7 +179,7 @@ TEST(ContactSheets, AreCompressed) {
     DataSet set;
     std::string error;
     ASSERT_TRUE(ReadDataSet(std::string(TVK_BINARY_DIR) + "/gamedata", set, error)) << error;
-    const std::string dir = FreshDir("sheets");
+    const std::string dir = FreshDir("tvk_png_sheets");
     ASSERT_TRUE(WriteContactSheets(set, dir, error)) << error;
     int sheets = 0;
     for (const auto& entry : fs::directory_iterator(dir)) {

@@ -20,18 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string FreshDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("tvk_content_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 uint16_t Code(const MapData& map, int plane, int x, int y) { return map.planes[plane][y * 64 + x]; }
 
 std::set<uint16_t> ThingCodes(const DataSet& set, int firstMap, int lastMap) {
@@ -287,7 +275,7 @@ TEST_F(CompiledContent, TextPagesPassTheMarkupRules) {
 }
 
 TEST_F(CompiledContent, SurvivesTheGamedataFilesAndTheEngineReaders) {
-    std::string dir = FreshDir("files"), error;
+    std::string dir = FreshDir("tvk_content_files"), error;
     DataSet back;
     ASSERT_TRUE(WriteDataSet(*set_, dir, error)) << error;
     ASSERT_TRUE(ReadDataSet(dir, back, error)) << error;
@@ -313,7 +301,7 @@ TEST_F(CompiledContent, SurvivesTheGamedataFilesAndTheEngineReaders) {
 }
 
 TEST_F(CompiledContent, SourcesWrittenBackCompileToTheSameSet) {
-    std::string dir = FreshDir("sources"), error;
+    std::string dir = FreshDir("tvk_content_sources"), error;
     ASSERT_TRUE(WriteVisualSources(*set_, dir, error)) << error;
     DataSet again;
     ASSERT_TRUE(CompileVisualContent(dir, again, error)) << error;
@@ -330,7 +318,7 @@ TEST_F(CompiledContent, SourcesWrittenBackCompileToTheSameSet) {
 }
 
 TEST_F(CompiledContent, CompilingTwiceWritesTheSameDataFiles) {
-    std::string first = FreshDir("pack1"), second = FreshDir("pack2"), error;
+    std::string first = FreshDir("tvk_content_pack1"), second = FreshDir("tvk_content_pack2"), error;
     DataSet again;
     ASSERT_TRUE(CompileVisualContent(CONTENT, again, error)) << error;
     ASSERT_TRUE(WriteDataSet(*set_, first, error)) << error;
@@ -349,7 +337,7 @@ TEST_F(CompiledContent, CompilingTwiceWritesTheSameDataFiles) {
 // ---- the generator ------------------------------------------------------------------
 
 TEST(ContentGenerator, WritesTheCommittedSourcesByteForByteOnEveryRun) {
-    std::string first = FreshDir("gen1"), second = FreshDir("gen2");
+    std::string first = FreshDir("tvk_content_gen1"), second = FreshDir("tvk_content_gen2");
     std::string tool = std::string(TVK_BINARY_DIR) + "/contentgen";
     ASSERT_EQ(std::system((tool + " " + first).c_str()), 0);
     ASSERT_EQ(std::system((tool + " " + second).c_str()), 0);
@@ -658,7 +646,7 @@ TEST_F(CompiledContent, NamesTheFileOfABadSource) {
         {"/text/endart.txt", "^P\nno end\n", "endart.txt: no ^E"},
     };
     for (const Case& c : cases) {
-        std::string dir = FreshDir("bad"), error;
+        std::string dir = FreshDir("tvk_content_bad"), error;
         ASSERT_TRUE(WriteVisualSources(*set_, dir, error)) << error;
         std::ofstream(dir + c.file, std::ios::binary | std::ios::trunc) << c.bytes;
         DataSet set;
