@@ -1,12 +1,16 @@
 #!/bin/sh
+# Run by hand (tests/scripts/by_hand/boss_kill_replay.sh BUILD_DIR): about one
+# run in four fires at the warden for minutes without killing it, so it is
+# not yet steady enough for the unattended suite; the headless whole-game
+# tests play the kill replay on our data set.
 # The kill replay after a boss dies, in a window: our campaign's first map
 # with a warden as its only enemy, three tiles before the start in a corridor
 # (placed where the map has one, so the test holds whatever the layout). Invulnerable and
 # with the gatling gun the player fires until the view turns into the replay's
 # title, "Let's see that again!" in large letters on the border colour; after
 # it the replay plays in the view again.
-. "$(dirname "$0")/window_lib"
-. "$(dirname "$0")/play_lib"
+. "$(dirname "$0")/../window_lib"
+. "$(dirname "$0")/../play_lib"
 window_test_begin "$@"
 
 # Mean brightness (0..255) of a region of a screenshot.
@@ -24,6 +28,9 @@ cheat() {
     xdotool keyup i keyup Tab
     sleep 0.5
     key Return
+    # Out of rounds the player fell back to the knife, and new rounds bring
+    # the gun back only when no attack is under way: choose it again.
+    key 4
 }
 cheat
 
