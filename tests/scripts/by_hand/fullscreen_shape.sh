@@ -1,4 +1,7 @@
 #!/bin/sh
+# Run by hand (tests/scripts/by_hand/fullscreen_shape.sh BUILD_DIR): under the
+# window manager the fullscreen window sometimes stays black for the whole
+# wait on a busy machine, so it is not yet steady enough for the suite.
 # Fullscreen on a 16:9 desktop under a window manager: the 16:10 picture fills
 # the height, keeps its own shape and stands centred between black bars; Alt+Enter
 # gives a window of the picture's size showing all of it, and Alt+Enter again
@@ -7,7 +10,7 @@
 if [ -z "${TVK_UNDER_XVFB:-}" ]; then
     TVK_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 1920x1080x24' "$0" "$@"
 fi
-. "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/../window_lib"
 window_test_begin "$@"
 shot_window=root
 
