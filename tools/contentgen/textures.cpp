@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 
 #include "contentgen/raster.h"
 
@@ -495,6 +496,25 @@ Canvas SkyPage(int index) {
 
 // ---- the page plan -------------------------------------------------------------
 
+// Paints one decoration over a base texture; a decoration takes the seed only if it wants one.
+template <typename Decoration>
+void Decorate(Canvas& c, uint32_t seed, const Decoration& decorate) {
+    if constexpr (std::is_invocable_v<const Decoration&, Canvas&, uint32_t>)
+        decorate(c, seed);
+    else
+        decorate(c);
+}
+
+// A texture made as `base` makes it, with the decorations painted over it in order.
+template <typename... Decorations>
+std::function<Canvas(uint32_t)> Over(Canvas (*base)(uint32_t), Decorations... decorations) {
+    return [base, decorations...](uint32_t seed) {
+        Canvas c = base(seed);
+        (Decorate(c, seed, decorations), ...);
+        return c;
+    };
+}
+
 struct WallStyle {
     int wall;
     const char* name;
@@ -502,13 +522,6 @@ struct WallStyle {
 };
 
 std::vector<WallStyle> WallStyles() {
-    auto over = [](Canvas (*base)(uint32_t), std::function<void(Canvas&, uint32_t)> decorate) {
-        return [base, decorate](uint32_t seed) {
-            Canvas c = base(seed);
-            decorate(c, seed);
-            return c;
-        };
-    };
     auto wood = [](uint32_t seed) { return Planks(seed, MakeRgb(0x8A6038), 16); };
     auto darkWood = [](uint32_t seed) { return Planks(seed, MakeRgb(0x5A3A24), 21); };
     auto steel = [](uint32_t seed) { return MetalPanels(seed, MakeRgb(0x7A8088)); };
@@ -531,101 +544,54 @@ std::vector<WallStyle> WallStyles() {
     };
     return {
         {1, "grey_stone", GreyStone},
-        {2, "grey_stone_banner", over(GreyStone, [](Canvas& c, uint32_t) { Banner(c, MakeRgb(0x9A1A14)); })},
-        {3, "grey_stone_shield", over(GreyStone, [](Canvas& c, uint32_t) { Shield(c); })},
-        {4, "grey_stone_cracked", over(GreyStone, Cracks)},
+        {2, "grey_stone_banner", Over(GreyStone, [](Canvas& c) { Banner(c, MakeRgb(0x9A1A14)); })},
+        {3, "grey_stone_shield", Over(GreyStone, Shield)},
+        {4, "grey_stone_cracked", Over(GreyStone, Cracks)},
         {5, "red_brick", RedBrick},
-        {6, "red_brick_plaque", over(RedBrick, [](Canvas& c, uint32_t) { Plaque(c, "TARVOSK"); })},
-        {7, "red_brick_window", over(RedBrick, [](Canvas& c, uint32_t) { BarredWindow(c); })},
+        {6, "red_brick_plaque", Over(RedBrick, [](Canvas& c) { Plaque(c, "TARVOSK"); })},
+        {7, "red_brick_window", Over(RedBrick, BarredWindow)},
         {8, "wood_planks", wood},
-        {9, "wood_painting",
-         [wood](uint32_t s) {
-             Canvas c = wood(s);
-             FramedPicture(c, s);
-             return c;
-         }},
-        {10, "wood_sigil",
-         [darkWood](uint32_t s) {
-             Canvas c = darkWood(s);
-             Sigil(c, 64, 60, 26, MakeRgb(0xD0A840));
-             return c;
-         }},
+        {9, "wood_painting", Over(wood, FramedPicture)},
+        {10, "wood_sigil", Over(darkWood, [](Canvas& c) { Sigil(c, 64, 60, 26, MakeRgb(0xD0A840)); })},
         {11, "steel_panels", steel},
-        {12, "steel_vent",
-         [steel](uint32_t s) {
-             Canvas c = steel(s);
-             Vent(c);
-             return c;
-         }},
-        {13, "steel_hazard",
-         [steel](uint32_t s) {
-             Canvas c = steel(s);
-             HazardStripes(c);
-             return c;
-         }},
+        {12, "steel_vent", Over(steel, Vent)},
+        {13, "steel_hazard", Over(steel, HazardStripes)},
         {14, "white_tiles", tiles},
         {15, "white_tiles_band",
-         [tiles](uint32_t s) {
-             Canvas c = tiles(s);
-             FillRect(c, 0, 64, S, 16, MakeRgb(0x2A7A5A));
-             FillRect(c, 0, 64, S, 1, MakeRgb(0x1A3A2A));
-             return c;
-         }},
+         Over(tiles,
+              [](Canvas& c) {
+                  FillRect(c, 0, 64, S, 16, MakeRgb(0x2A7A5A));
+                  FillRect(c, 0, 64, S, 1, MakeRgb(0x1A3A2A));
+              })},
         {16, "sandstone", Sandstone},
-        {17, "sandstone_relief", over(Sandstone, [](Canvas& c, uint32_t) { CarvedSigil(c); })},
-        {18, "mossy_stone", over(GreyStone, Moss)},
+        {17, "sandstone_relief", Over(Sandstone, CarvedSigil)},
+        {18, "mossy_stone", Over(GreyStone, Moss)},
         {19, "cave_rock", cave},
         {20, "concrete", Concrete},
         {21, "elevator_switch", [](uint32_t s) { return Switch(s, false); }},
         {22, "elevator_switch_thrown", [](uint32_t s) { return Switch(s, true); }},
         {23, "elevator_wall", ElevatorWall},
-        {24, "console",
-         [steel](uint32_t s) {
-             Canvas c = steel(s);
-             Console(c, s);
-             return c;
-         }},
-        {25, "stone_torch", over(GreyStone, [](Canvas& c, uint32_t) { Torch(c); })},
+        {24, "console", Over(steel, Console)},
+        {25, "stone_torch", Over(GreyStone, Torch)},
         {26, "blue_stone", BlueStone},
-        {27, "blue_stone_banner", over(BlueStone, [](Canvas& c, uint32_t) { Banner(c, MakeRgb(0x1A3A7A)); })},
+        {27, "blue_stone_banner", Over(BlueStone, [](Canvas& c) { Banner(c, MakeRgb(0x1A3A7A)); })},
         {28, "dark_brick", DarkBrick},
-        {29, "dark_brick_torch", over(DarkBrick, [](Canvas& c, uint32_t) { Torch(c); })},
+        {29, "dark_brick_torch", Over(DarkBrick, Torch)},
         {30, "log_wall", Logs},
-        {31, "log_wall_window", over(Logs, [](Canvas& c, uint32_t) { BarredWindow(c); })},
+        {31, "log_wall_window", Over(Logs, BarredWindow)},
         {32, "snowy_rock", snowRock},
         {33, "ice_blocks", ice},
         {34, "palisade", Palisade},
-        {35, "palisade_sign", over(Palisade, [](Canvas& c, uint32_t) { Plaque(c, "KEEP OUT"); })},
-        {36, "blue_stone_shield", over(BlueStone, [](Canvas& c, uint32_t) { Shield(c); })},
-        {37, "red_brick_notices", over(RedBrick, [](Canvas& c, uint32_t) { NoticeBoard(c); })},
-        {38, "rust_pipes",
-         [rust](uint32_t s) {
-             Canvas c = rust(s);
-             Pipes(c);
-             return c;
-         }},
-        {39, "rust_gauge",
-         [rust](uint32_t s) {
-             Canvas c = rust(s);
-             Gauge(c);
-             return c;
-         }},
-        {40, "tile_mosaic",
-         [tiles](uint32_t s) {
-             Canvas c = tiles(s);
-             Mosaic(c);
-             return c;
-         }},
+        {35, "palisade_sign", Over(Palisade, [](Canvas& c) { Plaque(c, "KEEP OUT"); })},
+        {36, "blue_stone_shield", Over(BlueStone, Shield)},
+        {37, "red_brick_notices", Over(RedBrick, NoticeBoard)},
+        {38, "rust_pipes", Over(rust, Pipes)},
+        {39, "rust_gauge", Over(rust, Gauge)},
+        {40, "tile_mosaic", Over(tiles, Mosaic)},
         {41, "marble", Marble},
-        {61, "frozen_stone", over(GreyStone, [](Canvas& c, uint32_t seed) { Frost(c, seed); })},
+        {61, "frozen_stone", Over(GreyStone, [](Canvas& c, uint32_t seed) { Frost(c, seed); })},
         {62, "wood_panel_dark", darkWood},
-        {63, "vault_steel",
-         [steel](uint32_t s) {
-             Canvas c = steel(s);
-             Gauge(c);
-             HazardStripes(c);
-             return c;
-         }},
+        {63, "vault_steel", Over(steel, Gauge, HazardStripes)},
     };
 }
 
@@ -639,12 +605,7 @@ struct FlatPage {
 std::vector<FlatPage> FlatPages() {
     return {
         {82, "floor_snow", Snow},
-        {83, "floor_snow_trodden",
-         [](uint32_t s) {
-             Canvas c = Snow(s);
-             Grain(c, s, 20, 16);
-             return c;
-         }},
+        {83, "floor_snow_trodden", Over(Snow, [](Canvas& c, uint32_t s) { Grain(c, s, 20, 16); })},
         {84, "floor_stone", [](uint32_t s) { return FloorStone(s, MakeRgb(0x7A7A78)); }},
         {85, "floor_stone_dark", [](uint32_t s) { return FloorStone(s, MakeRgb(0x4A4A48)); }},
         {86, "floor_wood", [](uint32_t s) { return Planks(s, MakeRgb(0x7A5030), 16); }},
@@ -668,6 +629,14 @@ std::vector<FlatPage> FlatPages() {
     };
 }
 
+// Saves a wall or door as its two pages: the north/south face and the darker east/west face.
+bool SaveFaces(const std::string& dir, int page, const std::string& name, const Canvas& light, Canvas dark,
+               std::string& error) {
+    ShadeRect(dark, 0, 0, S, S, DARK_FACE);
+    return SaveCanvas(dir, NumberedName(page, name), light, error) &&
+           SaveCanvas(dir, NumberedName(page + 1, name + "_dark"), dark, error);
+}
+
 }  // namespace
 
 bool GenerateTextures(const std::string& contentDir, std::string& error) {
@@ -677,16 +646,8 @@ bool GenerateTextures(const std::string& contentDir, std::string& error) {
         // The switch only works from the west or east, so only those faces show it.
         bool isSwitch = style.wall == 21 || style.wall == 22;
         Canvas light = isSwitch ? ElevatorWall(1023) : art;
-        Canvas dark = art;
-        ShadeRect(dark, 0, 0, S, S, DARK_FACE);
-        int page = 2 * (style.wall - 1);
-        if (!SaveCanvas(dir, NumberedName(page, std::string("wall") + std::to_string(style.wall) + "_" + style.name),
-                        light, error) ||
-            !SaveCanvas(
-                dir,
-                NumberedName(page + 1, std::string("wall") + std::to_string(style.wall) + "_" + style.name + "_dark"),
-                dark, error))
-            return false;
+        std::string name = "wall" + std::to_string(style.wall) + "_" + style.name;
+        if (!SaveFaces(dir, 2 * (style.wall - 1), name, light, art, error)) return false;
     }
     for (const FlatPage& flat : FlatPages())
         if (!SaveCanvas(dir, NumberedName(flat.page, flat.name), flat.make(2000u + flat.page), error)) return false;
@@ -700,12 +661,7 @@ bool GenerateTextures(const std::string& contentDir, std::string& error) {
         {"door", PlainDoor}, {"door_jamb", DoorJamb}, {"door_elevator", ElevatorDoor}, {"door_locked", KeyDoor}};
     for (int i = 0; i < 4; ++i) {
         Canvas face = doors[i].make(3000u + i);
-        Canvas dark = face;
-        ShadeRect(dark, 0, 0, S, S, DARK_FACE);
-        int page = TEXTURE_PAGE_COUNT - 8 + 2 * i;
-        if (!SaveCanvas(dir, NumberedName(page, doors[i].name), face, error) ||
-            !SaveCanvas(dir, NumberedName(page + 1, std::string(doors[i].name) + "_dark"), dark, error))
-            return false;
+        if (!SaveFaces(dir, TEXTURE_PAGE_COUNT - 8 + 2 * i, doors[i].name, face, face, error)) return false;
     }
     return true;
 }
