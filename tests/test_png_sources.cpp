@@ -11,6 +11,7 @@
 #include "content/source_files.h"
 #include "content/visual_content.h"
 #include "content_fixture.h"
+#include "image_fixture.h"
 #include "video/game_palette.h"
 
 namespace {
@@ -37,19 +38,6 @@ IndexedImage Image(int width, int height, std::vector<uint8_t> pixels, std::vect
     image.pixels = std::move(pixels);
     image.opaque = std::move(opaque);
     return image;
-}
-
-void ExpectSameImage(const IndexedImage& back, const IndexedImage& image, const char* what) {
-    ASSERT_EQ(back.width, image.width) << what;
-    ASSERT_EQ(back.height, image.height) << what;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            ASSERT_EQ(PixelIsOpaque(back, x, y), PixelIsOpaque(image, x, y)) << what << " " << x << "," << y;
-            if (PixelIsOpaque(image, x, y)) {
-                EXPECT_EQ(back.pixels[y * image.width + x], image.pixels[y * image.width + x])
-                    << what << " " << x << "," << y;
-            }
-        }
 }
 
 TEST(PngSources, IndexedFilesKeepIndicesAndTransparency) {
@@ -93,28 +81,13 @@ TEST(PngSources, TrueColourMapsToTheNearestGameColourAndTheKeyIsClear) {
 
 TEST(PngSources, RejectMalformedFilesWithAReason) {
     const std::vector<uint8_t> good = EncodePngIndexed(Image(4, 4, std::vector<uint8_t>(16, 3)));
-    struct Case {
-        const char* fault;
-        size_t offset;
-        uint8_t value;
-        size_t truncate;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"no signature", 1, 'X', 0, "not a PNG"},
-        {"truncated", 0, 0x89, 40, "PNG file: "},
-        {"header checksum", 29, 0x55, 0, "PNG file: "},
-        {"too wide", 16, 0x7F, 0, "PNG file: "},
-    };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = good;
-        bytes[c.offset] = c.value;
-        if (c.truncate) bytes.resize(c.truncate);
-        IndexedImage image;
-        std::string error;
-        EXPECT_FALSE(DecodePngImage(bytes.data(), bytes.size(), image, error)) << c.fault;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.fault << ": " << error;
-    }
+    ExpectFaultsRejected(DecodePngImage, good,
+                         {
+                             {"no signature", 1, 'X', 0, "not a PNG"},
+                             {"truncated", 0, 0x89, 40, "PNG file: "},
+                             {"header checksum", 29, 0x55, 0, "PNG file: "},
+                             {"too wide", 16, 0x7F, 0, "PNG file: "},
+                         });
 }
 
 // The first numbered source of a directory, or the one whose name starts with prefix.

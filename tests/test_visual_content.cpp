@@ -15,6 +15,7 @@
 #include "content/map_source.h"
 #include "content/visual_content.h"
 #include "content_fixture.h"
+#include "image_fixture.h"
 
 namespace {
 
@@ -529,15 +530,7 @@ TEST(BmpSources, KeepIndicesAndTransparencyThroughTheFile) {
     IndexedImage back;
     std::string error;
     ASSERT_TRUE(DecodeBmpImage(bytes.data(), bytes.size(), back, error)) << error;
-    ASSERT_EQ(back.width, 5);
-    ASSERT_EQ(back.height, 3);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 5; ++x) {
-            ASSERT_EQ(PixelIsOpaque(back, x, y), PixelIsOpaque(image, x, y)) << x << "," << y;
-            if (PixelIsOpaque(image, x, y)) {
-                EXPECT_EQ(back.pixels[y * 5 + x], image.pixels[y * 5 + x]) << x << "," << y;
-            }
-        }
+    ExpectSameImage(back, image, "5x3");
 }
 
 // A 2x1 24-bit BMP: one key-coloured pixel and one colour off the palette.
@@ -560,31 +553,15 @@ TEST(BmpSources, MapTrueColourToTheNearestGameColour) {
 }
 
 TEST(BmpSources, RejectMalformedFilesWithAReason) {
-    std::vector<uint8_t> good = TrueColorBmp();
-    struct Case {
-        const char* fault;
-        size_t offset;
-        uint8_t value;
-        size_t truncate;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"not a BMP", 0, 'X', 0, "not a BMP"},
-        {"compressed", 30, 1, 0, "save it uncompressed, e.g. convert FILE -compress none"},
-        {"4 bits per pixel", 28, 4, 0, "bits per pixel"},
-        {"zero width", 18, 0, 0, "out of range"},
-        {"truncated pixels", 0, 'B', 58, "truncated"},
-        {"truncated header", 0, 'B', 20, "not a BMP"},
-    };
-    for (const Case& c : cases) {
-        std::vector<uint8_t> bytes = good;
-        bytes[c.offset] = c.value;
-        if (c.truncate) bytes.resize(c.truncate);
-        IndexedImage image;
-        std::string error;
-        EXPECT_FALSE(DecodeBmpImage(bytes.data(), bytes.size(), image, error)) << c.fault;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.fault << ": " << error;
-    }
+    ExpectFaultsRejected(DecodeBmpImage, TrueColorBmp(),
+                         {
+                             {"not a BMP", 0, 'X', 0, "not a BMP"},
+                             {"compressed", 30, 1, 0, "save it uncompressed, e.g. convert FILE -compress none"},
+                             {"4 bits per pixel", 28, 4, 0, "bits per pixel"},
+                             {"zero width", 18, 0, 0, "out of range"},
+                             {"truncated pixels", 0, 'B', 58, "truncated"},
+                             {"truncated header", 0, 'B', 20, "not a BMP"},
+                         });
 }
 
 TEST(FontSources, CompileGlyphsAndRejectBadOnes) {
