@@ -10,6 +10,7 @@
 
 #include "data/audio_archive.h"
 #include "data/graphics_archive.h"
+#include "input_fixture.h"
 #include "shell/startup.h"
 #include "video/pictures.h"
 #include "video_fixture.h"
@@ -87,15 +88,6 @@ KeyFeeder::~KeyFeeder() {
     thread.join();
 }
 
-static void PushKey(SDL_Keycode key, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    SDL_PushEvent(&event);
-}
-
 static bool SleepUnlessStopped(const std::atomic<bool>& stop, int ms) {
     for (int waited = 0; waited < ms && !stop; waited += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return !stop;
@@ -104,13 +96,13 @@ static bool SleepUnlessStopped(const std::atomic<bool>& stop, int ms) {
 void KeyFeeder::Run() {
     for (const KeyPress& press : keys) {
         if (!SleepUnlessStopped(stop, press.delayMs)) return;
-        PushKey(press.key, true);
+        PushKeyEvent(SDL_KEYDOWN, press.key);
         SleepUnlessStopped(stop, 40);
-        PushKey(press.key, false);
+        PushKeyEvent(SDL_KEYUP, press.key);
     }
     while (repeatKey && SleepUnlessStopped(stop, 150)) {
-        PushKey(repeatKey, true);
+        PushKeyEvent(SDL_KEYDOWN, repeatKey);
         SleepUnlessStopped(stop, 40);
-        PushKey(repeatKey, false);
+        PushKeyEvent(SDL_KEYUP, repeatKey);
     }
 }

@@ -8,6 +8,7 @@
 #include "data/graphics_archive.h"
 #include "debug/debug_keys.h"
 #include "input/input.h"
+#include "input_fixture.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video_fixture.h"
@@ -22,14 +23,7 @@ TEST(DebugKeys, BorderColourEntriesMapOntoThePalette) {
 // Presses and releases Return every 30 ms so that the acknowledgement of a
 // debug message always finds a fresh key press.
 Uint32 PressReturn(Uint32 interval, void*) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = SDLK_RETURN;
-        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-        SDL_PushEvent(&event);
-    }
+    PushKeyTap(SDLK_RETURN);
     return interval;
 }
 

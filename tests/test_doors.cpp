@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "input_fixture.h"
 #include "video/screen.h"
 #include "world_fixture.h"
 #include "world_play_fixture.h"
@@ -444,13 +445,7 @@ class LockedDoors : public WorldPlayFixture {};
 // Presses and releases a key every 100 ms from the timer thread while a wait
 // for acknowledgement runs (a key queued before the wait began is dropped by it).
 uint32_t PressSpace(uint32_t interval, void*) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = SDLK_SPACE;
-    event.key.keysym.scancode = SDL_SCANCODE_SPACE;
-    SDL_PushEvent(&event);
-    event.type = SDL_KEYUP;
-    SDL_PushEvent(&event);
+    PushKeyTap(SDLK_SPACE);
     return interval;
 }
 

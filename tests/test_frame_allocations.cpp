@@ -7,6 +7,7 @@
 #include <new>
 
 #include "input/input.h"
+#include "input_fixture.h"
 #include "play_fixture.h"
 #include "shell/play_loop.h"
 #include "view/frame.h"
@@ -43,13 +44,6 @@ const std::vector<std::string> busyRows = {
     "##########", "#........#", "#.>..|.s.#", "#........#", "##########",
 };
 
-void PushKey(SDL_Keycode key, Uint32 type) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
-
 TEST(FrameAllocations, ControlsAndSimulationAllocateNothing) {
     if (!TVK_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the sanitizer";
     TestPlayWorld world(TestPlaySet({BuildTestMap(busyRows)}));
@@ -58,11 +52,11 @@ TEST(FrameAllocations, ControlsAndSimulationAllocateNothing) {
     SetDefaultControlTables();
     ClearFlashes();
     // Key events in the queue and held keys, as in play.
-    for (SDL_Keycode key : {SDLK_w, SDLK_LEFT, SDLK_LCTRL, SDLK_SPACE, SDLK_a}) PushKey(key, SDL_KEYDOWN);
+    for (SDL_Keycode key : {SDLK_w, SDLK_LEFT, SDLK_LCTRL, SDLK_SPACE, SDLK_a}) PushKeyEvent(SDL_KEYDOWN, key);
     ReadControls();
 
     for (int frame = 0; frame < 200; frame++) {
-        PushKey(frame % 2 ? SDLK_RIGHT : SDLK_LEFT, frame % 4 < 2 ? SDL_KEYDOWN : SDL_KEYUP);
+        PushKeyEvent(frame % 4 < 2 ? SDL_KEYDOWN : SDL_KEYUP, frame % 2 ? SDLK_RIGHT : SDLK_LEFT);
         countingAllocations = true;
         ReadControls();
         playerNoise = 0;

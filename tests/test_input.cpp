@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "input/input.h"
+#include "input_fixture.h"
 #include "shell/options.h"
 #include "video/pictures.h"
 #include "video/screen.h"
@@ -25,13 +26,7 @@ struct InputTest : testing::Test {
     TestScreen screen{320, 200};
 };
 
-void PushKey(Uint32 type, SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.sym = key;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-}
+void PushKey(Uint32 type, SDL_Keycode key) { ASSERT_TRUE(PushKeyEvent(type, key)) << SDL_GetError(); }
 
 void Press(SDL_Keycode key) {
     PushKey(SDL_KEYDOWN, key);

@@ -10,6 +10,7 @@
 #include "input/control_devices.h"
 #include "input/game_pad.h"
 #include "input/input.h"
+#include "input_fixture.h"
 #include "play_fixture.h"
 #include "shell/game_loop.h"
 #include "shell/options.h"
@@ -24,52 +25,19 @@
 
 namespace {
 
-void PushKey(SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = key;
-    event.key.state = SDL_PRESSED;
-    SDL_PushEvent(&event);
-}
-
-void PushKeyUp(SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = SDL_KEYUP;
-    event.key.keysym.sym = key;
-    event.key.state = SDL_RELEASED;
-    SDL_PushEvent(&event);
-}
-
-// A press and release that both arrive before the next frame reads the devices.
-void TapKey(SDL_Keycode key) {
-    PushKey(key);
-    PushKeyUp(key);
-}
-
 void ClickMouse(uint8_t button) {
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = button;
-        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        SDL_Event event = MouseButtonEvent(type, button);
         SDL_PushEvent(&event);
     }
 }
 
 struct ControlsTest : testing::Test {
     void SetUp() override {
-        SetDefaultControlTables();
-        useMouse = 0;
-        useJoystick = 0;
         mouseYAxis = 0;
-        IN_Init();
-        IN_PumpEvents();
-        IN_ForgetKeys();
+        OpenKeyboardOnlyInput();
     }
-    void TearDown() override {
-        IN_SetGrab(false);
-        IN_Close();
-    }
+    void TearDown() override { CloseInput(); }
     // A frame of several tics, so that the clamp leaves room.
     void ReadFrameOfSomeTics() {
         ticBase = TicClock() - 3;
@@ -83,11 +51,11 @@ struct ControlsTest : testing::Test {
 };
 
 TEST_F(ControlsTest, MovementKeysGiveWalkAndRunSteps) {
-    PushKey(SDLK_w);
+    PushKeyEvent(SDL_KEYDOWN, SDLK_w);
     ReadFrameOfSomeTics();
     EXPECT_EQ(moveInput, -33 * frameTics);
-    PushKey(SDLK_LSHIFT);
-    PushKey(SDLK_LEFT);
+    PushKeyEvent(SDL_KEYDOWN, SDLK_LSHIFT);
+    PushKeyEvent(SDL_KEYDOWN, SDLK_LEFT);
     ReadFrameOfSomeTics();
     EXPECT_EQ(buttonsNow[BUTTON_RUN], 1);
     EXPECT_EQ(moveInput, -50 * frameTics);
@@ -95,8 +63,8 @@ TEST_F(ControlsTest, MovementKeysGiveWalkAndRunSteps) {
 }
 
 TEST_F(ControlsTest, ButtonsComeFromTheirKeysAndThePreviousFrameIsKept) {
-    PushKey(SDLK_SPACE);
-    PushKey(SDLK_LCTRL);
+    PushKeyEvent(SDL_KEYDOWN, SDLK_SPACE);
+    PushKeyEvent(SDL_KEYDOWN, SDLK_LCTRL);
     ReadFrameOfSomeTics();
     EXPECT_EQ(buttonsNow[BUTTON_USE], 1);
     EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 1);
@@ -113,7 +81,7 @@ TEST_F(ControlsTest, AKeyTappedBetweenFramesCountsInExactlyOneFrame) {
         int button;  // -1: a movement key
     } cases[] = {{SDLK_LCTRL, BUTTON_ATTACK}, {SDLK_SPACE, BUTTON_USE}, {SDLK_2, BUTTON_WEAPON2}, {SDLK_w, -1}};
     for (const auto& c : cases) {
-        TapKey(c.key);
+        PushKeyTap(c.key);
         ReadFrameOfSomeTics();
         if (c.button >= 0)
             EXPECT_EQ(buttonsNow[c.button], 1) << c.key;
@@ -128,17 +96,17 @@ TEST_F(ControlsTest, AKeyTappedBetweenFramesCountsInExactlyOneFrame) {
 }
 
 TEST_F(ControlsTest, AHeldKeyStaysDownAfterItsPressIsCounted) {
-    PushKey(SDLK_LCTRL);
+    PushKeyEvent(SDL_KEYDOWN, SDLK_LCTRL);
     ReadFrameOfSomeTics();
     ReadFrameOfSomeTics();
     EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 1);
-    PushKeyUp(SDLK_LCTRL);
+    PushKeyEvent(SDL_KEYUP, SDLK_LCTRL);
     ReadFrameOfSomeTics();
     EXPECT_EQ(buttonsNow[BUTTON_ATTACK], 0);
 }
 
 TEST_F(ControlsTest, ForgettingKeysForgetsTheirPresses) {
-    TapKey(SDLK_LCTRL);
+    PushKeyTap(SDLK_LCTRL);
     IN_PumpEvents();
     IN_ForgetKeys();
     ReadFrameOfSomeTics();
@@ -491,8 +459,8 @@ TEST_F(ControlsTest, ATicBaseFarAheadNeverSleepsLongerThanAFrame) {
 
 TEST_F(ControlsTest, ARecordStoresTheInputPerTicAndPlayUsesTheStoredValue) {
     BeginDemoRecording(0);
-    PushKey(SDLK_s);
-    PushKey(SDLK_SPACE);
+    PushKeyEvent(SDL_KEYDOWN, SDLK_s);
+    PushKeyEvent(SDL_KEYDOWN, SDLK_SPACE);
     ticBase = 0;
     ReadControls();
     const DemoFrame frame = DecodeDemoFrame(demoData + DEMOHEADER);
@@ -564,7 +532,7 @@ TEST(DemoHeader, ImagesAreCheckedBeforeUse) {
 // wait forever when the first keys came before it.
 Uint32 TypeDemoNumber(Uint32 interval, void* param) {
     int& typed = *static_cast<int*>(param);
-    PushKey(typed++ % 2 == 0 ? SDLK_5 : SDLK_RETURN);
+    PushKeyEvent(SDL_KEYDOWN, typed++ % 2 == 0 ? SDLK_5 : SDLK_RETURN);
     return interval;
 }
 
@@ -606,7 +574,7 @@ namespace {
 // Pushes Return again and again until the test removes the timer, so that a
 // wait that begins late (the wait forgets keys queued before it) still ends.
 Uint32 PushReturnLater(Uint32 interval, void*) {
-    PushKey(SDLK_RETURN);
+    PushKeyEvent(SDL_KEYDOWN, SDLK_RETURN);
     return interval;
 }
 
@@ -635,7 +603,7 @@ TEST_F(SpecialKeysTest, PauseWaitsForAKeyAndHandsOutNoTicsForTheWait) {
 }
 
 TEST_F(SpecialKeysTest, BackspaceLeftShiftAndLeftAltEnableTheDebugKeys) {
-    for (SDL_Keycode key : {SDLK_BACKSPACE, SDLK_LSHIFT, SDLK_LALT}) PushKey(key);
+    for (SDL_Keycode key : {SDLK_BACKSPACE, SDLK_LSHIFT, SDLK_LALT}) PushKeyEvent(SDL_KEYDOWN, key);
     IN_PumpEvents();
     SDL_TimerID timer = SDL_AddTimer(150, PushReturnLater, nullptr);
     CheckSpecialKeys();

@@ -5,6 +5,7 @@
 
 #include "input/control_devices.h"
 #include "input/input.h"
+#include "input_fixture.h"
 #include "play_fixture.h"
 #include "shell/play_loop.h"
 #include "view/frame.h"
@@ -245,35 +246,13 @@ int ShotsFromFrames(int frames, const std::vector<std::vector<SDL_Event>>& event
     return before - gameState.ammo;
 }
 
-SDL_Event KeyEvent(Uint32 type, SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.sym = key;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    return event;
-}
-
-SDL_Event MouseEvent(Uint32 type) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    return event;
-}
-
 struct TapTest : PlayerTest {
     void SetUp() override {
         PlayerTest::SetUp();
-        SetDefaultControlTables();
-        useMouse = 0;
-        useJoystick = 0;
-        IN_Init();
-        IN_PumpEvents();
-        IN_ForgetKeys();
+        OpenKeyboardOnlyInput();
     }
     void TearDown() override {
-        IN_SetGrab(false);
-        IN_Close();
+        CloseInput();
         useMouse = 1;
     }
     // Taps `count` times, each press and release within one frame, `gap` frames apart.
@@ -294,7 +273,9 @@ TEST_F(TapTest, EveryInstantTapOfTheFireKeyFiresExactlyOnce) {
 TEST_F(TapTest, AnInstantMouseClickFires) {
     useMouse = 1;
     IN_SetGrab(true);
-    EXPECT_EQ(ShotsFromFrames(2 * 40, Taps(2, 40, MouseEvent(SDL_MOUSEBUTTONDOWN), MouseEvent(SDL_MOUSEBUTTONUP))), 2);
+    const SDL_Event down = MouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    const SDL_Event up = MouseButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    EXPECT_EQ(ShotsFromFrames(2 * 40, Taps(2, 40, down, up)), 2);
 }
 
 TEST_F(PlayerTest, TheRifleFiresEveryTwelveTicsAndTheGatlingEverySix) {
@@ -385,10 +366,7 @@ TEST_F(DoorTest, HoldingUseActsOnTheDoorOnlyOnce) {
 // Pushes Return again and again until the test removes the timer, so that a
 // wait that begins late (the wait forgets keys queued before it) still ends.
 Uint32 PushReturnKey(Uint32 interval, void*) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = SDLK_RETURN;
-    SDL_PushEvent(&event);
+    PushKeyEvent(SDL_KEYDOWN, SDLK_RETURN);
     return interval;
 }
 

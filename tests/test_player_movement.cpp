@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "input/input.h"
+#include "input_fixture.h"
 #include "play_fixture.h"
 #include "shell/game_loop.h"
 #include "shell/play_loop.h"
@@ -44,13 +45,7 @@ struct PlayerMovementTest : testing::Test {
         turnRemainder = 0;
         IN_ForgetKeys();
     }
-    static void HoldKey(int key) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.state = SDL_PRESSED;
-        event.key.keysym.sym = key;
-        IN_HandleEvent(event);
-    }
+    static void HoldKey(SDL_Keycode key) { IN_HandleEvent(KeyEvent(SDL_KEYDOWN, key)); }
     TestPlayWorld world;
 };
 

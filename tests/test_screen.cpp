@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "input/input.h"
+#include "input_fixture.h"
 #include "shell/options.h"
 #include "video/game_palette.h"
 #include "video/pictures.h"
@@ -259,11 +260,7 @@ TEST(Dissolve, EndsWithTheRectangleShown) {
 }
 
 Uint32 PressReturn(Uint32, void*) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.keysym.sym = SDLK_RETURN;
-    event.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    SDL_PushEvent(&event);
+    PushKeyEvent(SDL_KEYDOWN, SDLK_RETURN);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "frontend/menu_screens.h"
 #include "input/input.h"
 #include "input/key_names.h"
+#include "input_fixture.h"
 #include "video/pictures.h"
 #include "video/screen.h"
 #include "video/text_windows.h"
@@ -162,15 +163,6 @@ TEST(TextStartup, SeedsTheRandomSourceOncePerRun) {
 }
 
 // ---- the line editor, fed one group of key events per editor pass ---------
-
-SDL_Event KeyEvent(Uint32 type, SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    return event;
-}
 
 using Step = std::vector<SDL_Event>;
 Step Tap(SDL_Keycode key) { return {KeyEvent(SDL_KEYDOWN, key), KeyEvent(SDL_KEYUP, key)}; }

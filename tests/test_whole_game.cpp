@@ -22,6 +22,7 @@
 #include "frontend/intermission.h"
 #include "frontend/menu_screens.h"
 #include "frontend/saved_games.h"
+#include "input_fixture.h"
 #include "shell/game_loop.h"
 #include "shell/options.h"
 #include "shell/play_loop.h"
@@ -132,19 +133,12 @@ struct KeyCycle {
         stop = true;
         thread.join();
     }
-    static void Push(SDL_Keycode key, bool down) {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
-        SDL_PushEvent(&event);
-    }
     void Run() {
         while (!stop)
             for (const Press& press : presses) {
-                Push(press.key, true);
+                PushKeyEvent(SDL_KEYDOWN, press.key);
                 std::this_thread::sleep_for(std::chrono::milliseconds(press.holdMs));
-                Push(press.key, false);
+                PushKeyEvent(SDL_KEYUP, press.key);
                 std::this_thread::sleep_for(std::chrono::milliseconds(60));
             }
     }
@@ -220,15 +214,15 @@ void DieWithNoLivesLeft() {
         std::atomic<bool> ended{false};
         std::thread hurt([&ended] {
             while (!ended) {
-                KeyCycle::Push(SDLK_TAB, true);
-                KeyCycle::Push(SDLK_h, true);
+                PushKeyEvent(SDL_KEYDOWN, SDLK_TAB);
+                PushKeyEvent(SDL_KEYDOWN, SDLK_h);
                 std::this_thread::sleep_for(std::chrono::milliseconds(60));
-                KeyCycle::Push(SDLK_h, false);
-                KeyCycle::Push(SDLK_TAB, false);
+                PushKeyEvent(SDL_KEYUP, SDLK_h);
+                PushKeyEvent(SDL_KEYUP, SDLK_TAB);
                 std::this_thread::sleep_for(std::chrono::milliseconds(60));
-                KeyCycle::Push(SDLK_RETURN, true);
+                PushKeyEvent(SDL_KEYDOWN, SDLK_RETURN);
                 std::this_thread::sleep_for(std::chrono::milliseconds(40));
-                KeyCycle::Push(SDLK_RETURN, false);
+                PushKeyEvent(SDL_KEYUP, SDLK_RETURN);
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
         });
