@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1: {
             MapData map;
             MapSourceNotes notes;
-            if (ParseMapSource(text, map, error, &notes)) MapRuleFaults(map, 134);
+            std::vector<std::string> faults;
+            CompileMapSlot(data[0] / 5 % MAPCOUNT, 134, "maps.txt", "fuzz.txt", text, map, notes, faults);
             break;
         }
         case 2: {

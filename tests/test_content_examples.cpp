@@ -10,12 +10,12 @@
 
 #include "content/audio_content.h"
 #include "content/font_source.h"
+#include "content/game_data_check.h"
 #include "content/map_analysis.h"
 #include "content/map_source.h"
 #include "content/source_files.h"
 #include "content/visual_content.h"
 #include "content_fixture.h"
-#include "data/data_check.h"
 #include "world/level_setup.h"
 
 namespace {
@@ -33,12 +33,15 @@ class GuideExamples : public CompiledContent {};
 
 TEST_F(GuideExamples, TemplateMapKeepsEveryMapRuleOfPackAndCheck) {
     MapData map;
-    std::string error;
-    ASSERT_TRUE(ParseMapSource(Example("template_map.txt"), map, error)) << error;
-    EXPECT_TRUE(CheckMapRules(map, static_cast<int>(set_->wallPages.size()), error)) << error;
+    MapSourceNotes notes;
+    std::vector<std::string> faults;
+    EXPECT_TRUE(CompileMapSlot(TEMPLATE_SLOT, static_cast<int>(set_->wallPages.size()), "maps.txt", "template_map.txt",
+                               Example("template_map.txt"), map, notes, faults));
+    for (const std::string& fault : faults) ADD_FAILURE() << fault;
+    EXPECT_TRUE(notes.warnings.empty());
     DataSet withTemplate = *set_;
     withTemplate.maps[TEMPLATE_SLOT] = map;
-    for (const DataFault& fault : CheckDataSet(withTemplate))
+    for (const DataFault& fault : CheckGameData(withTemplate))
         EXPECT_EQ(fault.where.find("map " + std::to_string(TEMPLATE_SLOT)), std::string::npos) << FaultLine(fault);
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/record_bytes.h"
 #include "content/audio_content.h"
+#include "content/game_data_check.h"
 #include "content/visual_content.h"
 #include "data/audio_archive.h"
 #include "data/data_check.h"
@@ -35,7 +36,7 @@ const DataSet& OurContent() {
 
 std::set<std::string> FaultLines(const DataSet& set) {
     std::set<std::string> lines;
-    for (const DataFault& fault : CheckDataSet(set)) lines.insert(FaultLine(fault));
+    for (const DataFault& fault : CheckGameData(set)) lines.insert(FaultLine(fault));
     return lines;
 }
 
@@ -78,19 +79,21 @@ TEST(DataCheck, EachBrokenRuleIsNamed) {
              auto start = std::find_if(objects.begin(), objects.end(), [](uint16_t c) { return c >= 19 && c <= 22; });
              *(start + 1) = 19;
          }},
-        {"door without plain walls on its jamb sides",
+        {"plain walls to its",
          [](DataSet& s) {
              int jamb;
              if (FindDoorJamb(s.maps[0], jamb)) s.maps[0].planes[0][jamb] = 108;
          }},
-        {"floor or ceiling page is not a texture page", [](DataSet& s) { s.maps[0].planes[2][64 * 5 + 5] = 0xF0F0; }},
-        {"gamemaps.tvk: map 0 (0,0): the map edge is not a wall", [](DataSet& s) { s.maps[0].planes[0][0] = 108; }},
-        {"gamemaps.tvk: map 0 (20,20): deaf marker without a floor beside it",
+        {"gamemaps.tvk: map 0 (5,5): floor or ceiling page 240 is beyond the 134 texture pages",
+         [](DataSet& s) { s.maps[0].planes[2][64 * 5 + 5] = 0xF0F0; }},
+        {"gamemaps.tvk: map 0 (0,0): the map edge is not a plain wall 1..63 (code 108)",
+         [](DataSet& s) { s.maps[0].planes[0][0] = 108; }},
+        {"gamemaps.tvk: map 0 (20,20): deaf marker without an area floor beside it",
          [](DataSet& s) {
              for (int at : {20 * 64 + 19, 20 * 64 + 21, 19 * 64 + 20, 21 * 64 + 20}) s.maps[0].planes[0][at] = 1;
              s.maps[0].planes[0][20 * 64 + 20] = 106;
          }},
-        {"gamemaps.tvk: map 0 (1,1): enemy not on floor",
+        {"gamemaps.tvk: map 0 (1,1): object 108 is not on a floor tile (code 1)",
          [](DataSet& s) {
              s.maps[0].planes[0][64 + 1] = 1;
              s.maps[0].planes[1][64 + 1] = 108;

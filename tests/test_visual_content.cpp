@@ -12,6 +12,7 @@
 #include "content/bmp_image.h"
 #include "content/font_source.h"
 #include "content/map_analysis.h"
+#include "content/map_rules.h"
 #include "content/map_source.h"
 #include "content/visual_content.h"
 #include "content_fixture.h"
@@ -105,8 +106,8 @@ TEST_F(CompiledContent, FontsHoldEveryGlyphTheGameDraws) {
 TEST_F(CompiledContent, EverySlotHoldsAMapThatObeysTheRules) {
     for (int slot = 0; slot < MAPCOUNT; ++slot) {
         ASSERT_TRUE(set_->maps[slot].present) << "slot " << slot;
-        std::string error;
-        EXPECT_TRUE(CheckMapRules(set_->maps[slot], 134, error)) << "slot " << slot << ": " << error;
+        for (const MapFault& fault : MapRuleFaults(set_->maps[slot], slot, 134))
+            ADD_FAILURE() << "slot " << slot << ": " << fault.what;
     }
 }
 
@@ -356,98 +357,7 @@ TEST(ContentGenerator, WritesTheCommittedSourcesByteForByteOnEveryRun) {
     fs::remove_all(second);
 }
 
-// ---- map rules and the map reader ------------------------------------------------------
-
-// A closed 64x64 map: border walls, a floor area, one player start.
-MapData SmallMap() {
-    MapData map = EmptyMap();
-    map.present = true;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) map.planes[0][y * 64 + x] = (x == 0 || y == 0 || x == 63 || y == 63) ? 1 : 108;
-    map.planes[1][10 * 64 + 10] = 19;
-    return map;
-}
-
-void Set(MapData& map, int plane, int x, int y, uint16_t code) { map.planes[plane][y * 64 + x] = code; }
-
-TEST(MapRules, RejectEachFaultWithItsReason) {
-    struct Case {
-        const char* fault;
-        void (*mutate)(MapData&);
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"second start", [](MapData& m) { Set(m, 1, 20, 20, 21); }, "player starts"},
-        {"no start", [](MapData& m) { Set(m, 1, 10, 10, 0); }, "player starts"},
-        {"open border", [](MapData& m) { Set(m, 0, 0, 30, 108); }, "border"},
-        {"push-wall code", [](MapData& m) { Set(m, 0, 30, 30, 64); }, "plane-0 code 64"},
-        {"void", [](MapData& m) { Set(m, 0, 30, 30, 0); }, "plane-0 code 0"},
-        {"door without jambs", [](MapData& m) { Set(m, 0, 30, 30, 90); }, "door"},
-        {"object in a wall",
-         [](MapData& m) {
-             Set(m, 0, 30, 30, 1);
-             Set(m, 1, 30, 30, 24);
-         },
-         "not on a floor"},
-        {"push-wall on floor", [](MapData& m) { Set(m, 1, 30, 30, 98); }, "not on a wall"},
-        {"push-wall into a corner",
-         [](MapData& m) {
-             Set(m, 0, 1, 1, 1);
-             Set(m, 1, 1, 1, 98);
-         },
-         "no floor to be pushed"},
-        {"patrol into a wall", [](MapData& m) { Set(m, 1, 62, 30, 112); }, "faces a tile"},
-        {"barrel on a patrol route",
-         [](MapData& m) {
-             Set(m, 1, 20, 30, 112);
-             Set(m, 1, 40, 30, 24);
-         },
-         "blocked at (40,30)"},
-        {"hound route through a door",
-         [](MapData& m) {
-             Set(m, 0, 30, 29, 1), Set(m, 0, 30, 31, 1), Set(m, 0, 30, 30, 90);
-             Set(m, 1, 20, 30, 138);
-         },
-         "blocked at (30,30)"},
-        {"blocked exit run",
-         [](MapData& m) {
-             Set(m, 1, 30, 30, 99);
-             Set(m, 1, 30, 26, 24);
-         },
-         "victory corridor"},
-        {"exit against a wall", [](MapData& m) { Set(m, 1, 30, 4, 99); }, "victory corridor"},
-        {"switch only from north",
-         [](MapData& m) {
-             Set(m, 0, 30, 30, 21);
-             Set(m, 0, 29, 30, 1);
-             Set(m, 0, 31, 30, 1);
-         },
-         "elevator switch"},
-        {"ceiling page beyond the textures", [](MapData& m) { Set(m, 2, 30, 30, 200 << 8); }, "floor or ceiling page"},
-    };
-    std::string error;
-    ASSERT_TRUE(CheckMapRules(SmallMap(), 134, error)) << error;
-    for (const Case& c : cases) {
-        MapData map = SmallMap();
-        c.mutate(map);
-        error.clear();
-        EXPECT_FALSE(CheckMapRules(map, 134, error)) << c.fault;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << c.fault << ": " << error;
-    }
-}
-
-TEST(MapRules, AcceptADoorBetweenWallsAClearExitAndALoopingPatrol) {
-    MapData map = SmallMap();
-    Set(map, 0, 30, 29, 1);
-    Set(map, 0, 30, 31, 1);
-    Set(map, 0, 30, 30, 90);
-    Set(map, 1, 40, 30, 99);
-    Set(map, 1, 20, 40, 112);  // east through the door row's south, back west at the markers
-    Set(map, 1, 50, 40, 94);
-    Set(map, 1, 10, 40, 90);
-    std::string error;
-    EXPECT_TRUE(CheckMapRules(map, 134, error)) << error;
-}
+// ---- the map reader ------------------------------------------------------------------
 
 std::string MapText(const std::string& legend, char floor, int shortRow = -1) {
     std::string text = legend + "walls\n";

@@ -14,17 +14,6 @@ constexpr int SPRITECOUNT = 436;
 constexpr int DIGICOUNT = 46;
 constexpr size_t MAXPAGEBYTES = 0xFFFF;  // the stored page length is one word
 
-// Maps.
-constexpr int AREAFLOORFIRST = 107;
-constexpr int AREAFLOORLAST = 143;
-constexpr int DEAFMARKER = 106;
-constexpr int SWITCHCODE = 21;
-constexpr int EXITMARKER = 99;
-constexpr int MAXDOORS = 128;
-constexpr int MAXSTATICS = 2048;
-constexpr int PUSHWALLMARKER = 98;
-constexpr int EXITRUNBACK = 6;  // the victory runner and camera need these tiles north of the exit
-
 // Graphics.
 constexpr int LATCHFIRST = 91;
 constexpr int LATCHLAST = 134;
@@ -103,149 +92,6 @@ void CheckSounds(const DataSet& set, Faults& faults) {
     for (size_t page = 0; page < set.soundPages.size(); page++)
         if (set.soundPages[page].size() > MAXPAGEBYTES)
             faults.Add("vswap.tvk", Numbered("sound page", static_cast<int>(page)), "more than a page can hold");
-}
-
-// ---- maps ---------------------------------------------------------------
-
-bool IsFloor(int code) { return code >= AREAFLOORFIRST && code <= AREAFLOORLAST; }
-
-bool IsPlainWall(int code) { return code >= 1 && code <= 63; }
-
-bool IsUsableCode(int code) {
-    return (code >= 1 && code <= 52) || (code >= 61 && code <= 63) || (code >= 90 && code <= 95) || code == 100 ||
-           code == 101 || code == DEAFMARKER || IsFloor(code);
-}
-
-// Plane-1 codes of enemies (124 is a corpse, a static).
-bool IsEnemy(int code) { return code >= 108 && code <= 259 && code != 124; }
-
-bool IsStatic(int code) { return code >= 23 && code <= 73; }
-
-bool IsBlockingObject(int code) {
-    static const int blocking[] = {24, 25, 26, 28, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40,
-                                   41, 45, 57, 58, 59, 60, 62, 66, 67, 68, 69, 70, 73};
-    for (int b : blocking)
-        if (code == b) return true;
-    return IsEnemy(code);
-}
-
-struct MapCheck {
-    const MapData& map;
-    int slot;
-    Faults& faults;
-    int Code(int plane, int x, int y) const {
-        return x < 0 || y < 0 || x >= 64 || y >= 64 ? 0 : map.planes[plane][y * 64 + x];
-    }
-    void Add(int x, int y, const char* what, int code) const {
-        faults.Add("gamemaps.tvk",
-                   "map " + std::to_string(slot) + " (" + std::to_string(x) + "," + std::to_string(y) + ")",
-                   "%s (code %i)", what, code);
-        faults.list.back().x = x;
-        faults.list.back().y = y;
-    }
-};
-
-// Whether a door with its leaf so has floor on both passage sides and plain walls on both jambs.
-bool DoorFits(const MapCheck& m, int x, int y, bool leafNorthSouth) {
-    int px = leafNorthSouth ? 1 : 0, py = leafNorthSouth ? 0 : 1;
-    for (int side : {-1, 1}) {
-        int passage = m.Code(0, x + side * px, y + side * py);
-        if ((!IsFloor(passage) && passage != DEAFMARKER) || !IsPlainWall(m.Code(0, x + side * py, y + side * px)))
-            return false;
-    }
-    return true;
-}
-
-void CheckDoor(const MapCheck& m, int x, int y, int code) {
-    bool leafNorthSouth = code % 2 == 0;  // passage runs east-west
-    if (DoorFits(m, x, y, leafNorthSouth)) return;
-    if (DoorFits(m, x, y, !leafNorthSouth)) {
-        char what[64];
-        std::snprintf(what, sizeof what, "door turned the wrong way: swap door codes %i and %i", code & ~1, code | 1);
-        m.Add(x, y, what, code);
-        return;
-    }
-    int px = leafNorthSouth ? 1 : 0, py = leafNorthSouth ? 0 : 1;
-    for (int side : {-1, 1}) {
-        int passage = m.Code(0, x + side * px, y + side * py);
-        if (!IsFloor(passage) && passage != DEAFMARKER) m.Add(x, y, "door without floor on its passage side", code);
-        int jamb = m.Code(0, x + side * py, y + side * px);
-        if (!IsPlainWall(jamb)) m.Add(x, y, "door without plain walls on its jamb sides", code);
-    }
-}
-
-void CheckExitCorridor(const MapCheck& m, int x, int y) {
-    for (int ty = y - EXITRUNBACK; ty <= y + 1; ty++) {
-        if (ty == y) continue;
-        int floor = m.Code(0, x, ty), object = m.Code(1, x, ty);
-        if (!IsFloor(floor)) m.Add(x, ty, "the exit corridor north of the exit is not open floor", floor);
-        if (IsBlockingObject(object)) m.Add(x, ty, "the exit corridor is blocked by an object", object);
-    }
-}
-
-void CheckMap(const DataSet& set, int slot, Faults& faults) {
-    const MapData& map = set.maps[slot];
-    MapCheck m{map, slot, faults};
-    int starts = 0, doors = 0, switches = 0, exits = 0, statics = 0;
-    const int pages = static_cast<int>(set.wallPages.size());
-    for (int y = 0; y < 64; y++)
-        for (int x = 0; x < 64; x++) {
-            int code = m.Code(0, x, y), object = m.Code(1, x, y), surface = m.Code(2, x, y);
-            bool edge = x == 0 || y == 0 || x == 63 || y == 63;
-            if (edge && !IsPlainWall(code)) m.Add(x, y, "the map edge is not a wall", code);
-            if (code == 0) {
-                bool nextToFloor = IsFloor(m.Code(0, x - 1, y)) || IsFloor(m.Code(0, x + 1, y)) ||
-                                   IsFloor(m.Code(0, x, y - 1)) || IsFloor(m.Code(0, x, y + 1));
-                if (nextToFloor) m.Add(x, y, "tile without an area next to floor", code);
-            } else if (!IsUsableCode(code)) {
-                m.Add(x, y, "unusable wall or floor code", code);
-            }
-            if (code >= 90 && code <= 101) {
-                doors++;
-                CheckDoor(m, x, y, code);
-            }
-            switches += code == SWITCHCODE;
-            statics += IsStatic(object);
-            // Level setup gives a deaf marker the area of a neighbouring floor.
-            if (code == DEAFMARKER && !IsFloor(m.Code(0, x - 1, y)) && !IsFloor(m.Code(0, x + 1, y)) &&
-                !IsFloor(m.Code(0, x, y - 1)) && !IsFloor(m.Code(0, x, y + 1)))
-                m.Add(x, y, "deaf marker without a floor beside it", code);
-            if (IsEnemy(object) && !IsFloor(code) && code != DEAFMARKER) m.Add(x, y, "enemy not on floor", object);
-            if (object == PUSHWALLMARKER && !IsPlainWall(code)) m.Add(x, y, "push-wall marker not on a wall", code);
-            if (object >= 19 && object <= 22) {
-                starts++;
-                if (!IsFloor(code)) m.Add(x, y, "player start not on floor", code);
-            }
-            if ((object >= 134 && object <= 137) || (object >= 170 && object <= 173) ||
-                (object >= 206 && object <= 209))
-                m.Add(x, y, "standing hounds have no defined behaviour", object);
-            if (object == EXITMARKER) {
-                exits++;
-                CheckExitCorridor(m, x, y);
-            }
-            for (int page : {surface & 0xFF, surface >> 8})
-                if (page >= pages) m.Add(x, y, "floor or ceiling page is not a texture page", page);
-        }
-    std::string where = "map " + std::to_string(slot);
-    if (starts != 1) faults.Add("gamemaps.tvk", where, "%i player starts instead of one", starts);
-    if (doors > MAXDOORS) faults.Add("gamemaps.tvk", where, "%i doors, more than %i", doors, MAXDOORS);
-    if (statics >= MAXSTATICS)
-        faults.Add("gamemaps.tvk", where, "%i static objects; the game holds fewer than %i", statics, MAXSTATICS);
-    // The campaign: maps 0 and 1 end at an elevator, map 2 at the exit marker.
-    if (slot < 2 && switches == 0) faults.Add("gamemaps.tvk", where, "no elevator switch");
-    if (slot == 2 && exits == 0) faults.Add("gamemaps.tvk", where, "no exit marker to end the game");
-    if (slot == 2 && switches > 0) faults.Add("gamemaps.tvk", where, "an elevator on the last map of the campaign");
-}
-
-void CheckMaps(const DataSet& set, Faults& faults) {
-    for (int slot = 0; slot < MAPCOUNT; slot++) {
-        const MapData& map = set.maps[slot];
-        if (!map.present) {
-            faults.Add("maphead.tvk", "map " + std::to_string(slot), "empty slot (demos can start any level)");
-            continue;
-        }
-        CheckMap(set, slot, faults);
-    }
 }
 
 // ---- graphics -----------------------------------------------------------
@@ -396,15 +242,8 @@ std::vector<DataFault> CheckDataSet(const DataSet& set) {
     CheckWalls(set, faults);
     CheckSprites(set, faults);
     CheckSounds(set, faults);
-    CheckMaps(set, faults);
     CheckGraphics(set, faults);
     CheckAudio(set, faults);
-    return faults.list;
-}
-
-std::vector<DataFault> CheckMapInSlot(const DataSet& set, int slot) {
-    Faults faults;
-    CheckMap(set, slot, faults);
     return faults.list;
 }
 

@@ -1,6 +1,7 @@
-// Validation of a whole data set against every rule the game relies on when
-// it reads it: what must be present, the sizes the code assumes, and the map
-// rules level setup and the renderer depend on.
+// Validation of a data set against the rules the game relies on when it reads
+// it: what must be present and the sizes the code assumes. The rules of the
+// maps and text pages, which need the world and frontend tables, are the
+// content tools' (tools/content/game_data_check.h gathers them all).
 #pragma once
 #include <string>
 #include <vector>
@@ -14,8 +15,6 @@ struct DataFault {
     int x = -1, y = -1;  // the tile of a map fault; -1 for faults of a whole map or file
 };
 
-// Every fault of the set, file by file; empty when the set is complete and sound.
+// Every fault of the pages, sounds, graphics and audio, file by file.
 std::vector<DataFault> CheckDataSet(const DataSet& set);
 std::string FaultLine(const DataFault& fault);
-// The map rules alone, for the map in `slot` of set (which also gives the page count).
-std::vector<DataFault> CheckMapInSlot(const DataSet& set, int slot);

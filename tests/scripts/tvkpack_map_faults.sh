@@ -1,6 +1,6 @@
 #!/bin/sh
-# pack reports every map fault of a run at once, each with its file and line, and the fix where one
-# is obvious; it refuses what check refuses (a standing hound) and warns about a slot listed twice,
+# pack reports every map fault of a run at once, each once, with its file and line, and the fix where
+# one is obvious; it refuses what check refuses (a standing hound) and warns about a slot listed twice,
 # a legend character defined twice and a thing code that places nothing.
 set -u
 build=$(cd "$1" && pwd)
@@ -33,13 +33,16 @@ things=$(grep -n '^things$' "$map" | cut -d: -f1)
 while read -r expected; do
     grep -q "$expected" "$work/out.txt" || fail "no line matching $expected in: $(cat "$work/out.txt")"
 done << EXPECTED
-broken.txt: lines $((walls + 4)) (walls) and $((things + 4)) (things), row 3 column 4: standing hounds have no defined behaviour
+broken.txt: lines $((walls + 4)) (walls) and $((things + 4)) (things), row 3 column 4: standing hounds have no defined behaviour: use the patrolling hound 138
 broken.txt: lines $((walls + 5)) (walls) and $((things + 5)) (things), row 4 column 7: door turned the wrong way: swap door codes 90 and 91
-broken.txt: lines $((walls + 2)) (walls) and $((things + 2)) (things), row 1 column 5: object 49 at (5,1) is not on a floor tile
+broken.txt: lines $((walls + 2)) (walls) and $((things + 2)) (things), row 1 column 5: object 49 is not on a floor tile (code 2)
 warning: .*maps.txt: line [0-9]*: slot 42 was given to filler.txt on line [0-9]*; this line replaces it
 warning: .*broken.txt: line [0-9]*: thing code 125 places nothing
 warning: .*broken.txt: line [0-9]*: tile character '#' is defined again; this line wins
 EXPECTED
+# One rule set: each fault once, not again in other words.
+faults=$(grep -c 'broken.txt: lines' "$work/out.txt")
+[ "$faults" -eq 3 ] || fail "$faults tile faults instead of 3 in: $(cat "$work/out.txt")"
 
 # Our own content packs without a warning.
 "$build/tvkpack" pack "$content" "$work/ours" > "$work/ours.txt" 2>&1 || fail "pack of our content: $(cat "$work/ours.txt")"

@@ -3,14 +3,10 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "content/map_rules.h"
 #include "world/level_setup.h"
 
 namespace {
-
-constexpr int CODE_FIRST_DOOR = 90, CODE_LAST_DOOR = 101;
-constexpr int CODE_DEAF = 106, CODE_FIRST_AREA = 107, CODE_LAST_AREA = 143;
-constexpr int CODE_PUSHWALL = 98, CODE_EXIT = 99;
-constexpr int EXIT_RUN_NORTH = 6;  // tiles north of the exit that the victory run and camera use
 
 struct Legend {
     bool tileDefined[256] = {};
@@ -28,14 +24,6 @@ bool ParseNumber(const std::string& word, long low, long high, long& value) {
 }
 
 std::string LineError(int line, const std::string& message) { return "line " + std::to_string(line) + ": " + message; }
-
-// Whether a plane-1 code is one the game places or reads: a start, a static, a turn arrow, the
-// push-wall or exit marker, or an actor.
-bool KnownThingCode(uint16_t code) {
-    return (code >= PLAYERSTART_FIRSTCODE && code < PLAYERSTART_FIRSTCODE + 4) ||
-           (code >= STATIC_FIRSTCODE && code < STATIC_FIRSTCODE + STATIC_TABLE_ROWS) ||
-           (code >= PATH_FIRSTMARKER && code <= EXIT_MARKER) || CodePlacesActor(code);
-}
 
 bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, MapData& map, std::string& error,
                      std::vector<std::string>& warnings) {
@@ -85,7 +73,7 @@ bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, Ma
     }
     if (legend.thingDefined[c])
         warnings.push_back(LineError(lineNumber, "thing character '" + symbol + "' is defined again; this line wins"));
-    if (code != 0 && !KnownThingCode(static_cast<uint16_t>(code)))
+    if (code != 0 && !ThingCodePlacesSomething(static_cast<uint16_t>(code)))
         warnings.push_back(
             LineError(lineNumber, "thing code " + std::to_string(code) + " places nothing (see tvkpack codes)"));
     legend.thingDefined[c] = true;
@@ -115,138 +103,6 @@ bool ParseGridRow(const std::string& row, int lineNumber, int y, bool walls, con
             error = LineError(lineNumber, std::string("thing character '") + row[x] + "' has no legend entry");
             return false;
         }
-    }
-    return true;
-}
-
-uint16_t Code(const MapData& map, int plane, int x, int y) {
-    if (x < 0 || y < 0 || x >= MAPSIDE || y >= MAPSIDE) return 0;
-    return map.planes[plane][static_cast<size_t>(y) * MAPSIDE + x];
-}
-
-bool IsPlainWall(uint16_t code) { return code >= 1 && code <= 63; }
-bool IsFloor(uint16_t code) { return code >= CODE_DEAF && code <= CODE_LAST_AREA; }
-bool IsDoor(uint16_t code) { return code >= CODE_FIRST_DOOR && code <= CODE_LAST_DOOR; }
-bool IsPlayerStart(uint16_t code) { return code >= 19 && code <= 22; }
-
-bool IsBlockingStatic(uint16_t code) {
-    static const int blocking[] = {24, 25, 26, 28, 30, 31, 32, 33, 34, 35, 36, 38, 39, 40,
-                                   41, 45, 57, 58, 59, 60, 62, 66, 67, 68, 69, 70, 73};
-    for (int b : blocking)
-        if (code == b) return true;
-    return false;
-}
-
-// Facing (0 E, 1 N, 2 W, 3 S) of a patrolling enemy's code, -1 for any other code.
-int PatrolFacing(uint16_t code) {
-    static const int firsts[] = {112, 148, 184, 120, 156, 192, 130, 166, 202, 138, 174, 210, 220, 238, 256};
-    for (int first : firsts)
-        if (code >= first && code < first + 4) return code - first;
-    return -1;
-}
-
-bool IsHoundPatrol(uint16_t code) {
-    return (code >= 138 && code <= 141) || (code >= 174 && code <= 177) || (code >= 210 && code <= 213);
-}
-
-std::string At(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
-
-bool CheckTile(const MapData& map, int x, int y, std::string& error) {
-    uint16_t code = Code(map, 0, x, y);
-    bool border = x == 0 || y == 0 || x == MAPSIDE - 1 || y == MAPSIDE - 1;
-    if (border && !IsPlainWall(code)) {
-        error = "border tile " + At(x, y) + " must be a wall 1..63";
-        return false;
-    }
-    if (code == 0 || code == 64 || code > CODE_LAST_AREA) {
-        error = "tile " + At(x, y) + " has plane-0 code " + std::to_string(code) + " (not a wall, door or area floor)";
-        return false;
-    }
-    if (IsDoor(code)) {
-        bool leafNorthSouth = (code - CODE_FIRST_DOOR) % 2 == 0;
-        int px = leafNorthSouth ? 1 : 0, py = leafNorthSouth ? 0 : 1;
-        if (!IsFloor(Code(map, 0, x - px, y - py)) || !IsFloor(Code(map, 0, x + px, y + py)) ||
-            !IsPlainWall(Code(map, 0, x - py, y - px)) || !IsPlainWall(Code(map, 0, x + py, y + px))) {
-            error = "door " + At(x, y) + " needs floor on its passage sides and plain walls on its jamb sides";
-            return false;
-        }
-    }
-    if (code == CODE_DEAF) {
-        bool hasArea = false;
-        for (auto [dx, dy] : {std::pair{1, 0}, {0, -1}, {0, 1}, {-1, 0}})
-            hasArea |=
-                Code(map, 0, x + dx, y + dy) >= CODE_FIRST_AREA && Code(map, 0, x + dx, y + dy) <= CODE_LAST_AREA;
-        if (!hasArea) {
-            error = "deaf marker " + At(x, y) + " has no neighbouring area floor";
-            return false;
-        }
-    }
-    if (code == 21 && !IsFloor(Code(map, 0, x - 1, y)) && !IsFloor(Code(map, 0, x + 1, y))) {
-        error = "elevator switch " + At(x, y) + " must be reachable from the west or east";
-        return false;
-    }
-    return true;
-}
-
-// Follows a patrol from its start along its heading, turning at every marker, until its path repeats:
-// a wall, a blocking static (or, for hounds, a door) on the way would stop it for good.
-bool CheckPatrolRoute(const MapData& map, int x, int y, int facing, bool opensDoors, std::string& error) {
-    static const int stepX[8] = {1, 1, 0, -1, -1, -1, 0, 1}, stepY[8] = {0, -1, -1, -1, 0, 1, 1, 1};
-    int heading = facing * 2, startX = x, startY = y;
-    for (int step = 0; step < 4 * MAPSIDE * MAPSIDE; ++step) {
-        x += stepX[heading];
-        y += stepY[heading];
-        uint16_t tile = Code(map, 0, x, y), thing = Code(map, 1, x, y);
-        bool passable = IsFloor(tile) || (opensDoors && IsDoor(tile));
-        if (!passable || IsBlockingStatic(thing)) {
-            error = "patrol " + At(startX, startY) + " is blocked at " + At(x, y);
-            return false;
-        }
-        if (thing >= 90 && thing <= 97) heading = thing - 90;
-        if (x == startX && y == startY) return true;
-    }
-    return true;  // a route that never comes back is still clear as far as it goes
-}
-
-bool CheckThing(const MapData& map, int x, int y, int& starts, std::string& error) {
-    uint16_t thing = Code(map, 1, x, y), tile = Code(map, 0, x, y);
-    if (thing == 0) return true;
-    if (thing == CODE_PUSHWALL) {
-        if (!IsPlainWall(tile)) {
-            error = "push-wall marker " + At(x, y) + " is not on a wall 1..63";
-            return false;
-        }
-        // the player pushes from a floor tile, and the wall needs a free floor tile on the far side
-        bool movable = false;
-        for (auto [dx, dy] : {std::pair{1, 0}, {0, -1}, {-1, 0}, {0, 1}})
-            movable |= IsFloor(Code(map, 0, x - dx, y - dy)) && IsFloor(Code(map, 0, x + dx, y + dy)) &&
-                       !IsBlockingStatic(Code(map, 1, x + dx, y + dy));
-        if (!movable) {
-            error = "push-wall " + At(x, y) + " has no floor to be pushed from with room behind it";
-            return false;
-        }
-        return true;
-    }
-    if (!IsFloor(tile)) {
-        error = "object " + std::to_string(thing) + " at " + At(x, y) + " is not on a floor tile";
-        return false;
-    }
-    starts += IsPlayerStart(thing) ? 1 : 0;
-    int facing = PatrolFacing(thing);
-    if (facing >= 0) {
-        static const int dx[] = {1, 0, -1, 0}, dy[] = {0, -1, 0, 1};
-        if (!IsFloor(Code(map, 0, x + dx[facing], y + dy[facing]))) {
-            error = "patrol " + At(x, y) + " faces a tile it cannot walk into";
-            return false;
-        }
-        if (!CheckPatrolRoute(map, x, y, facing, !IsHoundPatrol(thing), error)) return false;
-    }
-    if (thing == CODE_EXIT) {
-        for (int cy = y + 1; cy >= y - EXIT_RUN_NORTH; --cy)
-            if (!IsFloor(Code(map, 0, x, cy)) || IsBlockingStatic(Code(map, 1, x, cy))) {
-                error = "exit " + At(x, y) + ": the victory corridor is blocked at " + At(x, cy);
-                return false;
-            }
     }
     return true;
 }
@@ -312,33 +168,26 @@ bool ParseMapSource(const std::string& text, MapData& map, std::string& error, M
     return true;
 }
 
-std::vector<DataFault> MapRuleFaults(const MapData& map, int pageLimit) {
-    std::vector<DataFault> faults;
-    auto add = [&faults](const std::string& what, int x = -1, int y = -1) { faults.push_back({"", "", what, x, y}); };
-    int starts = 0;
-    for (int y = 0; y < MAPSIDE; ++y)
-        for (int x = 0; x < MAPSIDE; ++x) {
-            std::string fault;
-            if (!CheckTile(map, x, y, fault)) add(fault, x, y);
-            if (!CheckThing(map, x, y, starts, fault)) add(fault, x, y);
-            uint16_t surface = Code(map, 2, x, y);
-            for (int page : {surface & 0xFF, surface >> 8})
-                if (page >= pageLimit)
-                    add("tile " + At(x, y) + " names floor or ceiling page " + std::to_string(page) + ", beyond the " +
-                            std::to_string(pageLimit) + " texture pages",
-                        x, y);
-        }
-    if (starts != 1) add("map has " + std::to_string(starts) + " player starts (needs exactly 1)");
-    int doors = 0;
-    for (uint16_t code : map.planes[0]) doors += IsDoor(code) ? 1 : 0;
-    if (doors > 64) add("map has " + std::to_string(doors) + " doors (at most 64)");
-    return faults;
-}
-
-bool CheckMapRules(const MapData& map, int pageLimit, std::string& error) {
-    const std::vector<DataFault> faults = MapRuleFaults(map, pageLimit);
-    if (!faults.empty()) error = faults.front().what;
-    return faults.empty();
+bool CompileMapSlot(int slot, int pageLimit, const std::string& listPath, const std::string& path,
+                    const std::string& text, MapData& map, MapSourceNotes& notes, std::vector<std::string>& faults) {
+    const size_t before = faults.size();
+    std::string error;
+    if (!path.empty() && !ParseMapSource(text, map, error, &notes)) {
+        faults.push_back(path + ": " + error);
+        return false;
+    }
+    if (path.empty()) map = MapData{};
+    for (const MapFault& fault : MapRuleFaults(map, slot, pageLimit)) {
+        std::string line = path.empty() ? listPath + ": slot " + std::to_string(slot) + ": " : path + ": ";
+        if (fault.y >= 0)
+            line += "lines " + std::to_string(notes.walls + 1 + fault.y) + " (walls) and " +
+                    std::to_string(notes.things + 1 + fault.y) + " (things), row " + std::to_string(fault.y) +
+                    " column " + std::to_string(fault.x) + ": ";
+        else if (!path.empty())
+            line += "map slot " + std::to_string(slot) + ": ";
+        faults.push_back(line + fault.what);
+    }
+    return faults.size() == before;
 }
 
 bool ParseMapList(const std::string& text, std::string (&slotFiles)[MAPCOUNT], std::string& error,

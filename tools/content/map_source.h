@@ -1,17 +1,16 @@
-// Map sources: a text grid per map plus a legend, and the rules every map of the game obeys.
+// Map sources: a text grid per map plus a legend, and the list of map slots.
 //
 // A map file holds, in any order before the grids:
 //   ; comment
 //   name <text>                          (up to 16 bytes, stored in the map header)
 //   tile <char> <plane-0 code> [<floor page> <ceiling page>]   (plane 2 = ceiling << 8 | floor)
 //   thing <char> <plane-1 code>
-// then the line "walls" and 64 rows of 64 tile characters, and optionally the line "things"
+// then the line "walls" and 64 rows of 64 tile characters, and the line "things"
 // and 64 rows of 64 thing characters ('.' and ' ' are empty unless the legend defines them).
 #pragma once
 #include <string>
 #include <vector>
 
-#include "data/data_check.h"
 #include "data/data_set.h"
 
 constexpr int MAPSIDE = 64;
@@ -25,11 +24,12 @@ struct MapSourceNotes {
 };
 bool ParseMapSource(const std::string& text, MapData& map, std::string& error, MapSourceNotes* lines = nullptr);
 
-// The rules the game relies on (one player start, closed border, door surroundings, objects on
-// floor, clear exit corridor, valid floor/ceiling pages below pageLimit); false names the first fault.
-bool CheckMapRules(const MapData& map, int pageLimit, std::string& error);
-// The same rules, every fault of the map, with its tile where it has one.
-std::vector<DataFault> MapRuleFaults(const MapData& map, int pageLimit);
+// pack's reading of one slot of maps.txt (listPath): the map source `text` of file `path`, or no
+// map when path is empty. False with every fault, one line each: "PATH: line N: ..." for the text,
+// "PATH: lines W (walls) and T (things), row Y column X: ..." for a tile, "PATH: map slot N: ..."
+// for the whole map, "LISTPATH: slot N: ..." for an empty slot (map_rules.h has the rules).
+bool CompileMapSlot(int slot, int pageLimit, const std::string& listPath, const std::string& path,
+                    const std::string& text, MapData& map, MapSourceNotes& notes, std::vector<std::string>& faults);
 
 // Slot list "maps.txt": lines "<slot> <file>" or "<first>-<last> <file>"; fills slotFiles[slot].
 // A slot listed twice takes the later line; with warnings, each such slot is named there.

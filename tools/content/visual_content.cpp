@@ -146,26 +146,6 @@ bool CompileFonts(const std::string& dir, DataSet& set, std::string& error) {
     return true;
 }
 
-// The faults of check's map rules for the map in slot, each with its file and the lines of its
-// tile's rows in both grids; lines already reported (a file in several slots) are left out.
-void AddMapRuleFaults(const DataSet& set, int slot, const std::string& path, const MapSourceNotes& lines,
-                      std::vector<std::string>& faults) {
-    std::vector<DataFault> found = MapRuleFaults(set.maps[slot], static_cast<int>(set.wallPages.size()));
-    for (const DataFault& fault : CheckMapInSlot(set, slot)) found.push_back(fault);
-    for (const DataFault& fault : found) {
-        std::string line = path + ": ";
-        if (fault.y >= 0) {
-            line += "lines " + std::to_string(lines.walls + 1 + fault.y) + " (walls) and " +
-                    std::to_string(lines.things + 1 + fault.y) + " (things), row " + std::to_string(fault.y) +
-                    " column " + std::to_string(fault.x) + ": ";
-        } else {
-            line += "map slot " + std::to_string(slot) + ": ";
-        }
-        line += fault.what;
-        if (std::find(faults.begin(), faults.end(), line) == faults.end()) faults.push_back(line);
-    }
-}
-
 // Every map of maps.txt; the faults of all of them are reported together, one per line.
 bool CompileMaps(const std::string& dir, DataSet& set, std::string& error) {
     std::string listPath = dir + "/maps.txt", list;
@@ -179,21 +159,24 @@ bool CompileMaps(const std::string& dir, DataSet& set, std::string& error) {
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "tvkpack: warning: %s: %s\n", listPath.c_str(), warning.c_str());
     std::vector<std::string> faults;
+    const int pages = static_cast<int>(set.wallPages.size());
     for (int slot = 0; slot < MAPCOUNT; ++slot) {
+        const std::string path = slotFiles[slot].empty() ? "" : dir + "/" + slotFiles[slot];
+        std::string text, fault;
+        MapSourceNotes notes;
         set.maps[slot] = MapData{};
-        if (slotFiles[slot].empty()) continue;
-        std::string path = dir + "/" + slotFiles[slot], text, fault;
-        MapSourceNotes lines;
-        const bool parsed = ReadSourceFile(path, text, fault) && ParseMapSource(text, set.maps[slot], fault, &lines);
-        for (const std::string& warning : lines.warnings)
+        std::vector<std::string> found;
+        if (!path.empty() && !ReadSourceFile(path, text, fault)) {
+            found.push_back(fault);
+        } else {
+            CompileMapSlot(slot, pages, listPath, path, text, set.maps[slot], notes, found);
+        }
+        for (const std::string& warning : notes.warnings)
             if (slot == 0 || slotFiles[slot - 1] != slotFiles[slot])
                 std::fprintf(stderr, "tvkpack: warning: %s: %s\n", path.c_str(), warning.c_str());
-        if (!parsed) {
-            fault = fault.rfind(path, 0) == 0 ? fault : path + ": " + fault;
-            if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(fault);
-            continue;
-        }
-        AddMapRuleFaults(set, slot, path, lines, faults);
+        // a file in several slots is reported once
+        for (const std::string& line : found)
+            if (std::find(faults.begin(), faults.end(), line) == faults.end()) faults.push_back(line);
     }
     error.clear();
     for (const std::string& fault : faults) error += (error.empty() ? "" : "\ntvkpack: ") + fault;

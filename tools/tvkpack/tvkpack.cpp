@@ -8,9 +8,8 @@
 
 #include "content/audio_content.h"
 #include "content/contact_sheet.h"
-#include "content/map_source.h"
+#include "content/game_data_check.h"
 #include "content/visual_content.h"
-#include "data/data_check.h"
 #include "data/data_set.h"
 #include "tvkpack/code_tables.h"
 #include "tvkpack/map_report.h"
@@ -59,19 +58,6 @@ int Unpack(const std::string& gamedataDir, const std::string& outDir) {
     return 0;
 }
 
-// The map rules pack applies to sources, applied to the maps of a set as well: one rule set.
-void AddSourceMapRuleFaults(const DataSet& set, std::vector<DataFault>& faults) {
-    for (int slot = 0; slot < MAPCOUNT; slot++) {
-        if (!set.maps[slot].present) continue;
-        for (DataFault fault : MapRuleFaults(set.maps[slot], static_cast<int>(set.wallPages.size()))) {
-            fault.file = "gamemaps.tvk";
-            fault.where = "map " + std::to_string(slot);
-            if (fault.y >= 0) fault.where += " (" + std::to_string(fault.x) + "," + std::to_string(fault.y) + ")";
-            faults.push_back(fault);
-        }
-    }
-}
-
 int Check(const std::string& gamedataDir) {
     DataSet set;
     std::string error;
@@ -79,12 +65,7 @@ int Check(const std::string& gamedataDir) {
         std::printf("%s\n", error.c_str());
         return EXIT_FAULT;
     }
-    std::vector<DataFault> faults = CheckDataSet(set);
-    AddSourceMapRuleFaults(set, faults);
-    for (const auto& [file, text] : {std::pair<const char*, const std::string&>{"helpart.tvk", set.helpText},
-                                     std::pair<const char*, const std::string&>{"endart.tvk", set.endText}}) {
-        if (!text.empty() && !CheckTextPages(text, set, error)) faults.push_back({file, "text", error});
-    }
+    const std::vector<DataFault> faults = CheckGameData(set);
     for (const DataFault& fault : faults) std::printf("%s\n", FaultLine(fault).c_str());
     if (faults.empty()) std::printf("%s: no faults\n", gamedataDir.c_str());
     return faults.empty() ? 0 : EXIT_FAULT;

@@ -1,0 +1,16 @@
+#include "content/game_data_check.h"
+
+#include "content/map_rules.h"
+#include "content/visual_content.h"
+
+std::vector<DataFault> CheckGameData(const DataSet& set) {
+    std::vector<DataFault> faults = CheckDataSet(set);
+    for (int slot = 0; slot < MAPCOUNT; slot++)
+        for (DataFault& fault : CheckMapSlot(set.maps[slot], slot, static_cast<int>(set.wallPages.size())))
+            faults.push_back(fault);
+    std::string error;
+    for (const auto& [file, text] : {std::pair<const char*, const std::string&>{"helpart.tvk", set.helpText},
+                                     std::pair<const char*, const std::string&>{"endart.tvk", set.endText}})
+        if (!text.empty() && !CheckTextPages(text, set, error)) faults.push_back({file, "text", error});
+    return faults;
+}
