@@ -42,12 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 3: {
             ByteVector chunk;
-            if (CompileFontSource(text, chunk, error)) CheckFontChunk(chunk, error);
+            std::vector<std::string> faults;
+            if (CompileFontSource(text, chunk, faults)) CheckFontChunk(chunk, error);
             break;
         }
         default: {
             static DataSet set;
-            CheckTextPages(text, set, error);
+            std::vector<std::string> faults;
+            CheckTextPages(text, set, faults);
             break;
         }
     }

@@ -90,7 +90,8 @@ TEST(GuideExampleFiles, MapListFontSongAndPagesCompile) {
     }
 
     ByteVector font;
-    ASSERT_TRUE(CompileFontSource(Example("font.txt"), font, error)) << error;
+    std::vector<std::string> faults;
+    ASSERT_TRUE(CompileFontSource(Example("font.txt"), font, faults)) << faults.front();
     EXPECT_TRUE(CheckFontChunk(font, error)) << error;
     FontGlyph glyph;
     ASSERT_TRUE(FindFontGlyph(font, 'A', glyph));
@@ -107,8 +108,8 @@ TEST(GuideExampleFiles, MapListFontSongAndPagesCompile) {
 }
 
 TEST_F(GuideExamples, TextPagesKeepTheMarkupRules) {
-    std::string error;
-    EXPECT_TRUE(CheckTextPages(Example("pages.txt"), *set_, error)) << error;
+    std::vector<std::string> faults;
+    EXPECT_TRUE(CheckTextPages(Example("pages.txt"), *set_, faults)) << faults.front();
 }
 
 }  // namespace

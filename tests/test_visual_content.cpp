@@ -24,6 +24,12 @@ namespace fs = std::filesystem;
 
 uint16_t Code(const MapData& map, int plane, int x, int y) { return map.planes[plane][y * 64 + x]; }
 
+std::string Joined(const std::vector<std::string>& faults) {
+    std::string text;
+    for (const std::string& fault : faults) text += fault + "\n";
+    return text;
+}
+
 std::set<uint16_t> ThingCodes(const DataSet& set, int firstMap, int lastMap) {
     std::set<uint16_t> codes;
     for (int m = firstMap; m <= lastMap; ++m)
@@ -271,9 +277,9 @@ TEST_F(CompiledContent, OutdoorTilesLieInsideTheSkyRegionsOfMapsOneAndTwo) {
 }
 
 TEST_F(CompiledContent, TextPagesPassTheMarkupRules) {
-    std::string error;
-    EXPECT_TRUE(CheckTextPages(set_->helpText, *set_, error)) << error;
-    EXPECT_TRUE(CheckTextPages(set_->endText, *set_, error)) << error;
+    std::vector<std::string> faults;
+    EXPECT_TRUE(CheckTextPages(set_->helpText, *set_, faults)) << Joined(faults);
+    EXPECT_TRUE(CheckTextPages(set_->endText, *set_, faults)) << Joined(faults);
 }
 
 TEST_F(CompiledContent, SurvivesTheGamedataFilesAndTheEngineReaders) {
@@ -476,71 +482,128 @@ TEST(BmpSources, RejectMalformedFilesWithAReason) {
 
 TEST(FontSources, CompileGlyphsAndRejectBadOnes) {
     ByteVector chunk;
+    std::vector<std::string> faults;
     std::string error;
-    ASSERT_TRUE(CompileFontSource("height 2\nchar 65 3\n#.#\n.#.\nchar 32 2\n..\n..\n", chunk, error)) << error;
+    ASSERT_TRUE(CompileFontSource("height 2\nchar 65 3\n#.#\n.#.\nchar 32 2\n..\n..\n", chunk, faults))
+        << Joined(faults);
     ASSERT_TRUE(CheckFontChunk(chunk, error)) << error;
     EXPECT_EQ(chunk[0], 2);
     EXPECT_EQ(chunk[514 + 'A'], 3);
     EXPECT_EQ(chunk[514 + 'B'], 0);
     size_t offset = chunk[2 + 2 * 'A'] | (chunk[3 + 2 * 'A'] << 8);
     EXPECT_EQ(ByteVector(chunk.begin() + offset, chunk.begin() + offset + 6), (ByteVector{1, 0, 1, 0, 1, 0}));
-    const char* bad[] = {"char 65 1\n#\n", "height 2\nchar 65 2\n#\n", "height 1\nchar 65 2\n#x\n",
-                         "height 1\nchar 300 1\n#\n", "height 1\nchar 65 1\n#\nchar 65 1\n#\n"};
-    for (const char* text : bad) EXPECT_FALSE(CompileFontSource(text, chunk, error)) << text;
+    struct Case {
+        const char* text;
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {"char 65 1\n#\n",
+         {"line 1: expected 'height <1..32>' first", "line 2: expected 'height", "font has no 'height' line"}},
+        {"height 2\nchar 65 2\n#\n", {"line 3: glyph row must be 2", "line 3: the last glyph has too few rows"}},
+        {"height 1\nchar 65 2\n#x\n", {"line 3: glyph row must be 2 characters"}},
+        {"height 1\nchar 300 1\n#\n", {"line 2: expected 'char <0..255> <width 0..127>'"}},
+        {"height 1\nchar 65 1\n#\nchar 65 1\n#\n", {"line 4: character 65 is defined again (first on line 2)"}},
+        // The reader goes on after a fault: every bad line of one source.
+        {"height 1\nchar 65 2\n#\nchar 300 1\n#\nbogus\nchar 66 1\n?\n",
+         {"line 3: glyph row must be 2", "line 4: expected 'char", "line 6: expected 'height", "line 8: glyph row"}},
+    };
+    for (const Case& c : cases) {
+        faults.clear();
+        EXPECT_FALSE(CompileFontSource(c.text, chunk, faults)) << c.text;
+        ASSERT_EQ(faults.size(), c.faults.size()) << c.text << "\n" << Joined(faults);
+        for (size_t i = 0; i < faults.size(); ++i)
+            EXPECT_EQ(faults[i].rfind(c.faults[i], 0), 0u) << c.text << "\n" << Joined(faults);
+    }
 }
 
 TEST(TextPages, RejectWhatTheGameCannotLayOut) {
     DataSet set;
     set.graphics[5] = GraphicsChunk{true, ByteVector(64 * 72)};
     set.pictureSizes[2] = PictureSize{64, 72};
-    std::string error;
-    EXPECT_TRUE(CheckTextPages("^P\n^; a ^G comment is not a picture\n^G 20,232,5\nHello\n^E\n", set, error)) << error;
-    EXPECT_TRUE(CheckTextPages("^P\n^T 20,232,5,700\n^B 0,0,320,200\n^L 9999,9999\nA\n^E\n", set, error)) << error;
+    std::vector<std::string> faults;
+    EXPECT_TRUE(CheckTextPages("^P\n^; a ^G comment is not a picture\n^G 20,232,5\nHello\n^E\n", set, faults))
+        << Joined(faults);
+    EXPECT_TRUE(CheckTextPages("^P\n^T 20,232,5,700\n^B 0,0,320,200\n^L 9999,9999\nA\n^E\n", set, faults))
+        << Joined(faults);
     struct Case {
         std::string text;
-        const char* reason;
+        std::vector<std::string> faults;  // the start of each fault, in order
     };
     const Case cases[] = {
-        {"^P\nno end\n", "no ^E"},
-        {"Hello\n^P\n^E\n", "start with ^P"},
-        {"^P\n" + std::string(80, 'w') + "\n^E\n", "80 or more"},
-        {"^P\n^G 20,264,5\n^E\n", "leaves the 320x200 page"},
-        {"^P\n^G 20,10,4\n^E\n", "no present picture"},
-        {"^P\n" + std::string(30000, ' ') + "^E\n", "no ^E"},
-        {std::string("^P\nA\0B\n^E\n", 10), "a 0 byte at byte 4 before ^E"},
-        {"^P\n^T 20,10,5,99999999\n^E\n", "a ^T number above 9999"},
-        {"^P\n^T 20,10,5,701\n^E\n", "a ^T delay of 701 tics"},
-        {"^P\n^B 2147483647,10,10,10\n^E\n", "a ^B number above 9999"},
-        {"^P\n^B 10,10,10,2147483647\n^E\n", "a ^B number above 9999"},
-        {"^P\n^L 16,2147483647\nA\n^E\n", "a ^L number above 9999"},
+        {"^P\nno end\n", {"no ^E"}},
+        {"Hello\n^P\n^E\n", {"line 1: the text does not start with ^P"}},
+        {"^P\n" + std::string(80, 'w') + "\n^E\n", {"line 2: a word of 80 or more bytes at byte 3"}},
+        {"^P\n^G 20,264,5\n^E\n", {"line 2: picture 5 placed at (264,20) leaves the 320x200 page"}},
+        {"^P\n^G 20,10,4\n^E\n", {"line 2: a ^G/^T command names no present picture"}},
+        {"^P\n" + std::string(30000, ' ') + "^E\n", {"no ^E"}},
+        {std::string("^P\nA\0B\n^E\n", 10), {"line 2: a 0 byte at byte 4 before ^E"}},
+        {"^P\n^T 20,10,5,99999999\n^E\n", {"line 2: a ^T number above 9999"}},
+        {"^P\n^T 20,10,5,701\n^E\n", {"line 2: a ^T delay of 701 tics"}},
+        {"^P\n^B 2147483647,10,10,10\n^E\n", {"line 2: a ^B number above 9999"}},
+        {"^P\n^B 10,10,10,2147483647\n^E\n", {"line 2: a ^B number above 9999"}},
+        {"^P\n^L 16,2147483647\nA\n^E\n", {"line 2: a ^L number above 9999"}},
+        // The check goes on after a fault: every fault of one text, each on its line.
+        {"Hi\n^P\n^G 20,10,4\n" + std::string(90, 'w') + "\n^T 20,10,5,701\n^E\n",
+         {"line 1: the text does not start", "line 3: a ^G/^T command", "line 4: a word of 80", "line 5: a ^T delay"}},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(CheckTextPages(c.text, set, error)) << c.reason;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        faults.clear();
+        EXPECT_FALSE(CheckTextPages(c.text, set, faults)) << c.faults.front();
+        ASSERT_EQ(faults.size(), c.faults.size()) << Joined(faults);
+        for (size_t i = 0; i < faults.size(); ++i) EXPECT_EQ(faults[i].rfind(c.faults[i], 0), 0u) << Joined(faults);
     }
 }
 
-TEST_F(CompiledContent, NamesTheFileOfABadSource) {
-    struct Case {
-        const char* file;
-        std::string bytes;
-        const char* reason;
+// One run of the compiler with several broken sources names every one of them, each with its
+// file, its line where it has one and the fix where one is obvious.
+TEST_F(CompiledContent, NamesEveryBadSourceOfOneRun) {
+    std::string dir = FreshDir("tvk_content_bad"), error;
+    ASSERT_TRUE(WriteVisualSources(*set_, dir, error)) << error;
+    IndexedImage small;
+    small.width = small.height = 64;
+    small.pixels.assign(64 * 64, 1);
+    IndexedImage keyed;
+    keyed.width = keyed.height = 128;
+    keyed.pixels.assign(128 * 128, 1);
+    keyed.opaque.assign(128 * 128, 1);
+    keyed.opaque[5] = 0;
+    IndexedImage narrow;
+    narrow.width = 62;
+    narrow.height = 10;
+    narrow.pixels.assign(62 * 10, 1);
+    auto bmp = [](const IndexedImage& image) {
+        const std::vector<uint8_t> bytes = EncodeBmpImage(image);
+        return std::string(bytes.begin(), bytes.end());
     };
-    const Case cases[] = {
-        {"/pictures/086_picture.bmp", "not an image", "086_picture.bmp: not a BMP"},
-        {"/maps/map02.txt", "tile # 5\nwalls\n###\n", "map02.txt: line 3: grid row has 3"},
-        {"/fonts/font1.txt", "char 65 1\n#\n", "font1.txt: line 1"},
-        {"/text/endart.txt", "^P\nno end\n", "endart.txt: no ^E"},
+    const std::pair<const char*, std::string> damage[] = {
+        {"/pictures/086_picture.bmp", "not an image"},
+        {"/pages/003_page.bmp", bmp(small)},
+        {"/pages/004_page.bmp", bmp(keyed)},
+        {"/sprites/010_sprite.bmp", bmp(small)},
+        {"/pictures/010_picture.bmp", bmp(narrow)},
+        {"/maps/map02.txt", "tile # 5\nwalls\n###\n"},
+        {"/fonts/font1.txt", "height 1\nchar 65 1\n#\nchar 65 1\n#\nchar 300 1\n#\n"},
+        {"/text/endart.txt", "^P\nno end\n"},
+        {"/text/helpart.txt", "Hi\n^P\n" + std::string(90, 'w') + "\n^E\n"},
     };
-    for (const Case& c : cases) {
-        std::string dir = FreshDir("tvk_content_bad"), error;
-        ASSERT_TRUE(WriteVisualSources(*set_, dir, error)) << error;
-        std::ofstream(dir + c.file, std::ios::binary | std::ios::trunc) << c.bytes;
-        DataSet set;
-        EXPECT_FALSE(CompileVisualContent(dir, set, error)) << c.file;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-        fs::remove_all(dir);
-    }
+    for (const auto& [file, bytes] : damage) std::ofstream(dir + file, std::ios::binary | std::ios::trunc) << bytes;
+    DataSet set;
+    EXPECT_FALSE(CompileVisualContent(dir, set, error));
+    for (const char* reason : {
+             "086_picture.bmp: not a BMP",
+             "003_page.bmp: must be 128x128, is 64x64: scale or crop it to 128x128",
+             "004_page.bmp: textures cannot have transparent pixels: paint over the key colour FF00FF",
+             "010_sprite.bmp: must be 128x128, is 64x64",
+             "010_picture.bmp: is 62x10; a picture must be a multiple of 4 wide",
+             "map02.txt: line 3: grid row has 3",
+             "font1.txt: line 4: character 65 is defined again (first on line 2)",
+             "font1.txt: line 6: expected 'char <0..255> <width 0..127>'",
+             "endart.txt: no ^E within the first 30000 bytes: end the last page with ^E",
+             "helpart.txt: line 1: the text does not start with ^P: begin the first page with ^P",
+             "helpart.txt: line 3: a word of 80 or more bytes at byte 6: break it with a space",
+         })
+        EXPECT_NE(error.find(reason), std::string::npos) << reason << " not in:\n" << error;
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -23,48 +23,61 @@ void PutWord(ByteVector& chunk, size_t at, int value) {
 
 }  // namespace
 
-bool CompileFontSource(const std::string& text, ByteVector& chunk, std::string& error) {
+// Every fault of the text, one "line N: ..." each: a bad line is reported and the reading goes on
+// with the next one (the rows of a glyph whose 'char' line is bad are passed over).
+bool CompileFontSource(const std::string& text, ByteVector& chunk, std::vector<std::string>& faults) {
+    const size_t before = faults.size();
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0, height = -1, current = -1, rowsLeft = 0;
+    int definedOn[256] = {};
     Glyph glyphs[256];
     while (std::getline(in, line)) {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (rowsLeft > 0) {
-            Glyph& g = glyphs[current];
-            if (static_cast<int>(line.size()) != g.width || line.find_first_not_of("#.") != std::string::npos) {
-                error = LineError(lineNumber,
-                                  "glyph row must be " + std::to_string(g.width) + " characters of '#' and '.'");
-                return false;
-            }
-            for (char c : line) g.pixels.push_back(c == '#' ? 1 : 0);
             --rowsLeft;
+            if (current < 0) continue;
+            Glyph& g = glyphs[current];
+            if (static_cast<int>(line.size()) != g.width || line.find_first_not_of("#.") != std::string::npos)
+                faults.push_back(LineError(
+                    lineNumber, "glyph row must be " + std::to_string(g.width) + " characters of '#' and '.'"));
+            for (int x = 0; x < g.width; ++x)
+                g.pixels.push_back(x < static_cast<int>(line.size()) && line[x] == '#' ? 1 : 0);
             continue;
         }
         if (line.empty() || line[0] == ';') continue;
         std::istringstream words(line);
         std::string keyword;
         int a = -1, b = -1;
-        words >> keyword >> a;
+        words >> keyword >> a >> b;
         if (keyword == "height" && a >= 1 && a <= MAX_FONT_HEIGHT && height < 0) {
             height = a;
             continue;
         }
-        words >> b;
-        if (keyword != "char" || height < 0 || a < 0 || a > 255 || b < 0 || b > MAX_GLYPH_WIDTH || glyphs[a].defined) {
-            error = LineError(
-                lineNumber, "expected 'height <1..32>' first, then 'char <0..255> <width 0..127>' once per character");
-            return false;
+        if (keyword != "char" || height < 0) {
+            faults.push_back(LineError(lineNumber,
+                                       "expected 'height <1..32>' first, then 'char <0..255> <width "
+                                       "0..127>' once per character"));
+            continue;
         }
-        current = a;
-        glyphs[a] = Glyph{true, b, {}};
+        const bool numbersOk = a >= 0 && a <= 255 && b >= 0 && b <= MAX_GLYPH_WIDTH;
+        current = numbersOk && !definedOn[a] ? a : -1;
         rowsLeft = b > 0 ? height : 0;
+        if (!numbersOk) {
+            faults.push_back(LineError(lineNumber, "expected 'char <0..255> <width 0..127>'"));
+        } else if (definedOn[a]) {
+            faults.push_back(LineError(lineNumber, "character " + std::to_string(a) +
+                                                       " is defined again (first on line " +
+                                                       std::to_string(definedOn[a]) + ")"));
+        } else {
+            definedOn[a] = lineNumber;
+            glyphs[a] = Glyph{true, b, {}};
+        }
     }
-    if (height < 0 || rowsLeft > 0) {
-        error = height < 0 ? "font has no 'height' line" : "the last glyph has too few rows";
-        return false;
-    }
+    if (height < 0) faults.push_back("font has no 'height' line");
+    if (rowsLeft > 0) faults.push_back(LineError(lineNumber, "the last glyph has too few rows"));
+    if (faults.size() != before) return false;
     chunk.assign(FONT_HEADER_BYTES, 0);
     PutWord(chunk, 0, height);
     for (int c = 0; c < 256; ++c) {
@@ -73,7 +86,7 @@ bool CompileFontSource(const std::string& text, ByteVector& chunk, std::string& 
         chunk.insert(chunk.end(), glyphs[c].pixels.begin(), glyphs[c].pixels.end());
     }
     if (chunk.size() > MAX_FONT_BYTES) {
-        error = "font is larger than 32767 bytes";
+        faults.push_back("font is larger than 32767 bytes");
         return false;
     }
     return true;

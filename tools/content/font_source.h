@@ -2,6 +2,7 @@
 // <width> characters ('#' = pixel, '.' = transparent). Characters not listed have width 0.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "data/data_set.h"
 
@@ -16,6 +17,7 @@ struct FontGlyph {
 // False when the glyph reaches past the chunk.
 bool FindFontGlyph(const ByteVector& chunk, int c, FontGlyph& glyph);
 
-bool CompileFontSource(const std::string& text, ByteVector& chunk, std::string& error);
+// False with every fault of the text, each "line N: ..." where it has a line.
+bool CompileFontSource(const std::string& text, ByteVector& chunk, std::vector<std::string>& faults);
 // Checks a compiled font chunk: its header is complete and every glyph lies inside it.
 bool CheckFontChunk(const ByteVector& chunk, std::string& error);

@@ -30,98 +30,118 @@ void ToColumns(const IndexedImage& image, uint8_t* texels, bool* opaque) {
         }
 }
 
-bool ReadCell(const std::string& path, IndexedImage& image, std::string& error) {
-    if (!ReadImageSourceFile(path, image, error)) return false;
-    if (image.width != TEXTURE_SIDE || image.height != TEXTURE_SIDE) {
-        error = path + ": must be 128x128, is " + std::to_string(image.width) + "x" + std::to_string(image.height);
-        return false;
-    }
-    return true;
+using Faults = std::vector<std::string>;  // one line each, "PATH: ..."
+
+std::string SizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+bool ReadImage(const std::string& path, IndexedImage& image, Faults& faults) {
+    std::string error;
+    if (ReadImageSourceFile(path, image, error)) return true;
+    faults.push_back(error);
+    return false;
 }
 
-// Numbers 0..count-1 with no gap.
-bool CheckContiguous(const std::map<int, std::string>& files, const std::string& dir, std::string& error) {
+bool ReadCell(const std::string& path, IndexedImage& image, Faults& faults) {
+    if (!ReadImage(path, image, faults)) return false;
+    if (image.width == TEXTURE_SIDE && image.height == TEXTURE_SIDE) return true;
+    faults.push_back(path + ": must be 128x128, is " + SizeText(image.width, image.height) +
+                     ": scale or crop it to 128x128");
+    return false;
+}
+
+// The numbered sources of dir, every gap in their numbers 0..count-1 a fault of its own.
+bool ListCells(const std::string& dir, std::map<int, std::string>& files, Faults& faults) {
+    std::string error;
+    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error)) {
+        faults.push_back(error);
+        return false;
+    }
     int expected = 0;
     for (const auto& [number, path] : files) {
-        if (number != expected) {
-            error = dir + ": number " + std::to_string(expected) + " is missing";
-            return false;
-        }
+        for (; expected < number; ++expected)
+            faults.push_back(dir + ": number " + std::to_string(expected) + " is missing: number the files 0.." +
+                             std::to_string(files.size() - 1) + " without a gap");
         ++expected;
     }
     return true;
 }
 
-bool CompilePages(const std::string& dir, DataSet& set, std::string& error) {
+// A page or sprite that fails stays in the set as an absent (empty) one, so the numbers after it
+// keep their places.
+void CompilePages(const std::string& dir, DataSet& set, Faults& faults) {
     std::map<int, std::string> files;
-    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error) || !CheckContiguous(files, dir, error))
-        return false;
-    if (files.size() < MIN_TEXTURE_PAGES || files.size() > 255) {
-        error = dir + ": needs 128..255 texture pages, has " + std::to_string(files.size());
-        return false;
-    }
     set.wallPages.clear();
+    if (!ListCells(dir, files, faults)) return;
+    if (files.size() < MIN_TEXTURE_PAGES || files.size() > 255)
+        faults.push_back(dir + ": needs 128..255 texture pages, has " + std::to_string(files.size()));
     for (const auto& [number, path] : files) {
         IndexedImage image;
-        if (!ReadCell(path, image, error)) return false;
-        if (!image.opaque.empty()) {
-            error = path + ": textures cannot have transparent pixels";
-            return false;
+        ByteVector page;
+        if (ReadCell(path, image, faults)) {
+            if (image.opaque.empty()) {
+                page.resize(TEXTUREBYTES);
+                ToColumns(image, page.data(), nullptr);
+            } else {
+                faults.push_back(path + ": textures cannot have transparent pixels: paint over the key colour FF00FF");
+            }
         }
-        ByteVector page(TEXTUREBYTES);
-        ToColumns(image, page.data(), nullptr);
         set.wallPages.push_back(page);
     }
-    return true;
 }
 
-bool CompileSprites(const std::string& dir, DataSet& set, std::string& error) {
+void CompileSprites(const std::string& dir, DataSet& set, Faults& faults) {
     std::map<int, std::string> files;
-    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error) || !CheckContiguous(files, dir, error))
-        return false;
     set.spritePages.clear();
+    if (!ListCells(dir, files, faults)) return;
     for (const auto& [number, path] : files) {
         IndexedImage image;
-        if (!ReadCell(path, image, error)) return false;
         uint8_t texels[TEXTUREBYTES];
         bool opaque[TEXTUREBYTES];
+        if (!ReadCell(path, image, faults)) {
+            set.spritePages.emplace_back();
+            continue;
+        }
         ToColumns(image, texels, opaque);
-        bool any = false;
-        for (bool o : opaque) any |= o;
-        if (!any) {
-            error = path + ": a sprite needs at least one opaque pixel";
-            return false;
+        if (std::find(opaque, opaque + TEXTUREBYTES, true) == opaque + TEXTUREBYTES) {
+            faults.push_back(path + ": a sprite needs at least one opaque pixel");
+            set.spritePages.emplace_back();
+            continue;
         }
         set.spritePages.push_back(CompileSpritePage(texels, opaque));
     }
-    return true;
 }
 
-bool CompilePictures(const std::string& dir, DataSet& set, std::string& error) {
-    std::map<int, std::string> files;
-    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error)) return false;
-    for (const auto& [chunk, path] : files) {
-        IndexedImage image;
-        if (chunk < FIRSTPICCHUNK || chunk > LAST_PICTURE_CHUNK) {
-            error = path + ": picture chunks are 3..134";
-            return false;
-        }
-        if (!ReadImageSourceFile(path, image, error)) return false;
-        if (image.width % 4 != 0 || image.width > SCREEN_W || image.height > SCREEN_H || !image.opaque.empty()) {
-            error = path + ": a picture is opaque, at most 320x200 and its width a multiple of 4";
-            return false;
-        }
-        set.pictureSizes[chunk - FIRSTPICCHUNK] =
-            PictureSize{static_cast<int16_t>(image.width), static_cast<int16_t>(image.height)};
-        set.graphics[chunk] = GraphicsChunk{true, PlanarPicture(image, 0, 0, image.width, image.height)};
+void CompilePicture(int chunk, const std::string& path, DataSet& set, Faults& faults) {
+    IndexedImage image;
+    if (chunk < FIRSTPICCHUNK || chunk > LAST_PICTURE_CHUNK) {
+        faults.push_back(path + ": picture chunks are 3..134: renumber the file");
+        return;
     }
+    if (!ReadImage(path, image, faults)) return;
+    std::string needs;
+    auto need = [&needs](const char* what) { needs += (needs.empty() ? "" : " and ") + std::string(what); };
+    if (!image.opaque.empty()) need("opaque (no key colour FF00FF)");
+    if (image.width > SCREEN_W || image.height > SCREEN_H) need("at most 320x200");
+    if (image.width % 4 != 0) need("a multiple of 4 wide");
+    if (!needs.empty()) {
+        faults.push_back(path + ": is " + SizeText(image.width, image.height) +
+                         (image.opaque.empty() ? "" : " with transparent pixels") + "; a picture must be " + needs);
+        return;
+    }
+    set.pictureSizes[chunk - FIRSTPICCHUNK] =
+        PictureSize{static_cast<int16_t>(image.width), static_cast<int16_t>(image.height)};
+    set.graphics[chunk] = GraphicsChunk{true, PlanarPicture(image, 0, 0, image.width, image.height)};
+}
+
+void CompileTiles(const std::string& dir, DataSet& set, Faults& faults) {
     IndexedImage tiles;
     std::string tilePath = dir + "/tile8.png";
     if (!std::filesystem::exists(tilePath)) tilePath = dir + "/tile8.bmp";
-    if (!ReadImageSourceFile(tilePath, tiles, error)) return false;
+    if (!ReadImage(tilePath, tiles, faults)) return;
     if (tiles.width != 64 || tiles.height != 72) {
-        error = tilePath + ": must be 64x72 (8 columns, 9 rows of 8x8 tiles)";
-        return false;
+        faults.push_back(tilePath + ": must be 64x72 (8 columns, 9 rows of 8x8 tiles), is " +
+                         SizeText(tiles.width, tiles.height));
+        return;
     }
     ByteVector tileChunk;
     for (int t = 0; t < TILE8COUNT; ++t) {
@@ -129,43 +149,58 @@ bool CompilePictures(const std::string& dir, DataSet& set, std::string& error) {
         tileChunk.insert(tileChunk.end(), tile.begin(), tile.end());
     }
     set.graphics[TILE8CHUNK] = GraphicsChunk{true, tileChunk};
-    return true;
 }
 
-bool CompileFonts(const std::string& dir, DataSet& set, std::string& error) {
+void CompilePictures(const std::string& dir, DataSet& set, Faults& faults) {
+    std::map<int, std::string> files;
+    std::string error;
+    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error)) faults.push_back(error);
+    for (const auto& [chunk, path] : files) CompilePicture(chunk, path, set, faults);
+    CompileTiles(dir, set, faults);
+}
+
+// Each fault with the file's path before it.
+void AddFileFaults(const std::string& path, const Faults& found, Faults& faults) {
+    for (const std::string& fault : found) faults.push_back(path + ": " + fault);
+}
+
+void CompileFonts(const std::string& dir, DataSet& set, Faults& faults) {
     for (int font = 0; font < FONTCOUNT; ++font) {
-        std::string path = dir + "/font" + std::to_string(font) + ".txt", text;
+        std::string path = dir + "/font" + std::to_string(font) + ".txt", text, error;
         ByteVector chunk;
-        if (!ReadSourceFile(path, text, error)) return false;
-        if (!CompileFontSource(text, chunk, error)) {
-            error = path + ": " + error;
-            return false;
+        Faults found;
+        if (!ReadSourceFile(path, text, error)) {
+            faults.push_back(error);
+        } else if (!CompileFontSource(text, chunk, found)) {
+            AddFileFaults(path, found, faults);
+        } else {
+            set.graphics[FIRSTFONTCHUNK + font] = GraphicsChunk{true, chunk};
         }
-        set.graphics[FIRSTFONTCHUNK + font] = GraphicsChunk{true, chunk};
     }
-    return true;
 }
 
-// Every map of maps.txt; the faults of all of them are reported together, one per line.
-bool CompileMaps(const std::string& dir, DataSet& set, std::string& error) {
-    std::string listPath = dir + "/maps.txt", list;
+// Every map of maps.txt; the faults of all of them are reported together.
+void CompileMaps(const std::string& dir, DataSet& set, Faults& faults) {
+    std::string listPath = dir + "/maps.txt", list, error;
     std::string slotFiles[MAPCOUNT];
-    if (!ReadSourceFile(listPath, list, error)) return false;
     std::vector<std::string> warnings;
+    if (!ReadSourceFile(listPath, list, error)) {
+        faults.push_back(error);
+        return;
+    }
     if (!ParseMapList(list, slotFiles, error, &warnings)) {
-        error = listPath + ": " + error;
-        return false;
+        faults.push_back(listPath + ": " + error);
+        return;
     }
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "tvkpack: warning: %s: %s\n", listPath.c_str(), warning.c_str());
-    std::vector<std::string> faults;
     const int pages = static_cast<int>(set.wallPages.size());
     for (int slot = 0; slot < MAPCOUNT; ++slot) {
         const std::string path = slotFiles[slot].empty() ? "" : dir + "/" + slotFiles[slot];
         std::string text, fault;
         MapSourceNotes notes;
         set.maps[slot] = MapData{};
-        std::vector<std::string> found;
+        Faults found;
         if (!path.empty() && !ReadSourceFile(path, text, fault)) {
             found.push_back(fault);
         } else {
@@ -178,18 +213,15 @@ bool CompileMaps(const std::string& dir, DataSet& set, std::string& error) {
         for (const std::string& line : found)
             if (std::find(faults.begin(), faults.end(), line) == faults.end()) faults.push_back(line);
     }
-    error.clear();
-    for (const std::string& fault : faults) error += (error.empty() ? "" : "\ntvkpack: ") + fault;
-    return faults.empty();
 }
 
-bool CompileText(const std::string& path, const DataSet& set, std::string& text, std::string& error) {
-    if (!ReadSourceFile(path, text, error)) return false;
-    if (!CheckTextPages(text, set, error)) {
-        error = path + ": " + error;
-        return false;
-    }
-    return true;
+void CompileText(const std::string& path, const DataSet& set, std::string& text, Faults& faults) {
+    std::string error;
+    Faults found;
+    if (!ReadSourceFile(path, text, error))
+        faults.push_back(error);
+    else if (!CheckTextPages(text, set, found))
+        AddFileFaults(path, found, faults);
 }
 
 // The numbers of a ^B, ^G, ^L or ^T command at `at`, read as the game reads
@@ -273,49 +305,58 @@ ByteVector PlanarPicture(const IndexedImage& image, int left, int top, int width
     return planar;
 }
 
-bool CheckTextPages(const std::string& text, const DataSet& set, std::string& error) {
+bool CheckTextPages(const std::string& text, const DataSet& set, std::vector<std::string>& faults) {
+    const size_t before = faults.size();
+    auto lineOf = [&text](size_t at) {
+        return "line " + std::to_string(1 + std::count(text.begin(), text.begin() + at, '\n')) + ": ";
+    };
     int pages = 0;
     const uint8_t* start = reinterpret_cast<const uint8_t*>(text.c_str());
     const uint8_t* endMark = ScanTextPages(start, &pages, nullptr);
     if (!endMark) {
         size_t zero = text.find('\0');
-        error = zero < TEXT_END_WINDOW ? "a 0 byte at byte " + std::to_string(zero) + " before ^E"
-                                       : std::string("no ^E within the first 30000 bytes");
+        faults.push_back(zero < TEXT_END_WINDOW
+                             ? lineOf(zero) + "a 0 byte at byte " + std::to_string(zero) + " before ^E"
+                             : std::string("no ^E within the first 30000 bytes: end the last page with ^E"));
         return false;
     }
     const size_t end = static_cast<size_t>(endMark - start);
     size_t first = 0;
     while (first < end && static_cast<unsigned char>(text[first]) < '!') ++first;
     if (first + 1 >= text.size() || text[first] != '^' ||
-        std::toupper(static_cast<unsigned char>(text[first + 1])) != 'P') {
-        error = "the text does not start with ^P";
-        return false;
-    }
+        std::toupper(static_cast<unsigned char>(text[first + 1])) != 'P')
+        faults.push_back(lineOf(first) + "the text does not start with ^P: begin the first page with ^P");
     int wordLength = 0;
     for (size_t i = 0; i < end; ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         wordLength = c >= '!' ? wordLength + 1 : 0;
-        if (wordLength >= TEXT_WORD_LIMIT) {
-            error = "a word of 80 or more bytes at byte " + std::to_string(i);
-            return false;
-        }
+        if (wordLength == TEXT_WORD_LIMIT)
+            faults.push_back(lineOf(i) + "a word of 80 or more bytes at byte " + std::to_string(i - wordLength + 1) +
+                             ": break it with a space");
         char command =
             i + 1 < end && c == '^' ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1]))) : 0;
+        std::string error;
         if ((command == 'B' || command == 'G' || command == 'L' || command == 'T') &&
             !CheckLayoutCommand(text, i + 2, command, set, error))
-            return false;
+            faults.push_back(lineOf(i) + error);
         if (command == ';' || command == 'P') {  // the rest of the line is not laid out
             while (i < end && text[i] != '\n') ++i;
             wordLength = 0;
         }
     }
-    return true;
+    return faults.size() == before;
 }
 
 bool CompileVisualContent(const std::string& contentDir, DataSet& set, std::string& error) {
-    return CompilePages(contentDir + "/pages", set, error) && CompileSprites(contentDir + "/sprites", set, error) &&
-           CompilePictures(contentDir + "/pictures", set, error) && CompileFonts(contentDir + "/fonts", set, error) &&
-           CompileMaps(contentDir + "/maps", set, error) &&
-           CompileText(contentDir + "/text/helpart.txt", set, set.helpText, error) &&
-           CompileText(contentDir + "/text/endart.txt", set, set.endText, error);
+    Faults faults;
+    CompilePages(contentDir + "/pages", set, faults);
+    CompileSprites(contentDir + "/sprites", set, faults);
+    CompilePictures(contentDir + "/pictures", set, faults);
+    CompileFonts(contentDir + "/fonts", set, faults);
+    CompileMaps(contentDir + "/maps", set, faults);
+    CompileText(contentDir + "/text/helpart.txt", set, set.helpText, faults);
+    CompileText(contentDir + "/text/endart.txt", set, set.endText, faults);
+    error.clear();
+    for (const std::string& fault : faults) error += (error.empty() ? "" : "\ntvkpack: ") + fault;
+    return faults.empty();
 }

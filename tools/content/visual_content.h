@@ -16,6 +16,7 @@
 #include "content/bmp_image.h"
 #include "data/data_set.h"
 
+// False with every fault of the sources, one line each ("PATH: ..."), joined by "\ntvkpack: ".
 bool CompileVisualContent(const std::string& contentDir, DataSet& set, std::string& error);
 
 // The endings of image source files: BMP or PNG, each read by its contents.
@@ -32,7 +33,8 @@ ByteVector PlanarPicture(const IndexedImage& image, int left, int top, int width
 
 // The rules of the text-page markup the game relies on: every page headed by ^P, ^E within the
 // first 30000 bytes, words under 80 bytes, and every ^G/^T picture present and inside the screen.
-bool CheckTextPages(const std::string& text, const DataSet& set, std::string& error);
+// False with every fault, each "line N: ..." where it has a line.
+bool CheckTextPages(const std::string& text, const DataSet& set, std::vector<std::string>& faults);
 
 // The inverse of CompileVisualContent: writes pages/, sprites/, pictures/, fonts/, maps/ and text/
 // under contentDir so that compiling them gives back the same set. contentDir must not already

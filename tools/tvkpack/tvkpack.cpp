@@ -40,13 +40,16 @@ int Fail(const std::string& message) {
     return EXIT_FAULT;
 }
 
+// The visual and the audio sources are both compiled, so that one run names the faults of both.
 int Pack(const std::string& contentDir, const std::string& outDir) {
     DataSet set;
-    std::string error;
-    if (!CompileVisualContent(contentDir, set, error) || !CompileAudioContent(contentDir, set, error) ||
-        !WriteDataSet(set, outDir, error))
-        return Fail(error);
-    return 0;
+    std::string visualError, audioError, error;
+    const bool visual = CompileVisualContent(contentDir, set, visualError);
+    const bool audio = CompileAudioContent(contentDir, set, audioError);
+    if (!visual) Fail(visualError);
+    if (!audio) Fail(audioError);
+    if (!visual || !audio) return EXIT_FAULT;
+    return WriteDataSet(set, outDir, error) ? 0 : Fail(error);
 }
 
 int Unpack(const std::string& gamedataDir, const std::string& outDir) {
