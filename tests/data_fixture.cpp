@@ -1,8 +1,5 @@
 #include "data_fixture.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
 
 #include "base/record_bytes.h"
@@ -86,11 +83,6 @@ DataSet SmallDataSet() {
 }
 
 void GamedataDirectory::SetUp() {
-    char pattern[] = "/tmp/tvk-data-XXXXXX";
-    root = mkdtemp(pattern);
-    char here[4096];
-    previousDirectory = getcwd(here, sizeof here);
-    ASSERT_EQ(chdir(root.c_str()), 0);
     std::strcpy(dataExtension, "tvk");
     ignoreNumChunks = false;
 }
@@ -98,9 +90,6 @@ void GamedataDirectory::SetUp() {
 void GamedataDirectory::TearDown() {
     CA_CloseArchives();
     PM_Close();
-    ASSERT_EQ(chdir(previousDirectory.c_str()), 0);
-    std::string command = "rm -rf '" + root + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 void GamedataDirectory::Install(const DataSet& set) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/data_set.h"
+#include "scratch_directory.h"
 
 // Every data file present: a few walls, sprites and sounds, three maps (two
 // slots sharing one), pictures, a font, the tile chunk and audio chunks.
@@ -25,8 +26,8 @@ class GamedataDirectory : public ::testing::Test {
     void Overwrite(const std::string& base, const std::string& bytes);
     std::string Path(const std::string& base) const;
 
-    std::string root;
-    std::string previousDirectory;
+    ScratchDirectory scratch{"data"};
+    const std::string root = scratch.Path();
 };
 
 // Runs a statement whose QuitProgram message should reach the death-test

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 
 #include "data/audio_archive.h"
@@ -60,13 +58,8 @@ DataSet PanelSet(const uint16_t* const planes[MAPPLANES]) {
 }  // namespace
 
 PanelArchive::PanelArchive(const uint16_t* const planes[MAPPLANES]) {
-    char pattern[] = "/tmp/tvk-panel-XXXXXX";
-    directory = mkdtemp(pattern);
-    char current[4096];
-    previousDirectory = getcwd(current, sizeof current);
     std::string error;
-    EXPECT_TRUE(WriteDataSet(PanelSet(planes), directory + "/gamedata", error)) << error;
-    EXPECT_EQ(chdir(directory.c_str()), 0);
+    EXPECT_TRUE(WriteDataSet(PanelSet(planes), "gamedata", error)) << error;
     std::strcpy(dataExtension, "tvk");
     // Level setup reads the map into the archive's own plane arrays.
     CA_OpenArchives();
@@ -75,9 +68,6 @@ PanelArchive::PanelArchive(const uint16_t* const planes[MAPPLANES]) {
 PanelArchive::~PanelArchive() {
     VL_FreeLatches();
     CA_CloseArchives();
-    EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
-    std::string command = "rm -rf '" + directory + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 KeyFeeder::KeyFeeder(std::vector<KeyPress> keys, SDL_Keycode repeatKey)

@@ -13,6 +13,7 @@
 
 #include "data/data_set.h"
 #include "data/map_archive.h"
+#include "scratch_directory.h"
 
 // Every picture of the set is a block in the colour of its chunk number;
 // the large letters (chunks 43..85) are 16 x 16.
@@ -21,8 +22,7 @@
 struct PanelArchive {
     explicit PanelArchive(const uint16_t* const planes[MAPPLANES]);
     ~PanelArchive();
-    std::string directory;
-    std::string previousDirectory;
+    ScratchDirectory scratch{"panel"};
 };
 
 // One key press: the key goes down after `delayMs` and comes up 40 ms later.

@@ -1,9 +1,7 @@
 #include "play_fixture.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "data/graphics_archive.h"
@@ -80,13 +78,8 @@ DataSet TestPlaySet(const std::vector<MapData>& maps, int wallPages) {
 }
 
 TestPlayWorld::TestPlayWorld(const DataSet& set, unsigned width, unsigned height) : screen(width, height) {
-    char pattern[] = "/tmp/tvk-play-XXXXXX";
-    directory = mkdtemp(pattern);
-    char current[4096];
-    previousDirectory = getcwd(current, sizeof current);
     std::string error;
-    EXPECT_TRUE(WriteDataSet(set, directory + "/gamedata", error)) << error;
-    EXPECT_EQ(chdir(directory.c_str()), 0);
+    EXPECT_TRUE(WriteDataSet(set, "gamedata", error)) << error;
     std::strcpy(dataExtension, "tvk");
     PM_Open();
     CA_OpenArchives();
@@ -102,9 +95,6 @@ TestPlayWorld::~TestPlayWorld() {
     VL_FreeLatches();
     CA_CloseArchives();
     PM_Close();
-    EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
-    std::string command = "rm -rf '" + directory + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 void StartTestLevel(int map) {

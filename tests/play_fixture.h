@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/data_set.h"
+#include "scratch_directory.h"
 #include "video_fixture.h"
 
 // Map legend (rows from the top-left tile; everything else is wall 1):
@@ -29,8 +30,7 @@ struct TestPlayWorld {
     explicit TestPlayWorld(const DataSet& set, unsigned width = 320, unsigned height = 200);
     ~TestPlayWorld();
     TestScreen screen;
-    std::string directory;
-    std::string previousDirectory;
+    ScratchDirectory scratch{"play"};
 };
 
 // A new game at difficulty 1 on map `map` of episode 0, level set up.

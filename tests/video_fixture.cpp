@@ -114,17 +114,12 @@ DataSet TestGraphicsSet() {
 }
 
 TestGraphicsArchive::TestGraphicsArchive(const DataSet& set) {
-    char pattern[] = "/tmp/tvk-video-XXXXXX";
-    directory = mkdtemp(pattern);
-    char current[4096];
-    previousDirectory = getcwd(current, sizeof current);
     std::string dictFile, headFile, dataFile, error;
     EXPECT_TRUE(WriteGraphicsFiles(set, dictFile, headFile, dataFile, error)) << error;
-    mkdir((directory + "/gamedata").c_str(), 0755);
-    std::ofstream(directory + "/gamedata/vgadict.tvk", std::ios::binary) << dictFile;
-    std::ofstream(directory + "/gamedata/vgahead.tvk", std::ios::binary) << headFile;
-    std::ofstream(directory + "/gamedata/vgagraph.tvk", std::ios::binary) << dataFile;
-    EXPECT_EQ(chdir(directory.c_str()), 0);
+    mkdir("gamedata", 0755);
+    std::ofstream("gamedata/vgadict.tvk", std::ios::binary) << dictFile;
+    std::ofstream("gamedata/vgahead.tvk", std::ios::binary) << headFile;
+    std::ofstream("gamedata/vgagraph.tvk", std::ios::binary) << dataFile;
     std::strcpy(dataExtension, "tvk");
     CA_OpenGraphicsArchive();
 }
@@ -132,7 +127,4 @@ TestGraphicsArchive::TestGraphicsArchive(const DataSet& set) {
 TestGraphicsArchive::~TestGraphicsArchive() {
     VL_FreeLatches();
     CA_CloseArchives();
-    EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
-    std::string command = "rm -rf '" + directory + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
 }

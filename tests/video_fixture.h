@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/data_set.h"
+#include "scratch_directory.h"
 
 // A death-test pattern that matches the text literally.
 std::string LiteralPattern(const std::string& text);
@@ -54,6 +55,5 @@ DataSet TestGraphicsSet();
 struct TestGraphicsArchive {
     explicit TestGraphicsArchive(const DataSet& set);
     ~TestGraphicsArchive();
-    std::string directory;
-    std::string previousDirectory;
+    ScratchDirectory scratch{"video"};
 };

@@ -1,11 +1,9 @@
 #include "view_fixture.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -60,24 +58,14 @@ DataSet TestViewPageSet() {
 }
 
 TestPageFile::TestPageFile(const DataSet& set) {
-    char pattern[] = "/tmp/tvk-view-XXXXXX";
-    directory = mkdtemp(pattern);
-    char current[4096];
-    previousDirectory = getcwd(current, sizeof current);
-    mkdir((directory + "/gamedata").c_str(), 0755);
-    std::ofstream(directory + "/gamedata/vswap.tvk", std::ios::binary) << WritePageFile(set);
-    EXPECT_EQ(chdir(directory.c_str()), 0);
+    mkdir("gamedata", 0755);
+    std::ofstream("gamedata/vswap.tvk", std::ios::binary) << WritePageFile(set);
     std::strcpy(dataExtension, "tvk");
     PM_Open();
     BuildWallPageTables();
 }
 
-TestPageFile::~TestPageFile() {
-    PM_Close();
-    EXPECT_EQ(chdir(previousDirectory.c_str()), 0);
-    std::string command = "rm -rf '" + directory + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-}
+TestPageFile::~TestPageFile() { PM_Close(); }
 
 void PlaceTestPlayer(int32_t x, int32_t y, int angle) {
     playerActor->x = x;

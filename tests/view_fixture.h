@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "data/data_set.h"
+#include "scratch_directory.h"
 #include "video_fixture.h"
 #include "world/world_model.h"
 
@@ -34,8 +35,7 @@ DataSet TestViewPageSet();
 struct TestPageFile {
     explicit TestPageFile(const DataSet& set);
     ~TestPageFile();
-    std::string directory;
-    std::string previousDirectory;
+    ScratchDirectory scratch{"view"};
 };
 
 // Empty 64 x 64 grid with walls of number `wall` around the edge, no doors,
