@@ -48,6 +48,15 @@ void Note(std::vector<Event>& e, int fnumber, uint16_t delay) {
     e.push_back({0xB1, static_cast<uint8_t>(0x30 | (fnumber >> 8)), delay});
 }
 
+// Voice 1 sounding F-number 0x200 for `held` ticks, then silent for `released`, and the end mark.
+std::vector<Event> OneNote(uint16_t held, uint16_t released) {
+    std::vector<Event> e = VoiceOneSetup();
+    Note(e, 0x200, held);
+    e.push_back({0xB1, 0x10, released});
+    e.push_back({0x00, 0x00, 0});
+    return e;
+}
+
 double Hz(int fnumber) { return fnumber * 16.0 * (3579545.0 / 72) / (1 << 20); }
 
 class FmPlayer : public ::testing::Test {
@@ -106,6 +115,8 @@ class FmPlayer : public ::testing::Test {
         return peak;
     }
 
+    void StartChunk() const { SD_StartMusicData(chunk.data(), static_cast<int>(chunk.size()), 0); }
+
     ByteVector chunk;
 };
 
@@ -119,16 +130,12 @@ TEST_F(FmPlayer, TicksFallEverySamplesPerTickFrames) {
 // Register writes land on tick boundaries whatever the callback length, so
 // short callbacks render the same stream as long ones.
 TEST_F(FmPlayer, CallbackLengthDoesNotMoveTheTicks) {
-    std::vector<Event> e = VoiceOneSetup();
-    Note(e, 0x200, 3);
-    e.push_back({0xB1, 0x10, 7});
-    e.push_back({0x00, 0x00, 0});
-    chunk = MusicChunk(e);
-    SD_StartMusicData(chunk.data(), static_cast<int>(chunk.size()), 0);
+    chunk = MusicChunk(OneNote(3, 7));
+    StartChunk();
     std::vector<int16_t> whole = Pull(40 * TICK, 40 * TICK);
     OPL_Shutdown();
     ASSERT_TRUE(SD_StartFmPlayer(RATE));
-    SD_StartMusicData(chunk.data(), static_cast<int>(chunk.size()), 0);
+    StartChunk();
     std::vector<int16_t> pieces = Pull(40 * TICK, 10);
     EXPECT_EQ(pieces, whole);
     // The note is keyed at tick 0 and released at tick 3.
@@ -137,12 +144,8 @@ TEST_F(FmPlayer, CallbackLengthDoesNotMoveTheTicks) {
 }
 
 TEST_F(FmPlayer, MusicLoopsOneTickAfterItsLastEvent) {
-    std::vector<Event> e = VoiceOneSetup();
-    Note(e, 0x200, 100);
-    e.push_back({0xB1, 0x10, 100});
-    e.push_back({0x00, 0x00, 0});
-    chunk = MusicChunk(e);
-    SD_StartMusicData(chunk.data(), static_cast<int>(chunk.size()), 0);
+    chunk = MusicChunk(OneNote(100, 100));
+    StartChunk();
     std::vector<int16_t> s = Pull(3 * 201 * TICK + 1000);
     std::vector<int> onsets = Onsets(s);
     ASSERT_EQ(onsets.size(), 4u);
@@ -170,7 +173,7 @@ class FourNotes : public FmPlayer {
 
 TEST_F(FourNotes, StopReturnsThePositionOfTheNextEvent) {
     EXPECT_EQ(SD_StopMusic(), 0);  // nothing started yet
-    SD_StartMusicData(chunk.data(), static_cast<int>(chunk.size()), 0);
+    StartChunk();
     std::vector<int16_t> s = Pull(250 * TICK);
     EXPECT_NEAR(Frequency(s, 210 * TICK, 250 * TICK), Hz(notes[2]), 3);
     EXPECT_EQ(SD_StopMusic(), 18 * 2);
@@ -214,24 +217,21 @@ TEST_F(FmPlayer, ChunkWithoutLengthWordPlaysFromItsFirstByte) {
     e.push_back({0xB1, 0x10, 0});
     ByteVector c = MusicChunk(e);
     chunk.assign(c.begin() + 2, c.end());
-    SD_StartMusicData(chunk.data(), static_cast<int>(chunk.size()), 0);
+    StartChunk();
     std::vector<int> onsets = Onsets(Pull(60 * TICK), 50);
     ASSERT_FALSE(onsets.empty());
     EXPECT_NEAR(onsets[0], 50 * TICK, 2);
 }
 
 TEST_F(FmPlayer, StreamLengthNotAMultipleOfFourLoopsWithoutReadingPast) {
-    std::vector<Event> e = VoiceOneSetup();
-    Note(e, 0x200, 10);
-    e.push_back({0xB1, 0x10, 30});
-    e.push_back({0x00, 0x00, 0});
+    std::vector<Event> e = OneNote(10, 30);
     e.push_back({0x00, 0x00, 0});  // cut in half below
     chunk = MusicChunk(e);
     uint16_t stated = static_cast<uint16_t>(chunk.size() - 2 - 2);
     chunk[0] = static_cast<uint8_t>(stated);
     chunk[1] = static_cast<uint8_t>(stated >> 8);
     chunk.resize(chunk.size() - 2);
-    SD_StartMusicData(chunk.data(), static_cast<int>(chunk.size()), 0);
+    StartChunk();
     std::vector<int> onsets = Onsets(Pull(130 * TICK));
     ASSERT_GE(onsets.size(), 3u);
     EXPECT_NEAR(onsets[1] - onsets[0], 41 * TICK, 2);

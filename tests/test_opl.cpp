@@ -56,6 +56,20 @@ class FmChipTest : public ::testing::Test {
     }
     static void KeyOff(int c, int fnumber, int block) { Write(0xB0 + c, (block << 2) | (fnumber >> 8)); }
 
+    // One second of channel 0 on a fresh chip: a plain voice with the given carrier
+    // characteristic byte, register BD set, F-number 0x200 in block 4.
+    static std::vector<int16_t> SecondOfPlainTone(int bd, int carChar) {
+        OPL_Shutdown();
+        if (OPL_Init(1, CLOCK, RATE) != 0) {
+            ADD_FAILURE() << "OPL_Init";
+            return {};
+        }
+        SetPlainVoice(0, carChar, 0xF0, 0x00);
+        Write(0xBD, bd);
+        KeyOn(0, 0x200, 4);
+        return Render(RATE);
+    }
+
     static int PeakOf(const std::vector<int16_t>& s, size_t from, size_t to) {
         int peak = 0;
         for (size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
@@ -214,12 +228,7 @@ TEST_F(FmChipTest, TremoloDepthFollowsRegisterBD) {
     const Case cases[] = {
         {0x80, 0xA1, std::pow(2.0, 26 / 32.0)}, {0x00, 0xA1, std::pow(2.0, 6 / 32.0)}, {0x80, 0x21, 1.0}};
     for (const Case& c : cases) {
-        OPL_Shutdown();
-        ASSERT_EQ(OPL_Init(1, CLOCK, RATE), 0);
-        SetPlainVoice(0, c.carChar, 0xF0, 0x00);
-        Write(0xBD, c.bd);
-        KeyOn(0, 0x200, 4);
-        std::vector<int16_t> s = Render(RATE);
+        std::vector<int16_t> s = SecondOfPlainTone(c.bd, c.carChar);
         int loudest = 0, quietest = 1 << 20;
         for (size_t at = 0; at + 441 <= s.size(); at += 441) {
             int peak = PeakOf(s, at, at + 441);
@@ -242,12 +251,7 @@ TEST_F(FmChipTest, VibratoDepthFollowsRegisterBD) {
     ASSERT_TRUE(OPL_GetClockSteps(0, steps));
     const size_t column = (1u << 24) / steps.vibratoStep;
     for (const Case& c : cases) {
-        OPL_Shutdown();
-        ASSERT_EQ(OPL_Init(1, CLOCK, RATE), 0);
-        SetPlainVoice(0, c.carChar, 0xF0, 0x00);
-        Write(0xBD, c.bd);
-        KeyOn(0, 0x200, 4);
-        std::vector<int16_t> s = Render(RATE);
+        std::vector<int16_t> s = SecondOfPlainTone(c.bd, c.carChar);
         // Frequency over windows inside one column, from the first to the last upward crossing.
         double highest = 0, lowest = 1e9;
         for (size_t at = 0; at + column <= s.size(); at += column / 4) {
