@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "frontend/intermission.h"
 #include "input/control_devices.h"
@@ -112,24 +113,23 @@ struct ClampCase {
     int32_t read;
 };
 
-TEST(ConfigFile, ViewSizeIsClampedTo4Through20) {
-    const ClampCase cases[] = {{-7, 4}, {0, 4}, {2, 4}, {3, 4}, {4, 4}, {11, 11}, {20, 20}, {21, 20}, {1000, 20}};
+// Each stored value of the field comes back from the check as the case reads it.
+void ExpectClamped(int32_t ConfigRecord::*field, const std::vector<ClampCase>& cases) {
     for (const ClampCase& c : cases) {
         ConfigRecord record = DistinctRecord();
-        record.viewSizeSetting = c.stored;
+        record.*field = c.stored;
         CheckConfiguration(record, allHardware);
-        EXPECT_EQ(record.viewSizeSetting, c.read) << "stored " << c.stored;
+        EXPECT_EQ(record.*field, c.read) << "stored " << c.stored;
     }
 }
 
+TEST(ConfigFile, ViewSizeIsClampedTo4Through20) {
+    ExpectClamped(&ConfigRecord::viewSizeSetting,
+                  {{-7, 4}, {0, 4}, {2, 4}, {3, 4}, {4, 4}, {11, 11}, {20, 20}, {21, 20}, {1000, 20}});
+}
+
 TEST(ConfigFile, SensitivityIsClampedTo0Through9) {
-    const ClampCase cases[] = {{-1, 0}, {0, 0}, {5, 5}, {9, 9}, {12, 9}};
-    for (const ClampCase& c : cases) {
-        ConfigRecord record = DistinctRecord();
-        record.mouseSensitivity = c.stored;
-        CheckConfiguration(record, allHardware);
-        EXPECT_EQ(record.mouseSensitivity, c.read) << "stored " << c.stored;
-    }
+    ExpectClamped(&ConfigRecord::mouseSensitivity, {{-1, 0}, {0, 0}, {5, 5}, {9, 9}, {12, 9}});
 }
 
 TEST(ConfigFile, OptionBytesBecomeFlagsAndMissingDevicesAreSwitchedOff) {

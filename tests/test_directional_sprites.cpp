@@ -15,17 +15,8 @@ namespace {
 
 constexpr int HALF = 320;
 
-class FlatSprites : public ViewTest {
+class FlatSprites : public RoomViewTest {
   protected:
-    TestScene scene;
-
-    void SetUp() override {
-        ViewTest::SetUp();
-        gameState.mapInEpisode = 1;
-        SetupLevelShading();
-        ResetTestWorld(1, 10, 10, 0);
-    }
-
     int DrawnPixels(const StaticObject* object) {
         SetupEye();
         scene = TestScene();

@@ -16,17 +16,8 @@ namespace {
 
 constexpr int HALF = 320;
 
-class Sprites : public ViewTest {
+class Sprites : public RoomViewTest {
   protected:
-    TestScene scene;
-
-    void SetUp() override {
-        ViewTest::SetUp();
-        gameState.mapInEpisode = 1;
-        SetupLevelShading();
-        ResetTestWorld(1, 10, 10, 0);
-    }
-
     // Traces the walls from the player's place; the sprites come after.
     void Trace() {
         SetupEye();

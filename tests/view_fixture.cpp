@@ -13,6 +13,7 @@
 #include "data/page_file.h"
 #include "view/projection.h"
 #include "view/raycaster.h"
+#include "view/shading.h"
 #include "world/actors.h"
 #include "world/world_model.h"
 
@@ -138,4 +139,11 @@ Actor* AddTestActor(int32_t x, int32_t y, int sprite) {
 void ViewTest::SetUp() {
     BuildTrigTables();
     ApplyViewSizeSetting(20);
+}
+
+void RoomViewTest::SetUp() {
+    ViewTest::SetUp();
+    gameState.mapInEpisode = 1;
+    SetupLevelShading();
+    ResetTestWorld(1, 10, 10, 0);
 }

@@ -67,3 +67,12 @@ class ViewTest : public ::testing::Test {
 
     void SetUp() override;
 };
+
+// The sprite tests' room: map 1's shading, the grid walled with wall 1 and the
+// player at the centre of tile (10, 10) facing east, and a scene buffer.
+class RoomViewTest : public ViewTest {
+  protected:
+    TestScene scene;
+
+    void SetUp() override;
+};
