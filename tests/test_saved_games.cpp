@@ -84,6 +84,10 @@ struct LevelPlanes {
     }
 };
 
+bool CheckImage(const std::string& image, std::string& message) {
+    return CheckSavedGameImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), message);
+}
+
 class SavedGameTest : public ::testing::Test {
   protected:
     void Start(LevelPlanes& level) {
@@ -98,6 +102,11 @@ class SavedGameTest : public ::testing::Test {
         gameWasLoaded = false;
         frameTics = 1;
         SetupLevel();
+    }
+    void StartWithEnemies() {
+        LevelPlanes level;
+        level.AddEnemies();
+        Start(level);
     }
     void TearDown() override {
         archive.reset();
@@ -165,9 +174,7 @@ TEST_F(SavedGameTest, OnlyThePlayerGivesOneActorRecordAndTheEndRecord) {
 }
 
 TEST_F(SavedGameTest, OccupantWordsHoldTileCodesAndActorIndices) {
-    LevelPlanes level;
-    level.AddEnemies();
-    Start(level);
+    StartWithEnemies();
     ASSERT_GE(Actors(), 6);
     const Actor& fifth = objlist[5];
     std::string image = BuildSavedGameImage();
@@ -191,9 +198,7 @@ void StirTheLevel() {
 }
 
 TEST_F(SavedGameTest, SaveLoadSaveIsByteIdentical) {
-    LevelPlanes level;
-    level.AddEnemies();
-    Start(level);
+    StartWithEnemies();
     StirTheLevel();
     ASSERT_NE(doorList[0].motion, DOOR_CLOSED);
     ASSERT_NE(doorOpenAmount[0], 0);
@@ -225,9 +230,7 @@ std::vector<std::vector<int32_t>> OccupiedTiles() {
 }
 
 TEST_F(SavedGameTest, TilesNameTheirActorsAfterRemovalsBeforeTheSave) {
-    LevelPlanes level;
-    level.AddEnemies();
-    Start(level);
+    StartWithEnemies();
     Actor* removed = &objlist[2];
     tileOccupant[removed->gridX][removed->gridY] = 0;
     RemoveObj(removed);
@@ -285,16 +288,14 @@ TEST_F(SavedGameTest, DamageInsideTheChecksumCostsTheScoreAndWeapons) {
 }
 
 TEST_F(SavedGameTest, ShortFilesAndOverfullActorListsAreRefused) {
-    LevelPlanes level;
-    level.AddEnemies();
-    Start(level);
+    StartWithEnemies();
     const std::string image = BuildSavedGameImage();
     std::string message;
-    EXPECT_TRUE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), message)) << message;
+    EXPECT_TRUE(CheckImage(image, message)) << message;
     const size_t cuts[] = {0, 79, TILEGRID_AT + 10, ACTORS_AT + 3, ACTORS_AT + 73 * 2, image.size() - 1};
     for (size_t cut : cuts) {
         message.clear();
-        EXPECT_FALSE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(image.data()), cut, message)) << cut;
+        EXPECT_FALSE(CheckImage(image.substr(0, cut), message)) << cut;
         EXPECT_FALSE(message.empty());
     }
     // The player's record repeated past the pool's size, with no end record.
@@ -302,21 +303,19 @@ TEST_F(SavedGameTest, ShortFilesAndOverfullActorListsAreRefused) {
     const std::string player = image.substr(ACTORS_AT, SAVE_ACTOR_RECORD);
     for (int i = 0; i <= ACTOR_CAPACITY; i++) crowded += player;
     crowded += image.substr(image.size() - SAVE_TAIL_BYTES - SAVE_ACTOR_RECORD);
-    EXPECT_FALSE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(crowded.data()), crowded.size(), message));
+    EXPECT_FALSE(CheckImage(crowded, message));
     EXPECT_NE(message.find("actors than a level"), std::string::npos) << message;
 }
 
 TEST_F(SavedGameTest, ARefusedFileLeavesTheLevelAlone) {
-    LevelPlanes level;
-    level.AddEnemies();
-    Start(level);
+    StartWithEnemies();
     const std::string image = BuildSavedGameImage();
     std::string offMap = image;
     offMap[ACTORS_AT + 26 + 3] = 0x7F;  // the player's x far beyond the map
     std::string missingMap = image;
     missingMap[2] = 5;  // mapInEpisode 5: a map the archive doesn't hold
     std::string message;
-    EXPECT_FALSE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(offMap.data()), offMap.size(), message));
+    EXPECT_FALSE(CheckImage(offMap, message));
     EXPECT_NE(message.find("off the map"), std::string::npos) << message;
     gameState.score = 777;
     const int actors = Actors();
@@ -351,9 +350,7 @@ struct FieldCase {
 // an offset: the file's values at and beyond the ends of the ranges the
 // game's data model gives. Actor fields are those of the player's record.
 TEST_F(SavedGameTest, FieldsOutOfTheirRangesAreRefusedAndTheEndsAccepted) {
-    LevelPlanes level;
-    level.AddEnemies();
-    Start(level);
+    StartWithEnemies();
     const std::string image = BuildSavedGameImage();
     const size_t tail = image.size() - SAVE_TAIL_BYTES;
     const FieldCase cases[] = {
@@ -414,14 +411,13 @@ TEST_F(SavedGameTest, FieldsOutOfTheirRangesAreRefusedAndTheEndsAccepted) {
         std::string damaged = image;
         Poke(damaged, c.fromEnd ? damaged.size() - c.offset : c.offset, c.size, c.value);
         std::string message;
-        EXPECT_EQ(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(damaged.data()), damaged.size(), message),
-                  c.accepted)
+        EXPECT_EQ(CheckImage(damaged, message), c.accepted)
             << "offset " << c.offset << (c.fromEnd ? " from the end" : "") << " value " << c.value << ": " << message;
     }
     std::string sprite = image;
     Poke(sprite, tail + 2 + 2, 2, -2);
     std::string message;
-    EXPECT_FALSE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(sprite.data()), sprite.size(), message));
+    EXPECT_FALSE(CheckImage(sprite, message));
 }
 
 // A moving push-wall's next tile must be on the map too.
@@ -433,18 +429,16 @@ TEST_F(SavedGameTest, AMovingPushWallAtTheEdgeIsRefused) {
     const std::string image = BuildSavedGameImage();
     ASSERT_NE(pushWallState, 0);
     std::string message;
-    EXPECT_TRUE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(image.data()), image.size(), message)) << message;
+    EXPECT_TRUE(CheckImage(image, message)) << message;
     std::string edge = image;
     Poke(edge, edge.size() - FROM_END_PUSHX, 2, 63);
-    EXPECT_FALSE(CheckSavedGameImage(reinterpret_cast<const uint8_t*>(edge.data()), edge.size(), message));
+    EXPECT_FALSE(CheckImage(edge, message));
     EXPECT_NE(message.find("push-wall"), std::string::npos) << message;
 }
 
 // Refused in the load screen: the level, the score and the actors stay.
 TEST_F(SavedGameTest, AFileWithAFieldOutOfRangeLeavesTheLevelAlone) {
-    LevelPlanes level;
-    level.AddEnemies();
-    Start(level);
+    StartWithEnemies();
     const std::string image = BuildSavedGameImage();
     std::string health = image, music = image, push = image;
     Poke(health, 18, 2, 32767);
