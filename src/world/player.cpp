@@ -469,13 +469,10 @@ void CollectItem(StaticObject* item) {
             HealPlayer(ItemHealing(item->item));
             break;
         case ITEM_FOOD:
-            if (gameState.health == 100) return;
-            TakeItem(item, SOUND_FOODPICKUP);
-            HealPlayer(ItemHealing(item->item));
-            break;
+        case ITEM_MEAL:
         case ITEM_MEDKIT:
             if (gameState.health == 100) return;
-            TakeItem(item, SOUND_MEDKITPICKUP);
+            TakeItem(item, item->item == ITEM_MEDKIT ? SOUND_MEDKITPICKUP : SOUND_FOODPICKUP);
             HealPlayer(ItemHealing(item->item));
             break;
         case ITEM_KEY1:
@@ -505,11 +502,6 @@ void CollectItem(StaticObject* item) {
             grinCountdown = GRINFRAMES;
             faceTics = 0;
             ShowGrinFace();
-            break;
-        case ITEM_MEAL:
-            if (gameState.health == 100) return;
-            TakeItem(item, SOUND_FOODPICKUP);
-            HealPlayer(ItemHealing(item->item));
             break;
         case ITEM_HEALTHORB:
             TakeItem(item, SOUND_FULLHEALTH);
