@@ -47,8 +47,8 @@ TEST_F(GuideExamples, TemplateMapKeepsEveryMapRuleOfPackAndCheck) {
 
 TEST_F(GuideExamples, TemplateMapHoldsOneOfEveryPart) {
     MapData map;
-    std::string error;
-    ASSERT_TRUE(ParseMapSource(Example("template_map.txt"), map, error)) << error;
+    std::vector<std::string> faults;
+    ASSERT_TRUE(ParseMapSource(Example("template_map.txt"), map, faults)) << faults.front();
     const MapFigures figures = AnalyseMap(map);
     EXPECT_TRUE(figures.finishable);
     EXPECT_EQ(figures.reachedTiles, figures.floorTiles);

@@ -382,8 +382,8 @@ TEST(MapReader, BuildsThePlanesFromTheLegend) {
     for (int y = 0; y < 64; ++y)
         text += (y == 3 ? std::string(3, '.') + "@" + std::string(60, '.') : std::string(64, '.')) + "\n";
     MapData map;
-    std::string error;
-    ASSERT_TRUE(ParseMapSource(text, map, error)) << error;
+    std::vector<std::string> faults;
+    ASSERT_TRUE(ParseMapSource(text, map, faults)) << Joined(faults);
     EXPECT_EQ(MapName(map), "Test Room");
     EXPECT_EQ(Code(map, 0, 0, 0), 5);
     EXPECT_EQ(Code(map, 0, 5, 5), 110);
@@ -393,28 +393,43 @@ TEST(MapReader, BuildsThePlanesFromTheLegend) {
     EXPECT_EQ(Code(map, 1, 4, 3), 0);
 }
 
-TEST(MapReader, NamesTheLineOfEachFault) {
+// The reader goes on after a bad line, so each case names every fault of its text, in order.
+TEST(MapReader, NamesTheLineOfEveryFault) {
+    const std::string legend = "tile # 5\ntile a 110\n";
+    std::string things = "things\n";
+    for (int y = 0; y < 64; ++y)
+        things += (y == 2 ? std::string(5, '.') + "Q" + std::string(58, '.') : std::string(64, '.')) + "\n";
     struct Case {
         std::string text;
-        const char* reason;
+        std::vector<std::string> faults;  // the start of each
     };
     const Case cases[] = {
-        {MapText("tile # 5\ntile a 110\n", 'a', 7), "line 11: grid row has 63"},
-        {MapText("tile # 5\n", 'a'), "line 4: tile character 'a'"},
-        {MapText("tile # 5\ntile a 110 84\n", 'a'), "line 2: expected 'tile"},
-        {MapText("tile # 5\nbogus\n", 'a'), "line 2: unknown keyword"},
-        {"tile # 5\nwalls\n#\n", "line 3: grid row has 1"},
-        {"tile # 5\n", "no 'walls' grid"},
-        {MapText("tile # 5\ntile a 110\n", 'a'), "line 67: no 'things' grid after the walls"},
-        {MapText("tile # 5\ntile a 110\n", 'a').erase(4 + 65 * 10, 65) + "things\n",
-         "line 67: the walls grid has only 63 of its 64 rows before this line"},
-        {MapText("tile # 5\ntile a 110\n", 'a') + "things\n....\n", "line 69: grid row has 4"},
+        {MapText(legend, 'a', 7), {"line 11: grid row has 63", "line 67: no 'things' grid after the walls"}},
+        {MapText("tile # 5\n", 'a'),
+         {"line 4: tile character 'a' has no legend entry (column 1)", "line 66: no 'things' grid"}},
+        {MapText("tile # 5\ntile a 110 84\n", 'a'),
+         {"line 2: expected 'tile", "line 5: tile character 'a'", "line 67: no 'things' grid"}},
+        {MapText("tile # 5\nbogus\n", 'a'),
+         {"line 2: unknown keyword", "line 5: tile character 'a'", "line 67: no 'things' grid"}},
+        {"tile # 5\nwalls\n#\n", {"line 3: grid row has 1", "line 3: the file ends inside the walls grid, after 1"}},
+        {"tile # 5\n", {"no 'walls' grid"}},
+        {MapText(legend, 'a'), {"line 67: no 'things' grid after the walls"}},
+        {MapText(legend, 'a').erase(4 + 65 * 10, 65) + "things\n",
+         {"line 67: the walls grid has only 63 of its 64 rows before this line",
+          "line 67: the file ends inside the things grid, after 0"}},
+        {MapText(legend, 'a') + "things\n....\n",
+         {"line 69: grid row has 4", "line 69: the file ends inside the things grid, after 1"}},
+        {MapText(legend, 'a') + things + "thing Q 20\n",
+         {"line 71: thing character 'Q' has no legend entry (column 5)",
+          "line 133: legend lines must come before the grids"}},
+        {MapText(legend, 'a') + "walls\n", {"line 68: 'walls' grid repeated or out of order"}},
     };
     for (const Case& c : cases) {
         MapData map;
-        std::string error;
-        EXPECT_FALSE(ParseMapSource(c.text, map, error)) << c.reason;
-        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        std::vector<std::string> faults;
+        EXPECT_FALSE(ParseMapSource(c.text, map, faults)) << c.faults.front();
+        ASSERT_EQ(faults.size(), c.faults.size()) << Joined(faults);
+        for (size_t i = 0; i < faults.size(); ++i) EXPECT_EQ(faults[i].rfind(c.faults[i], 0), 0u) << Joined(faults);
     }
 }
 

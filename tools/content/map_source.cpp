@@ -81,38 +81,37 @@ bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, Ma
     return true;
 }
 
-bool ParseGridRow(const std::string& row, int lineNumber, int y, bool walls, const Legend& legend, MapData& map,
-                  std::string& error) {
-    if (row.size() != MAPSIDE) {
-        error = LineError(lineNumber, "grid row has " + std::to_string(row.size()) + " characters, needs 64");
-        return false;
-    }
-    for (int x = 0; x < MAPSIDE; ++x) {
+// One row of a grid; a character without a legend entry is named once per grid (`named`), at
+// its first row.
+void ParseGridRow(const std::string& row, int lineNumber, int y, bool walls, const Legend& legend, MapData& map,
+                  bool (&named)[256], std::vector<std::string>& faults) {
+    if (row.size() != MAPSIDE)
+        faults.push_back(LineError(lineNumber, "grid row has " + std::to_string(row.size()) + " characters, needs 64"));
+    for (int x = 0; x < MAPSIDE && x < static_cast<int>(row.size()); ++x) {
         unsigned char c = static_cast<unsigned char>(row[x]);
         size_t at = static_cast<size_t>(y) * MAPSIDE + x;
+        const bool defined = walls ? legend.tileDefined[c] : legend.thingDefined[c] || c == '.' || c == ' ';
+        if (!defined && !named[c])
+            faults.push_back(LineError(lineNumber, std::string(walls ? "tile" : "thing") + " character '" + row[x] +
+                                                       "' has no legend entry (column " + std::to_string(x) + ")"));
+        named[c] |= !defined;
         if (walls) {
-            if (!legend.tileDefined[c]) {
-                error = LineError(lineNumber, std::string("tile character '") + row[x] + "' has no legend entry");
-                return false;
-            }
             map.planes[0][at] = legend.tileCode[c];
             map.planes[2][at] = legend.tileSurface[c];
-        } else if (legend.thingDefined[c]) {
+        } else {
             map.planes[1][at] = legend.thingCode[c];
-        } else if (c != '.' && c != ' ') {
-            error = LineError(lineNumber, std::string("thing character '") + row[x] + "' has no legend entry");
-            return false;
         }
     }
-    return true;
 }
 
 }  // namespace
 
-bool ParseMapSource(const std::string& text, MapData& map, std::string& error, MapSourceNotes* lines) {
+bool ParseMapSource(const std::string& text, MapData& map, std::vector<std::string>& faults, MapSourceNotes* lines) {
+    const size_t before = faults.size();
     map = EmptyMap();
     map.present = true;
     Legend legend;
+    bool namedTiles[256] = {}, namedThings[256] = {};
     std::istringstream in(text);
     std::string line;
     int lineNumber = 0, wallRows = -1, thingRows = -1;
@@ -121,59 +120,57 @@ bool ParseMapSource(const std::string& text, MapData& map, std::string& error, M
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         bool inGrid = (inWalls && wallRows < MAPSIDE) || (!inWalls && thingRows >= 0 && thingRows < MAPSIDE);
-        if (inGrid) {
+        const bool header = line == "walls" || line == "things";
+        if (inGrid && !header) {
             int& rows = inWalls ? wallRows : thingRows;
-            if (line == "walls" || line == "things") {
-                error = LineError(lineNumber, std::string("the ") + (inWalls ? "walls" : "things") + " grid has only " +
-                                                  std::to_string(rows) + " of its 64 rows before this line");
-                return false;
-            }
-            if (!ParseGridRow(line, lineNumber, rows, inWalls, legend, map, error)) return false;
+            ParseGridRow(line, lineNumber, rows, inWalls, legend, map, inWalls ? namedTiles : namedThings, faults);
             ++rows;
             continue;
         }
+        if (inGrid) {  // a header inside a grid: the grid is short, and ends here
+            int& rows = inWalls ? wallRows : thingRows;
+            faults.push_back(LineError(lineNumber, std::string("the ") + (inWalls ? "walls" : "things") +
+                                                       " grid has only " + std::to_string(rows) +
+                                                       " of its 64 rows before this line"));
+            rows = MAPSIDE;
+        }
         if (line.empty() || line[0] == ';') continue;
-        if (line == "walls" || line == "things") {
+        if (header) {
             if ((line == "walls" && wallRows >= 0) || (line == "things" && (wallRows < MAPSIDE || thingRows >= 0))) {
-                error = LineError(lineNumber, "'" + line + "' grid repeated or out of order");
-                return false;
+                faults.push_back(LineError(lineNumber, "'" + line + "' grid repeated or out of order"));
+                return false;  // what the lines after it are is unclear
             }
             inWalls = line == "walls";
             (inWalls ? wallRows : thingRows) = 0;
             if (lines) (inWalls ? lines->walls : lines->things) = lineNumber;
             continue;
         }
-        if (wallRows >= 0) {
-            error = LineError(lineNumber, "legend lines must come before the grids");
-            return false;
-        }
+        std::string error;
         std::vector<std::string> warnings;
-        if (!ParseLegendLine(line, lineNumber, legend, map, error, warnings)) return false;
+        if (wallRows >= 0)
+            faults.push_back(LineError(lineNumber, "legend lines must come before the grids"));
+        else if (!ParseLegendLine(line, lineNumber, legend, map, error, warnings))
+            faults.push_back(error);
         if (lines) lines->warnings.insert(lines->warnings.end(), warnings.begin(), warnings.end());
     }
     if (wallRows < 0) {
-        error = "no 'walls' grid";
-        return false;
+        faults.push_back("no 'walls' grid");
+    } else if (wallRows < MAPSIDE || (thingRows >= 0 && thingRows < MAPSIDE)) {
+        faults.push_back(LineError(lineNumber, std::string("the file ends inside the ") +
+                                                   (inWalls ? "walls" : "things") + " grid, after " +
+                                                   std::to_string(inWalls ? wallRows : thingRows) + " of its 64 rows"));
+    } else if (thingRows < 0) {
+        faults.push_back(LineError(lineNumber, "no 'things' grid after the walls: the map has no player start"));
     }
-    if (wallRows < MAPSIDE || (thingRows >= 0 && thingRows < MAPSIDE)) {
-        error = LineError(lineNumber, std::string("the file ends inside the ") + (inWalls ? "walls" : "things") +
-                                          " grid, after " + std::to_string(inWalls ? wallRows : thingRows) +
-                                          " of its 64 rows");
-        return false;
-    }
-    if (thingRows < 0) {
-        error = LineError(lineNumber, "no 'things' grid after the walls: the map has no player start");
-        return false;
-    }
-    return true;
+    return faults.size() == before;
 }
 
 bool CompileMapSlot(int slot, int pageLimit, const std::string& listPath, const std::string& path,
                     const std::string& text, MapData& map, MapSourceNotes& notes, std::vector<std::string>& faults) {
     const size_t before = faults.size();
-    std::string error;
-    if (!path.empty() && !ParseMapSource(text, map, error, &notes)) {
-        faults.push_back(path + ": " + error);
+    std::vector<std::string> found;
+    if (!path.empty() && !ParseMapSource(text, map, found, &notes)) {
+        for (const std::string& fault : found) faults.push_back(path + ": " + fault);
         return false;
     }
     if (path.empty()) map = MapData{};

@@ -22,7 +22,10 @@ struct MapSourceNotes {
     int walls = 0, things = 0;
     std::vector<std::string> warnings;
 };
-bool ParseMapSource(const std::string& text, MapData& map, std::string& error, MapSourceNotes* lines = nullptr);
+// False with every fault of the text, each "line N: ..." where it has a line: a bad legend line
+// or grid row is reported and the reading goes on (a grid header out of order ends it).
+bool ParseMapSource(const std::string& text, MapData& map, std::vector<std::string>& faults,
+                    MapSourceNotes* lines = nullptr);
 
 // pack's reading of one slot of maps.txt (listPath): the map source `text` of file `path`, or no
 // map when path is empty. False with every fault, one line each: "PATH: line N: ..." for the text,
