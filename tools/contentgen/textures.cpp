@@ -15,38 +15,39 @@ constexpr float PI = 3.14159265f;
 
 Canvas Blank(Rgb color) { return MakeCanvas(S, S, color); }
 
-// Adds tileable grain so that flat colours do not band in the palette.
-void Grain(Canvas& c, uint32_t seed, float amount, int cell = 8) {
+// Sets every texel, row by row, to what paint(x, y, texel) makes of it.
+template <typename Paint>
+void Repaint(Canvas& c, Paint paint) {
     for (int y = 0; y < S; ++y)
         for (int x = 0; x < S; ++x) {
-            float n = FractalNoise(x, y, cell, S, seed, 3) - 0.5f;
-            float fine = HashNoise(x, y, seed + 7) - 0.5f;
-            Rgb& p = c.color[y * S + x];
-            p = Add(p, (n * 0.7f + fine * 0.3f) * amount);
+            Rgb& texel = c.color[y * S + x];
+            texel = paint(x, y, texel);
         }
+}
+
+// Adds tileable grain so that flat colours do not band in the palette.
+void Grain(Canvas& c, uint32_t seed, float amount, int cell = 8) {
+    Repaint(c, [&](int x, int y, Rgb p) {
+        float n = FractalNoise(x, y, cell, S, seed, 3) - 0.5f;
+        float fine = HashNoise(x, y, seed + 7) - 0.5f;
+        return Add(p, (n * 0.7f + fine * 0.3f) * amount);
+    });
 }
 
 // Rows of blocks with mortar; odd rows shifted by half a block.
 Canvas Blocks(uint32_t seed, Rgb base, Rgb mortar, int blockW, int blockH, float toneSpread, int mortarWidth) {
     Canvas c = Blank(base);
-    for (int y = 0; y < S; ++y) {
+    Repaint(c, [&](int x, int y, Rgb) {
         int row = y / blockH;
         int shift = (row % 2) * blockW / 2;
-        for (int x = 0; x < S; ++x) {
-            int bx = ((x + shift) % S) / blockW;
-            int inX = (x + shift) % blockW, inY = y % blockH;
-            float tone = (HashNoise(bx, row, seed) - 0.5f) * toneSpread;
-            Rgb p = Add(base, tone);
-            bool isMortar = inX < mortarWidth || inY < mortarWidth;
-            if (isMortar)
-                p = mortar;
-            else if (inX == mortarWidth || inY == mortarWidth)
-                p = Scale(p, 1.12f);
-            else if (inX == blockW - 1 || inY == blockH - 1)
-                p = Scale(p, 0.82f);
-            c.color[y * S + x] = p;
-        }
-    }
+        int bx = ((x + shift) % S) / blockW;
+        int inX = (x + shift) % blockW, inY = y % blockH;
+        Rgb p = Add(base, (HashNoise(bx, row, seed) - 0.5f) * toneSpread);
+        if (inX < mortarWidth || inY < mortarWidth) return mortar;
+        if (inX == mortarWidth || inY == mortarWidth) return Scale(p, 1.12f);
+        if (inX == blockW - 1 || inY == blockH - 1) return Scale(p, 0.82f);
+        return p;
+    });
     Grain(c, seed + 1, 26);
     return c;
 }
@@ -58,29 +59,27 @@ Canvas RedBrick(uint32_t seed) { return Blocks(seed, MakeRgb(0x9A4A34), MakeRgb(
 Canvas DarkBrick(uint32_t seed) { return Blocks(seed, MakeRgb(0x5A3A30), MakeRgb(0x242020), 32, 12, 24, 2); }
 Canvas Marble(uint32_t seed) {
     Canvas c = Blocks(seed, MakeRgb(0xD8D2C4), MakeRgb(0x807A70), 64, 64, 14, 1);
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            float vein = std::sin((x + y) * 0.09f + FractalNoise(x, y, 32, S, seed + 3, 4) * 9.0f);
-            if (vein > 0.93f) c.color[y * S + x] = Scale(c.color[y * S + x], 0.75f);
-        }
+    Repaint(c, [&](int x, int y, Rgb p) {
+        float vein = std::sin((x + y) * 0.09f + FractalNoise(x, y, 32, S, seed + 3, 4) * 9.0f);
+        return vein > 0.93f ? Scale(p, 0.75f) : p;
+    });
     return c;
 }
 
 Canvas Planks(uint32_t seed, Rgb base, int plankWidth) {
     Canvas c = Blank(base);
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            int plank = x / plankWidth;
-            float tone = (HashNoise(plank, 0, seed) - 0.5f) * 30;
-            float grain = std::sin((x % plankWidth) * 0.9f + FractalNoise(x, y, 16, S, seed + plank, 3) * 8) * 10;
-            Rgb p = Add(base, tone + grain);
-            if (x % plankWidth == 0) p = Scale(base, 0.45f);
-            if (x % plankWidth == 1) p = Scale(p, 1.15f);
-            int knotY = static_cast<int>(HashNoise(plank, 1, seed) * S);
-            float kx = (x % plankWidth) - plankWidth / 2.0f, ky = static_cast<float>(y - knotY);
-            if (kx * kx + ky * ky * 0.3f < 5) p = Scale(base, 0.55f);
-            c.color[y * S + x] = p;
-        }
+    Repaint(c, [&](int x, int y, Rgb) {
+        int plank = x / plankWidth;
+        float tone = (HashNoise(plank, 0, seed) - 0.5f) * 30;
+        float grain = std::sin((x % plankWidth) * 0.9f + FractalNoise(x, y, 16, S, seed + plank, 3) * 8) * 10;
+        Rgb p = Add(base, tone + grain);
+        if (x % plankWidth == 0) p = Scale(base, 0.45f);
+        if (x % plankWidth == 1) p = Scale(p, 1.15f);
+        int knotY = static_cast<int>(HashNoise(plank, 1, seed) * S);
+        float kx = (x % plankWidth) - plankWidth / 2.0f, ky = static_cast<float>(y - knotY);
+        if (kx * kx + ky * ky * 0.3f < 5) p = Scale(base, 0.55f);
+        return p;
+    });
     Grain(c, seed + 9, 10);
     return c;
 }
@@ -88,12 +87,11 @@ Canvas Planks(uint32_t seed, Rgb base, int plankWidth) {
 // Round timbers 16 texels thick, lying (a log wall) or standing (a palisade).
 Canvas Timbers(uint32_t seed, Rgb dark, Rgb light, bool standing) {
     Canvas c = Blank(dark);
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            float across = ((standing ? x : y) % 16) / 16.0f;
-            float bark = FractalNoise(x, y, 8, S, seed, 3);
-            c.color[y * S + x] = Scale(Mix(dark, light, bark), 0.45f + 0.6f * std::sin(across * PI));
-        }
+    Repaint(c, [&](int x, int y, Rgb) {
+        float across = ((standing ? x : y) % 16) / 16.0f;
+        float bark = FractalNoise(x, y, 8, S, seed, 3);
+        return Scale(Mix(dark, light, bark), 0.45f + 0.6f * std::sin(across * PI));
+    });
     return c;
 }
 
@@ -123,27 +121,23 @@ Canvas MetalPanels(uint32_t seed, Rgb base) {
 
 Canvas WhiteTiles(uint32_t seed, Rgb base) {
     Canvas c = Blank(base);
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            Rgb p = Add(base, (HashNoise(x / 16, y / 16, seed) - 0.5f) * 14);
-            if (x % 16 == 0 || y % 16 == 0)
-                p = Scale(base, 0.6f);
-            else if (x % 16 == 1 || y % 16 == 1)
-                p = Scale(p, 1.08f);
-            c.color[y * S + x] = p;
-        }
+    Repaint(c, [&](int x, int y, Rgb) {
+        Rgb p = Add(base, (HashNoise(x / 16, y / 16, seed) - 0.5f) * 14);
+        if (x % 16 == 0 || y % 16 == 0) return Scale(base, 0.6f);
+        if (x % 16 == 1 || y % 16 == 1) return Scale(p, 1.08f);
+        return p;
+    });
     Grain(c, seed + 2, 6);
     return c;
 }
 
 Canvas Rock(uint32_t seed, Rgb base, float contrast) {
     Canvas c = Blank(base);
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            float n = FractalNoise(x, y, 32, S, seed, 5);
-            float ridge = 1 - std::fabs(FractalNoise(x, y, 16, S, seed + 5, 3) * 2 - 1);
-            c.color[y * S + x] = Add(Scale(base, 0.6f + n * 0.8f), (ridge - 0.5f) * contrast);
-        }
+    Repaint(c, [&](int x, int y, Rgb) {
+        float n = FractalNoise(x, y, 32, S, seed, 5);
+        float ridge = 1 - std::fabs(FractalNoise(x, y, 16, S, seed + 5, 3) * 2 - 1);
+        return Add(Scale(base, 0.6f + n * 0.8f), (ridge - 0.5f) * contrast);
+    });
     return c;
 }
 
@@ -294,21 +288,19 @@ void CarvedSigil(Canvas& c) {
 // Snow and rime: patches where the noise is high (fewer as `threshold` rises) and a cap along the top.
 // Frost patches; walls also get a snow cap along their top rows (a floor tiles, so it has none).
 void Frost(Canvas& c, uint32_t seed, float threshold = 0.45f, bool snowCap = true) {
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            float cap = snowCap && y < 10 + 4 * ValueNoise(x, 0, 16, S, seed + 1) ? 0.9f : 0.0f;
-            float amount = std::clamp((FractalNoise(x, y, 16, S, seed, 3) - threshold) * 3 + cap, 0.0f, 1.0f);
-            c.color[y * S + x] = Mix(c.color[y * S + x], MakeRgb(0xE8ECF0), amount);
-        }
+    Repaint(c, [&](int x, int y, Rgb p) {
+        float cap = snowCap && y < 10 + 4 * ValueNoise(x, 0, 16, S, seed + 1) ? 0.9f : 0.0f;
+        float amount = std::clamp((FractalNoise(x, y, 16, S, seed, 3) - threshold) * 3 + cap, 0.0f, 1.0f);
+        return Mix(p, MakeRgb(0xE8ECF0), amount);
+    });
 }
 
 void Moss(Canvas& c, uint32_t seed) {
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            float amount = std::clamp(
-                (FractalNoise(x, y, 16, S, seed, 3) - 0.5f) * 3 + (y > 100 ? (y - 100) / 40.0f : 0), 0.0f, 0.85f);
-            c.color[y * S + x] = Mix(c.color[y * S + x], MakeRgb(0x4A6A2A), amount);
-        }
+    Repaint(c, [&](int x, int y, Rgb p) {
+        float amount = std::clamp((FractalNoise(x, y, 16, S, seed, 3) - 0.5f) * 3 + (y > 100 ? (y - 100) / 40.0f : 0),
+                                  0.0f, 0.85f);
+        return Mix(p, MakeRgb(0x4A6A2A), amount);
+    });
 }
 
 void Cracks(Canvas& c, uint32_t seed) {
@@ -388,12 +380,10 @@ Canvas KeyDoor(uint32_t seed) {
 
 Canvas Snow(uint32_t seed) {
     Canvas c = Blank(MakeRgb(0xE4E8EC));
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            float n = FractalNoise(x, y, 32, S, seed, 4);
-            c.color[y * S + x] = Mix(MakeRgb(0xB8C0CC), MakeRgb(0xF4F6F8), n);
-            if (HashNoise(x, y, seed + 3) > 0.985f) c.color[y * S + x] = MakeRgb(0xFFFFFF);
-        }
+    Repaint(c, [&](int x, int y, Rgb) {
+        if (HashNoise(x, y, seed + 3) > 0.985f) return MakeRgb(0xFFFFFF);
+        return Mix(MakeRgb(0xB8C0CC), MakeRgb(0xF4F6F8), FractalNoise(x, y, 32, S, seed, 4));
+    });
     return c;
 }
 
@@ -401,12 +391,10 @@ Canvas FloorStone(uint32_t seed, Rgb base) { return Blocks(seed, base, Scale(bas
 
 Canvas CheckerTiles(uint32_t seed) {
     Canvas c = Blank(MakeRgb(0));
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) {
-            bool light = ((x / 32) + (y / 32)) % 2 == 0;
-            c.color[y * S + x] = light ? MakeRgb(0xC8C4B8) : MakeRgb(0x4A4440);
-            if (x % 32 == 0 || y % 32 == 0) c.color[y * S + x] = MakeRgb(0x2A2826);
-        }
+    Repaint(c, [](int x, int y, Rgb) {
+        if (x % 32 == 0 || y % 32 == 0) return MakeRgb(0x2A2826);
+        return ((x / 32) + (y / 32)) % 2 == 0 ? MakeRgb(0xC8C4B8) : MakeRgb(0x4A4440);
+    });
     Grain(c, seed, 8);
     return c;
 }
@@ -489,8 +477,7 @@ Rgb SkyTexel(int g, int y) {
 
 Canvas SkyPage(int index) {
     Canvas c = Blank(MakeRgb(0));
-    for (int y = 0; y < S; ++y)
-        for (int x = 0; x < S; ++x) c.color[y * S + x] = SkyTexel(index * S + x, y);
+    Repaint(c, [index](int x, int y, Rgb) { return SkyTexel(index * S + x, y); });
     return c;
 }
 
@@ -530,10 +517,9 @@ std::vector<WallStyle> WallStyles() {
     auto cave = [](uint32_t seed) { return Rock(seed, MakeRgb(0x6A6258), 40); };
     auto snowRock = [](uint32_t seed) {
         Canvas c = Rock(seed, MakeRgb(0x6A6A6C), 30);
-        for (int y = 0; y < S; ++y)  // strata
-            for (int x = 0; x < S; ++x)
-                c.color[y * S + x] = Scale(c.color[y * S + x],
-                                           0.85f + 0.15f * std::sin(y * 0.35f + ValueNoise(x, y, 32, S, seed + 2) * 6));
+        Repaint(c, [seed](int x, int y, Rgb p) {  // strata
+            return Scale(p, 0.85f + 0.15f * std::sin(y * 0.35f + ValueNoise(x, y, 32, S, seed + 2) * 6));
+        });
         Frost(c, seed, 0.62f);
         return c;
     };
