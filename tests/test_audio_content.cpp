@@ -13,6 +13,7 @@
 
 #include "content/audio_content.h"
 #include "data/audio_archive.h"
+#include "scratch_directory.h"
 #include "sound/music.h"
 #include "sound/opl.h"
 #include "sound/pc_speaker.h"
@@ -453,8 +454,8 @@ TEST(AudioContent, NoTwoSongsShareTheirBassOrDrumPattern) {
 
 TEST(AudioContent, WrittenSourcesCompileToTheSameData) {
     const DataSet& set = Compiled();
-    char pattern[] = "/tmp/tvk-audio-XXXXXX";
-    std::string dir = mkdtemp(pattern);
+    ScratchDirectory scratch("audio");
+    const std::string& dir = scratch.Path();
     std::string error;
     ASSERT_TRUE(WriteAudioSources(set, dir, error)) << error;
     // The written effects name their instruments inline; songs are raw events.
@@ -465,7 +466,6 @@ TEST(AudioContent, WrittenSourcesCompileToTheSameData) {
     for (size_t i = 0; i < set.digiList.size(); ++i)
         EXPECT_EQ(DigitizedSoundSamples(again, static_cast<int>(i)), DigitizedSoundSamples(set, static_cast<int>(i)))
             << i;
-    EXPECT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 TEST(AudioSources, ErrorsNameTheLine) {

@@ -6,7 +6,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,6 +15,7 @@
 #include "frontend/intermission.h"
 #include "input/control_devices.h"
 #include "input/input.h"
+#include "scratch_directory.h"
 #include "shell/config_file.h"
 #include "shell/options.h"
 #include "shell/startup.h"
@@ -276,9 +276,6 @@ TEST(ConfigFile, DefaultsFollowTheHardware) {
 class ConfigFileOnDisk : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tvk-config-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
         std::snprintf(configDirectory, sizeof configDirectory, "%s", directory.c_str());
         std::strcpy(configFileName, "config.tvk");
         path = directory + "/config.tvk";
@@ -289,8 +286,6 @@ class ConfigFileOnDisk : public ::testing::Test {
     void TearDown() override {
         ApplyConfiguration(settings);  // the settings the next tests expect
         configDirectory[0] = 0;
-        std::string command = "rm -rf '" + directory + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
     }
     std::string FileBytes() const {
         std::ifstream in(path, std::ios::binary);
@@ -298,7 +293,9 @@ class ConfigFileOnDisk : public ::testing::Test {
     }
     void WriteBytes(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
 
-    std::string directory, path;
+    ScratchDirectory scratch{"config"};
+    const std::string directory = scratch.Path();
+    std::string path;
     ConfigRecord settings;
 };
 
