@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "data/graphics_archive.h"
-#include "shell/options.h"
+#include "small_screen.h"
 #include "video/pictures.h"
-#include "video/screen.h"
 
 namespace {
 
@@ -21,19 +20,11 @@ std::string AllCharacters() {
     return text;
 }
 
-void PrepareScreen() {
-    screenWidth = 320;
-    screenHeight = 200;
-    scaleFactor = 1;
-    offscreenBuffer = SDL_CreateRGBSurface(0, 320, 200, 8, 0, 0, 0, 0);
-    bufferStride = static_cast<unsigned>(offscreenBuffer->pitch);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string text = AllCharacters();
-    if (!offscreenBuffer) PrepareScreen();
+    if (!offscreenBuffer) PrepareSmallScreen();
     if (size > 1 << 20) return 0;
     std::string error;
     if (!VL_CheckFont(data, static_cast<int32_t>(size), error)) return 0;

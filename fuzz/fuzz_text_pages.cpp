@@ -10,9 +10,8 @@
 
 #include "data/graphics_archive.h"
 #include "frontend/text_pages.h"
-#include "shell/options.h"
+#include "small_screen.h"
 #include "video/pictures.h"
-#include "video/screen.h"
 
 namespace {
 
@@ -38,11 +37,7 @@ void MakeFont() {
 // Every picture loaded, of a size that depends on its number, so none is
 // read from an archive.
 void PrepareGraphics() {
-    screenWidth = 320;
-    screenHeight = 200;
-    scaleFactor = 1;
-    offscreenBuffer = SDL_CreateRGBSurface(0, 320, 200, 8, 0, 0, 0, 0);
-    bufferStride = static_cast<unsigned>(offscreenBuffer->pitch);
+    PrepareSmallScreen();
     MakeFont();
     graphicsChunks[FIRSTFONTCHUNK] = font.data();
     graphicsChunkSizes[FIRSTFONTCHUNK] = static_cast<int32_t>(font.size());
