@@ -22,6 +22,16 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+int ExpectSameFiles(const std::string& dir, const std::string& other) {
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        EXPECT_EQ(ReadAll(entry.path()), ReadAll(std::filesystem::path(other) / entry.path().filename()))
+            << entry.path().filename();
+        ++files;
+    }
+    return files;
+}
+
 DataSet* CompiledContent::set_ = nullptr;
 bool CompiledContent::compiled_ = false;
 std::string* CompiledContent::error_ = nullptr;

@@ -12,6 +12,9 @@ extern const std::string CONTENT;  // the content directory of the source tree
 std::string FreshDir(const std::string& tag);
 // The whole of a file, empty when it cannot be read.
 std::string ReadAll(const std::string& path);
+// Expects each file of `dir` to hold the bytes of its namesake in `other`;
+// the number of files compared.
+int ExpectSameFiles(const std::string& dir, const std::string& other);
 
 class CompiledContent : public ::testing::Test {
   protected:

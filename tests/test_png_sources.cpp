@@ -128,13 +128,7 @@ TEST(PngSources, ContentWithPngTwinsPacksToTheSameDataFiles) {
     ASSERT_TRUE(CompileVisualContent(pngSources, fromPng, error)) << error;
     ASSERT_TRUE(WriteDataSet(fromBmp, bmpData, error)) << error;
     ASSERT_TRUE(WriteDataSet(fromPng, pngData, error)) << error;
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(bmpData)) {
-        EXPECT_EQ(ReadAll(entry.path()), ReadAll(fs::path(pngData) / entry.path().filename()))
-            << entry.path().filename();
-        ++files;
-    }
-    EXPECT_GE(files, 8);
+    EXPECT_GE(ExpectSameFiles(bmpData, pngData), 8);
     for (const std::string& dir : {bmpSources, pngSources, bmpData, pngData}) fs::remove_all(dir);
 }
 

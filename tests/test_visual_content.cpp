@@ -331,13 +331,7 @@ TEST_F(CompiledContent, CompilingTwiceWritesTheSameDataFiles) {
     ASSERT_TRUE(CompileVisualContent(CONTENT, again, error)) << error;
     ASSERT_TRUE(WriteDataSet(*set_, first, error)) << error;
     ASSERT_TRUE(WriteDataSet(again, second, error)) << error;
-    int files = 0;
-    for (const auto& entry : fs::directory_iterator(first)) {
-        EXPECT_EQ(ReadAll(entry.path()), ReadAll(fs::path(second) / entry.path().filename()))
-            << entry.path().filename();
-        ++files;
-    }
-    EXPECT_GE(files, 8);
+    EXPECT_GE(ExpectSameFiles(first, second), 8);
     fs::remove_all(first);
     fs::remove_all(second);
 }
