@@ -4,9 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "base/program_end.h"
 #include "base/run_options.h"
@@ -15,6 +12,7 @@
 #include "platform/platform.h"
 #include "video/game_palette.h"
 #include "video/pictures.h"
+#include "video/pixel_table.h"
 #include "video/worker_pool.h"
 
 SDL_Window* window;
@@ -36,7 +34,9 @@ namespace {
 
 constexpr int PALETTESIZE = 256;
 constexpr Uint32 FADEPAUSEMS = 8;
+constexpr int CONVERSIONPARTSPERTHREAD = 4;
 
+PixelTable pixelTable;  // paletteColors for the conversion into the texture
 SDL_Color fadeFrom[PALETTESIZE];
 SDL_Color fadeStep[PALETTESIZE];
 
@@ -169,30 +169,7 @@ void CreateTexture() {
 void BuildPaletteColors() {
     for (int j = 0; j < PALETTESIZE; j++)
         paletteColors[j] = SDL_MapRGB(textureFormat, currentPalette[j].r, currentPalette[j].g, currentPalette[j].b);
-}
-
-uint32_t ColorOf(uint64_t bytes, int j) { return paletteColors[(bytes >> (8 * j)) & 0xFF]; }
-
-// Eight source bytes are read at once: the stores could otherwise alias the
-// source and make the compiler reload it after every pixel. Where SSE2 is
-// there, the texture is written past the cache (as a large memcpy does):
-// nothing reads it back before the renderer copies it.
-void ConvertRow(const uint8_t* from, uint32_t* to, unsigned width) {
-    unsigned x = 0;
-#ifdef __SSE2__
-    for (; x < width && (reinterpret_cast<uintptr_t>(to + x) & 15) != 0; x++) to[x] = paletteColors[from[x]];
-    for (; x + 8 <= width; x += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, from + x, sizeof eight);
-        __m128i* out = reinterpret_cast<__m128i*>(to + x);
-        _mm_stream_si128(out, _mm_setr_epi32(static_cast<int>(ColorOf(eight, 0)), static_cast<int>(ColorOf(eight, 1)),
-                                             static_cast<int>(ColorOf(eight, 2)), static_cast<int>(ColorOf(eight, 3))));
-        _mm_stream_si128(out + 1,
-                         _mm_setr_epi32(static_cast<int>(ColorOf(eight, 4)), static_cast<int>(ColorOf(eight, 5)),
-                                        static_cast<int>(ColorOf(eight, 6)), static_cast<int>(ColorOf(eight, 7))));
-    }
-#endif
-    for (; x < width; x++) to[x] = paletteColors[from[x]];
+    SetPixelTable(&pixelTable, paletteColors);
 }
 
 struct Conversion {
@@ -201,17 +178,14 @@ struct Conversion {
     int pitch;
 };
 
-// One band of rows of a conversion; each thread writes its own rows.
+// One band of rows of a conversion; the bands write disjoint rows.
 void ConvertBand(int part, int parts, void* context) {
     const Conversion& c = *static_cast<const Conversion*>(context);
     const unsigned first = screenHeight * part / parts, end = screenHeight * (part + 1) / parts;
     for (unsigned y = first; y < end; y++) {
-        ConvertRow(static_cast<const uint8_t*>(c.source->pixels) + size_t{y} * c.source->pitch,
-                   reinterpret_cast<uint32_t*>(c.pixels + size_t{y} * c.pitch), screenWidth);
+        ConvertPixels(pixelTable, static_cast<const uint8_t*>(c.source->pixels) + size_t{y} * c.source->pitch,
+                      reinterpret_cast<uint32_t*>(c.pixels + size_t{y} * c.pitch), screenWidth);
     }
-#ifdef __SSE2__
-    _mm_sfence();
-#endif
 }
 
 // Writes every pixel of an 8-bit screen-size surface through paletteColors
@@ -221,7 +195,7 @@ void ConvertIntoTexture(const SDL_Surface* source) {
     Conversion conversion{source, nullptr, 0};
     if (SDL_LockTexture(texture, nullptr, &pixels, &conversion.pitch) != 0) return;
     conversion.pixels = static_cast<uint8_t*>(pixels);
-    WP_Run(ConvertBand, &conversion);
+    WP_Run(ConvertBand, &conversion, WP_SplitParts(CONVERSIONPARTSPERTHREAD));
     SDL_UnlockTexture(texture);
 }
 

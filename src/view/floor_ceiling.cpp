@@ -189,4 +189,4 @@ void DrawFloorTextureRows(int32_t minHeight, int part, int parts) {
     }
 }
 
-void DrawFloorTextures(int32_t minHeight) { WP_Run(FloorBand, &minHeight); }
+void DrawFloorTextures(int32_t minHeight) { WP_Run(FloorBand, &minHeight, WP_SplitParts(VIEWPARTSPERTHREAD)); }

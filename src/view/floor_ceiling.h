@@ -19,5 +19,6 @@ void DrawSkyColumns(int32_t first, int32_t end);
 // Textures the floor and ceiling of tiles whose plane-2 code names pages:
 // the rows of band `part` of `parts` bands of the rows to texture.
 void DrawFloorTextureRows(int32_t minHeight, int part, int parts);
-// DrawFloorTextureRows of every band, one on each thread of the worker pool.
+// DrawFloorTextureRows of every band, the bands shared among the threads of
+// the worker pool.
 void DrawFloorTextures(int32_t minHeight);

@@ -51,7 +51,7 @@ bool SkyInView() { return SkyVisible(gameState.mapInEpisode, playerActor->gridX,
 // The column passes of a frame, handed to the worker pool as one job.
 struct ColumnPasses {
     bool sky;
-    int32_t minHeights[MAXWORKERTHREADS];  // smallest columnHeight of each band
+    int32_t minHeights[MAXJOBPARTS];  // smallest columnHeight of each band
 };
 
 // One band of columns: the solid ceiling and floor, the walls, the sky.
@@ -69,9 +69,10 @@ void DrawColumnBand(int part, int parts, void* context) {
 void DrawColumnPasses() {
     ColumnPasses passes;
     passes.sky = SkyInView();
-    WP_Run(DrawColumnBand, &passes);
+    const int parts = WP_SplitParts(VIEWPARTSPERTHREAD);
+    WP_Run(DrawColumnBand, &passes, parts);
     minColumnHeight = sceneHeight;
-    for (int part = 0; part < WP_Threads(); part++)
+    for (int part = 0; part < parts; part++)
         if (passes.minHeights[part] < minColumnHeight) minColumnHeight = passes.minHeights[part];
 }
 
@@ -154,6 +155,7 @@ void RenderScene() {
         VL_UpdateDisplay();
     }
     if (fpsCounterOn) CountFrame();
+    WP_Rest();
 }
 
 void UpdateFrameTics() {

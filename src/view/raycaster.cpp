@@ -59,7 +59,7 @@ thread_local int32_t lastHitLine;
 thread_local int32_t lastHitTile;
 thread_local int32_t lastTexColumn;
 
-int32_t bandMinHeights[MAXWORKERTHREADS];  // bandMinHeight of each part of a frame
+int32_t bandMinHeights[MAXJOBPARTS];  // bandMinHeight of each part of a frame
 
 int DoorPage(int lockKind, bool xLine) { return PMSpriteStart - DoorPageDepth(lockKind) + (xLine ? 1 : 0); }
 
@@ -203,8 +203,13 @@ void DoorHit(bool xLine) {
     if (TakeSlice(HIT_DOOR, 0, u)) SetSlicePage(DoorPage(doorList[door].lockKind, xLine), u);
 }
 
-// Bands next to each other may mark the same tile at the same time.
-void MarkVisible(int x, int y) { __atomic_store_n(&visibleTiles[x][y], 1, __ATOMIC_RELAXED); }
+// Bands next to each other may mark the same tile at the same time. A tile
+// already marked is left alone, so that the threads share its cache line
+// rather than taking it from each other.
+void MarkVisible(int x, int y) {
+    if (__atomic_load_n(&visibleTiles[x][y], __ATOMIC_RELAXED) == 0)
+        __atomic_store_n(&visibleTiles[x][y], 1, __ATOMIC_RELAXED);
+}
 
 // Standing in the tile a push-wall is leaving: its back face.
 bool HitPushWallBackFace() {
@@ -551,9 +556,18 @@ void BuildWallPageTables() {
     }
 }
 
+// The first column of band `part`: a multiple of 4 and, where the scene's
+// place on the screen allows, the first of a 64-byte line of the screen, so
+// that bands side by side never write the same cache line.
+static int32_t BandEdge(int part, int parts) {
+    if (part >= parts) return sceneWidth;
+    const int32_t edge = (((sceneWidth * part / parts + sceneLeft) & ~63) - sceneLeft) & ~3;
+    return edge > 0 ? edge : 0;
+}
+
 void SceneColumnBand(int part, int parts, int32_t* first, int32_t* end) {
-    *first = (sceneWidth * part / parts) & ~3;
-    *end = part + 1 == parts ? sceneWidth : (sceneWidth * (part + 1) / parts) & ~3;
+    *first = BandEdge(part, parts);
+    *end = BandEdge(part + 1, parts);
 }
 
 void SetupEye() {
@@ -571,8 +585,9 @@ void SetupEye() {
 }
 
 void TraceWalls() {
-    WP_Run(TraceBand, nullptr);
+    const int parts = WP_SplitParts(VIEWPARTSPERTHREAD);
+    WP_Run(TraceBand, nullptr, parts);
     minColumnHeight = sceneHeight;
-    for (int part = 0; part < WP_Threads(); part++)
+    for (int part = 0; part < parts; part++)
         if (bandMinHeights[part] < minColumnHeight) minColumnHeight = bandMinHeights[part];
 }

@@ -41,13 +41,17 @@ void SetupEye();
 
 // Draws every wall and door slice of the scene; fills columnHeight,
 // minColumnHeight and visibleTiles (which the caller has cleared). The scene
-// is traced in bands of columns, one on each thread of the worker pool.
+// is traced in bands of columns shared among the threads of the worker pool.
 void TraceWalls();
 
 // TraceWalls over columns first..end-1 on the calling thread, first a
 // multiple of 4; returns their smallest columnHeight. Bands of different
 // columns may be traced at the same time.
 int32_t TraceWallColumns(int32_t first, int32_t end);
+
+// Bands of a view pass for each thread of the worker pool: walls and floor
+// rows differ in cost, and many small bands let the threads finish together.
+constexpr int VIEWPARTSPERTHREAD = 8;
 
 // Columns first..end-1 of band `part` of `parts` bands across the scene:
 // bands are disjoint, cover the scene, and start at multiples of 4.
