@@ -1,6 +1,7 @@
 #!/bin/sh
 # The packer as a modder uses it: help and usage errors, check on our data set
-# and on a damaged copy, info, the map report, and unpack then pack giving the same files.
+# and on a damaged copy, info, the map report, unpack then pack giving the same files,
+# and one pack naming every broken source of a damaged copy.
 set -u
 build=$(cd "$1" && pwd)
 tool="$build/tvkpack"
@@ -51,6 +52,24 @@ grep -q '^  rounds: .* pistol hits from afar' "$work/report.txt" || fail "report
 for file in "$build"/gamedata/*.tvk; do
     cmp -s "$file" "$work/repacked/$(basename "$file")" || fail "$(basename "$file") differs after unpack and pack"
 done
+
+# Broken sources of four kinds: one run names every one, with its file and line.
+cp -r "$work/sources" "$work/broken"
+printf 'not an image' > "$work/broken/pictures/086_picture.bmp"
+printf 'height 1\nchar 65 1\n#\nchar 65 1\n#\n' > "$work/broken/fonts/font1.txt"
+printf 'Hi\n^P\n^E\n' > "$work/broken/text/endart.txt"
+song=$(ls "$work/broken/audio/songs/" | head -1)
+printf 'bogus\n' > "$work/broken/audio/songs/$song"
+"$tool" pack "$work/broken" "$work/broken-out" > "$work/broken.txt" 2>&1
+[ $? -eq 1 ] || fail "pack of broken sources should fail"
+while read -r expected; do
+    grep -q "$expected" "$work/broken.txt" || fail "no line matching $expected in: $(cat "$work/broken.txt")"
+done << EXPECTED
+^tvkpack: .*/pictures/086_picture.bmp: not a BMP
+^tvkpack: .*/fonts/font1.txt: line 4: character 65 is defined again (first on line 2)$
+^tvkpack: .*/text/endart.txt: line 1: the text does not start with ^P
+^tvkpack: .*/audio/songs/$song: line 1: 
+EXPECTED
 
 [ $failures -eq 0 ] && echo "tvkpack commands: all passed"
 exit $failures
