@@ -9,6 +9,7 @@
 #include "base/run_options.h"
 #include "data/audio_archive.h"
 #include "data/graphics_archive.h"
+#include "frontend/intermission.h"
 #include "frontend/menu_screens.h"
 #include "frontend/text_pages.h"
 #include "input/control_devices.h"
@@ -546,10 +547,7 @@ static void QuickLoadHotkey() {
 
 static void QuitHotkey() {
     CA_LoadGraphicsChunk(MENU_FONT_CHUNK);
-    textWindowLeft = 0;
-    textWindowTop = 0;
-    textWindowWidth = 320;
-    textWindowHeight = 160;
+    SetPlayTextWindow();
     if (AskYesNo("Quit to desktop?\n(Y/N)")) QuitToDesktop();
     DrawViewFrame();
     textWindowHeight = 200;

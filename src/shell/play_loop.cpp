@@ -13,6 +13,7 @@
 #include "data/audio_archive.h"
 #include "debug/debug_keys.h"
 #include "frontend/control_panel.h"
+#include "frontend/intermission.h"
 #include "input/control_devices.h"
 #include "input/game_pad.h"
 #include "input/input.h"
@@ -199,19 +200,12 @@ void RecentreGrabbedMouse() {
     if (IN_IsGrabbed()) IN_WarpMouseToCenter();
 }
 
-void ResetPlayTextWindow() {
-    textWindowLeft = 0;
-    textWindowTop = 0;
-    textWindowWidth = 320;
-    textWindowHeight = 160;
-}
-
 bool IsMenuKey(int key) { return key == SDLK_ESCAPE || (key >= SDLK_F1 && key <= SDLK_F6); }
 bool IsHotKey(int key) { return key >= SDLK_F7 && key <= SDLK_F10; }
 
 void EnableDebugKeys() {
     SD_StopEffect();
-    ResetPlayTextWindow();
+    SetPlayTextWindow();
     ShowMessageBox("Debugging keys are\nnow available!");
     IN_ForgetKeys();
     IN_Acknowledge();
@@ -232,7 +226,7 @@ void PauseGame() {
 
 void RunGameHotKey(int key) {
     SD_StopEffect();
-    ResetPlayTextWindow();
+    SetPlayTextWindow();
     RunControlPanel(key);
     DrawViewFrameSides();
     SetPlayTextColors();
