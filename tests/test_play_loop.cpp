@@ -586,6 +586,8 @@ struct SpecialKeysTest : testing::Test {
         std::memset(buttonsNow, 0, sizeof buttonsNow);
         debugKeysEnabled = false;
         pausePressed = false;
+        // Shown, whatever an earlier test in this process left faded out.
+        VL_FadeToPalette(0, 255, gamePalette, 1);
     }
     void TearDown() override { IN_Close(); }
     TestPlayWorld world{TestPlaySet({BuildTestMap({"#####", "#.>.#", "#####"})})};
