@@ -266,8 +266,10 @@ void VL_Shutdown() {
     window = nullptr;
 }
 
+void VL_ConvertFrame() { ConvertIntoTexture(offscreenBuffer); }
+
 void VL_UpdateDisplay() {
-    ConvertIntoTexture(offscreenBuffer);
+    VL_ConvertFrame();
     VL_PresentFrame();
 }
 

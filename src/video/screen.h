@@ -36,7 +36,9 @@ void VL_FillLayoutSides(int height, uint8_t color);
 // Releases what VL_SetVideoMode created so it can run again (screen-size changes).
 void VL_Shutdown();
 
-// Writes offscreenBuffer through paletteColors into the texture and presents.
+// Writes offscreenBuffer through paletteColors into the texture.
+void VL_ConvertFrame();
+// VL_ConvertFrame, then VL_PresentFrame.
 void VL_UpdateDisplay();
 // Shows the texture as it is: VL_PictureRect of the renderer's output size,
 // black around it.

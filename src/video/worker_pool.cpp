@@ -22,9 +22,10 @@
 namespace {
 
 // How long a thread spins for the next job or the end of one before it
-// sleeps: longer than the gaps between the jobs of one frame, short against
-// the frame itself.
-constexpr int64_t SPINNANOSECONDS = 100000;
+// sleeps: longer than the gaps between the jobs of one frame (and than the
+// presentation of a small frame, for screens shown one after another),
+// short against a frame.
+constexpr int64_t SPINNANOSECONDS = 300000;
 
 struct Worker {
     pthread_t thread;

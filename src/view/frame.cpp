@@ -149,13 +149,17 @@ void RenderScene() {
             DrawMinimap();
             VL_UpdateDisplay();
         }
+        WP_Rest();
     } else {
         if (fpsCounterOn) DrawFpsCounter();
         if (minimapOn) DrawMinimap();
-        VL_UpdateDisplay();
+        VL_ConvertFrame();
+        // The workers have nothing more to do until the next frame: they
+        // sleep through the presentation rather than spin.
+        WP_Rest();
+        VL_PresentFrame();
     }
     if (fpsCounterOn) CountFrame();
-    WP_Rest();
 }
 
 void UpdateFrameTics() {
