@@ -5,9 +5,9 @@
 # Invulnerable and with the gatling gun the player holds the fire key until
 # the view turns into the replay's title, "Let's see that again!" in large
 # letters on the border colour; after it the replay plays in the view again.
-# The title waits for a new key press; the display repeats no held key, so
-# the fire key held through the title does not end it.
-xvfb_options="-ardelay 60000"
+# The title waits for a new key press; the fire key, Control, is a modifier,
+# which the display does not repeat while it is held, so holding it through
+# the title does not end it.
 . "$(dirname "$0")/window_lib"
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
@@ -43,7 +43,7 @@ xdotool keydown Control_L
 if wait_for 60 title_showing; then
     cp "$work/fight.png" "$work/title.png"
     xdotool keyup Control_L
-    # The title gives way after about four seconds without a key.
+    key Return
     wait_for 20 view_showing || fail "the view did not come back for the replay"
 else
     xdotool keyup Control_L
