@@ -11,22 +11,17 @@
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 
-view_middle() { convert "$1" -crop 200x100+220+80 +repage "$2"; }
-run_ahead() { xdotool keydown Shift_L keydown w; sleep "$1"; xdotool keyup Shift_L keyup w; sleep 0.3; }
+# The runs and walks hold their keys for fixed times: the distances between
+# the doors on the maps.
+view_middle() { convert "$1" -crop "$door_area" +repage "$2"; }
 # Mean brightness (0..255) of the top band of the view: sky or ceiling.
 top_brightness() { convert "$1" -crop 600x30+20+4 -colorspace Gray -format '%[fx:int(255*mean)]' info:; }
-# Pixels in the colour of the "You need a key!" message, where it is printed.
-message_pixels() {
-    convert "$1" -crop 240x40+90+90 +repage -fill black +opaque 'srgb(210,194,109)' -fill white \
-        -opaque 'srgb(210,194,109)' -format '%[fx:int(w*h*mean)]' info:
-}
 step=0
 # Uses the door ahead: the middle of the view must change as its leaf slides away.
 open_door() {
     step=$((step + 1))
     shot "$work/$step-closed.png"
-    key space
-    sleep 1.5
+    use_door
     shot "$work/$step-open.png"
     view_middle "$work/$step-closed.png" "$work/$step-closed-mid.png"
     view_middle "$work/$step-open.png" "$work/$step-open-mid.png"
@@ -38,6 +33,7 @@ walk_into() {
     step=$((step + 1))
     shot "$work/$step-before.png"
     run_ahead "$2"
+    wait_still
     shot "$work/$step-$1.png"
     moved=$(changed_pixels "$work/$step-before.png" "$work/$step-$1.png")
     [ "$moved" -gt 20000 ] || fail "walking into $1 did not change the view ($moved pixels)"
@@ -49,9 +45,10 @@ walk_into() {
     fi
 }
 warp_to() {
-    debug_key w
+    debug_key w || fail "Tab+W did not ask for a level"
     key "$1" Return
-    sleep 4
+    wait_play
+    wait_timer
     shot "$work/map$1.png"
     [ "$(changed_pixels "$work/map$1.png" "$work/$step-last.png")" -gt 50000 ] || fail "no warp to level $1"
 }
@@ -66,16 +63,14 @@ run_ahead 2.4
 open_door "the palisade gate"
 walk_into courtyard 1.4 outdoors
 hold_key w 0.8
+wait_still
 step=$((step + 1))
 shot "$work/$step-locked.png"
 key space
-sleep 0.5
-shot "$work/$step-need-key.png"
-[ "$(message_pixels "$work/$step-need-key.png")" -gt 40 ] || fail "the hall's locked gate did not ask for a key"
-[ "$(message_pixels "$work/$step-locked.png")" -lt 10 ] || fail "the key message showed before the gate was used"
+wait_for 10 play_message_shown "$work/$step-need-key.png" || fail "the hall's locked gate did not ask for a key"
+[ "$(play_message_pixels "$work/$step-locked.png")" -lt 10 ] || fail "the key message showed before the gate was used"
 key Return
-sleep 0.5
-shot "$work/$step-last.png"
+wait_for 10 not play_message_shown "$work/$step-last.png" || fail "Return did not close the key message"
 
 # The barracks: east from the entry hall to its door, the main corridor beyond.
 warp_to 2

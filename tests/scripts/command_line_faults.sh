@@ -3,22 +3,16 @@
 # empty configuration directory: the real executable refuses each at once with
 # its message before the help text, exit code 1, and nothing allocated or
 # written first.
-set -u
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin"
-cp "$build/tarvosk" "$work/bin/"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/headless_lib"
+headless_test_begin "$@"
+copy_game
 
 # refused MESSAGE OPTION...: the first captured line is MESSAGE, then an
 # empty line and the help text.
 refused() {
     message="$1"
     shift
-    (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TARVOSK_NO_MESSAGE_BOX=1 \
-        timeout 20 "$work/bin/tarvosk" "$@" > /dev/null 2>&1)
+    (cd "$work" && timeout 20 "$work/bin/tarvosk" "$@" > /dev/null 2>&1)
     code=$?
     [ $code -eq 1 ] || fail "$*: exit code $code instead of 1"
     captured="$work/bin/stdout.txt"
@@ -40,5 +34,4 @@ refused "The res option needs a whole number, not \"abc\"!" --res abc 400
 refused "Screen size must be at most 7680x5760!" --windowed --res 96000 60000
 refused "Extravbls must be at most 100!" --extravbls 99999999999
 refused "The config directory must not be empty!" --configdir ""
-[ $failures -eq 0 ] && echo "command-line faults: passed"
-exit $failures
+window_test_end

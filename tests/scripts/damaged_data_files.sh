@@ -1,13 +1,9 @@
 #!/bin/sh
 # The real executable, started on a damaged copy of the data set, ends with
 # code 1 and a message that names the file and the fault.
-set -u
-build=$(cd "$1" && pwd)
+. "$(dirname "$0")/headless_lib"
+headless_test_begin "$@"
 game="$build/tarvosk"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 fresh_copy() {
     rm -rf "$work/gamedata"
@@ -20,7 +16,7 @@ patch_file() {
 }
 
 expect_fatal() {
-    (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 "$game" > /dev/null 2>&1)
+    (cd "$work" && timeout 60 "$game" > /dev/null 2>&1)
     code=$?
     [ $code -eq 1 ] || fail "$1: exit code $code instead of 1"
     grep -q "$2" "$build/stdout.txt" 2> /dev/null || fail "$1: no \"$2\" in stdout.txt"
@@ -50,6 +46,5 @@ fresh_copy
 head -c 2000 "$build/gamedata/vgagraph.tvk" > "$work/gamedata/vgagraph.tvk"
 expect_fatal "graphics data cut short" "^gamedata/vgagraph.tvk is damaged: chunk [0-9]* (offsets [0-9]* to [0-9]*) lies outside the data file of 2000 bytes!$"
 
-rm -f "$build/stdout.txt" "$build/stderr.txt"
-[ $failures -eq 0 ] && echo "damaged data files: all passed"
-exit $failures
+remove_captures
+window_test_end

@@ -14,31 +14,36 @@ trap 'stop_game; rm -rf "$work"; rm -f "$demo"' EXIT
 
 # A game ended from the control panel (End Game) dies at once with no lives
 # left and returns to the title loop, where Tab held records a demo.
+# The prompt: black lettering on the dark grey field of its box.
+prompt_shown() {
+    shot "$work/prompt.png"
+    prompt_text=$(convert "$work/prompt.png" -crop 230x24+116+134 +repage -fill white -opaque black -fill black +opaque white \
+        -format '%[fx:int(w*h*mean)]' info:)
+    prompt_field=$(convert "$work/prompt.png" -crop 230x24+116+134 +repage -fill white -opaque 'srgb(80,80,80)' \
+        -fill black +opaque white -format '%[fx:int(w*h*mean)]' info:)
+    [ "$prompt_text" -gt 400 ] && [ "$prompt_field" -gt 3000 ]
+}
+
 start_game
 new_game
-key Escape
-wait_settled
-key Down Down Down Down Down Down Return
-sleep 1
+key_new_screen Escape
+key_new_screen Down Down Down Down Down Down Return
 key y
-(i=0; while [ $i -lt 80 ]; do xdotool keydown Tab; sleep 0.1; i=$((i + 1)); done; xdotool keyup Tab) &
+# Tab is pressed again and again, as a held key repeats, until the prompt is up.
+(i=0; while [ ! -e "$work/prompt_up" ] && [ $i -lt 200 ]; do xdotool keydown Tab; sleep 0.1; i=$((i + 1)); done
+    xdotool keyup Tab) &
 presser=$!
-wait $presser
-sleep 1
-shot "$work/prompt.png"
-# The prompt: black lettering on the dark grey field of its box.
-prompt_text=$(convert "$work/prompt.png" -crop 230x24+116+134 +repage -fill white -opaque black -fill black +opaque white \
-    -format '%[fx:int(w*h*mean)]' info:)
-prompt_field=$(convert "$work/prompt.png" -crop 230x24+116+134 +repage -fill white -opaque 'srgb(80,80,80)' \
-    -fill black +opaque white -format '%[fx:int(w*h*mean)]' info:)
-[ "$prompt_text" -gt 400 ] && [ "$prompt_field" -gt 3000 ] ||
+wait_for 20 prompt_shown ||
     fail "no level prompt after the game ended ($prompt_text text and $prompt_field field pixels)"
+: > "$work/prompt_up"
+wait $presser
 
 key 1 Return
-sleep 3
+wait_play
 shot "$work/start.png"
+# Walking forward for a fixed time is what the demo records.
 hold_key w 1.5
-sleep 0.5
+wait_still
 shot "$work/walked.png"
 [ "$(changed_pixels "$work/start.png" "$work/walked.png")" -gt 5000 ] || fail "walking forward did not change the view"
 
@@ -49,24 +54,15 @@ convert "$work/walked.png" -crop 48x64+16+328 "$work/bar_left.png"
 [ "$(colour_count "$work/face.png")" -ge 4 ] || fail "no face in the status bar"
 [ "$(changed_pixels "$work/face.png" "$work/bar_left.png")" -gt 500 ] || fail "the face place looks like the bare bar"
 
-# Backspace + left Shift + left Alt enables the debug keys; Tab + W warps,
-# which ends the recorded level.
-xdotool keydown BackSpace keydown Shift_L keydown Alt_L
-sleep 0.6
-xdotool keyup Alt_L keyup Shift_L keyup BackSpace
-sleep 1
-key Return
-sleep 1
-xdotool keydown Tab
-sleep 0.3
-key w
-xdotool keyup Tab
-sleep 1
-key 1 Return
-sleep 3
+# The debug keys' warp ends the recorded level; the game then asks for the
+# demo's number.
+enable_debug_keys || fail "the debug keys did not come on"
+debug_key w || fail "Tab+W did not ask for a level"
+key_new_screen 1 Return
 shot "$work/number_prompt.png"
 key 3 Return
-sleep 2
+wait_for 15 test -s "$demo"
+wait_settled
 
 [ -f "$demo" ] || fail "no demo file DEMO3.tvk was written"
 if [ -f "$demo" ]; then

@@ -1,13 +1,9 @@
 #!/bin/sh
 # fmrender on our data set: every song the game plays and the two hissing
 # effects render to WAV files of the asked length that are not silent.
-set -u
-build=$(cd "$1" && pwd)
+. "$(dirname "$0")/headless_lib"
+headless_test_begin "$@"
 tool="$build/fmrender"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # Bytes of sound after the 44-byte header that are not zero.
 sounding() { tail -c +45 "$1" | tr -d '\000' | wc -c; }
@@ -27,5 +23,4 @@ for sound in 69 86; do
     [ "$(sounding "$out")" -gt 1000 ] || fail "effect $sound is silent"
 done
 
-[ "$failures" -eq 0 ] && echo "fmrender: all songs and effects rendered"
-exit "$failures"
+window_test_end

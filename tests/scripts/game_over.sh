@@ -15,7 +15,6 @@ red_share() {
         -format '%[fx:int(100*mean)]' info:
 }
 view_is_red() { shot "$work/dying.png" && [ "$(red_share "$work/dying.png")" -gt 60 ]; }
-main_menu_back() { shot "$work/menu_after.png" && [ "$(menu_entry_pixels "$work/menu_after.png" 3)" -gt 100 ]; }
 
 start_game
 new_game
@@ -44,14 +43,12 @@ while [ ! -e "$work/red_seen" ] && [ $round -lt 3 ]; do
 done
 [ -e "$work/red_seen" ] || fail "the death should fill the view with red"
 
-wait_for 60 main_menu_back || fail "the main menu did not come back after the game ended"
+wait_for 60 main_menu_shown "$work/menu_after.png" || fail "the main menu did not come back after the game ended"
 wait_settled
 shot "$work/menu_after.png"
 [ "$(menu_entry_pixels "$work/menu_after.png" 4)" -eq 0 ] || fail "after the game ended \"Save Game\" should be disabled"
 key s s
-sleep 0.5
-key Return
-sleep 2
+key_new_screen Return
 shot "$work/after_s.png"
 [ -e "$work/config/savegam0.tvk" ] && fail "a slot was written after the game ended"
 game_running || fail "the game ended after the game over"

@@ -43,8 +43,7 @@ grab "$work/level.png"
 # The status bar's weapon box shows the pistol.
 weapon=$(convert "$work/level.png" -crop 88x40+512+336 +repage -colorspace Gray -format '%[fx:int(255*maxima)]' info:)
 [ "$weapon" -gt 100 ] || fail "the level's status bar shows no weapon (brightest pixel $weapon)"
-key F10
-sleep 1
+key_new_screen F10
 key y
 wait_game_exit 15 || fail "quitting the installed game should end it with exit code 0"
 

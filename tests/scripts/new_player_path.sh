@@ -31,7 +31,7 @@ grab "$work/start.png"
 [ "$(changed_pixels "$work/difficulty.png" "$work/start.png")" -gt 10000 ] || fail "the game did not start"
 hold_key Left 0.6
 hold_key w 0.8
-sleep 1
+wait_still
 grab "$work/before_save.png"
 [ "$(changed_pixels "$work/start.png" "$work/before_save.png")" -gt 10000 ] || fail "walking did not change the view"
 

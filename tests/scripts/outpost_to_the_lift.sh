@@ -10,44 +10,58 @@
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 
-view_middle() { convert "$1" -crop 200x100+220+80 +repage "$2"; }
+view_middle() { convert "$1" -crop "$door_area" +repage "$2"; }
 # The key-1 box of the status bar (bar column 30, row 4; drawn twice as large).
 key_box() { convert "$1" -crop 16x16+480+328 +repage "$2"; }
-run_north() { xdotool keydown Shift_L keydown w; sleep "$1"; xdotool keyup Shift_L keyup w; sleep 0.3; }
-no_clipping() { debug_key n; key Return; }
+# The level-completed screen has counted its last line, the treasure ratio
+# (its number left of the per cent sign), once that number shows.
+all_counted() { shot_region "$work/.ratio.png" 24x32+564+288 && [ "$(colour_count "$work/.ratio.png")" -gt 1 ]; }
+# Return goes on from the level-completed screen. The game forgets a key
+# pressed while the last ratio's sound plays, which no picture shows the end
+# of: Return is pressed again (twice at most) while the screen stays as it is.
+leave_completed_screen() {
+    for _ in 1 2 3; do
+        key Return
+        wait_changed "$work/completed.png" 3 100000 && return 0
+    done
+    return 1
+}
+no_clipping() {
+    debug_key n || fail "Tab+N showed no message"
+    key_to_play Return
+}
 
 start_game
 new_game
 invulnerable
 
+# The runs and walks hold their keys for fixed times: the distances between
+# the doors on the map.
 # Up to the outer gate and through it.
-run_north 2.4
-key space
-sleep 1
+run_ahead 2.4
+use_door
 
-# Across the yard to the locked gate of the hall.
+# Across the yard to the locked gate of the hall, where play waits with its
+# message for a key.
 no_clipping
-run_north 1.58
+run_ahead 1.58
 no_clipping
 hold_key w 1.0
-sleep 0.3
+wait_still
 shot "$work/locked.png"
 key space
-sleep 1.5
-shot "$work/locked_used.png"
+wait_for 10 play_message_shown "$work/locked_used.png" || fail "the locked gate did not ask for a key"
 view_middle "$work/locked.png" "$work/locked_mid.png"
 view_middle "$work/locked_used.png" "$work/locked_used_mid.png"
 refused=$(changed_pixels "$work/locked_mid.png" "$work/locked_used_mid.png")
 
-debug_key k
-key 1 Return
-sleep 0.5
+debug_key k || fail "Tab+K did not ask for a key"
+key_to_play 1 Return
 shot "$work/with_key.png"
 key_box "$work/locked.png" "$work/no_key_box.png"
 key_box "$work/with_key.png" "$work/key_box.png"
 [ "$(changed_pixels "$work/no_key_box.png" "$work/key_box.png")" -gt 40 ] || fail "the status bar shows no key after taking one"
-key space
-sleep 1.5
+use_door
 shot "$work/unlocked.png"
 view_middle "$work/unlocked.png" "$work/unlocked_mid.png"
 opened=$(changed_pixels "$work/locked_used_mid.png" "$work/unlocked_mid.png")
@@ -56,22 +70,22 @@ opened=$(changed_pixels "$work/locked_used_mid.png" "$work/unlocked_mid.png")
 
 # Through the hall to the lift's door, into the lift, east to its switch.
 no_clipping
-run_north 0.78
+run_ahead 0.78
 no_clipping
 hold_key w 0.6
-key space
-sleep 1.5
+use_door
 hold_key w 0.6
 hold_key d 0.4
 hold_key Right 0.8
-sleep 0.3
+wait_still
 shot "$work/switch.png"
 key space
-sleep 3
+wait_for 20 all_counted || fail "the level-completed screen did not count to its last line"
 shot "$work/completed.png"
 [ "$(changed_pixels "$work/switch.png" "$work/completed.png")" -gt 100000 ] || fail "the lift's switch did not end the level"
-key Return
-sleep 4
+leave_completed_screen
+wait_play
+wait_timer
 shot "$work/next_map.png"
 [ "$(changed_pixels "$work/completed.png" "$work/next_map.png")" -gt 50000 ] || fail "no new map after the level-completed screen"
 key_box "$work/next_map.png" "$work/next_key_box.png"

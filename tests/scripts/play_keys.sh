@@ -4,19 +4,20 @@
 # walking up to the door ahead and opening it with use; Alt+F4 quits.
 # The screenshots must change as the keys say.
 . "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 
+# The turns and walks hold their keys for fixed times: how far the view turns
+# or the player walks is what the checks measure.
 start_game
-key Return
-key Up Return
-sleep 4
+new_game
 shot "$work/start.png"
 
 hold_key Left 0.4
-sleep 0.5
+wait_still
 shot "$work/turned.png"
 hold_key Right 0.4
-sleep 0.5
+wait_still
 shot "$work/back.png"
 turned=$(changed_pixels "$work/start.png" "$work/turned.png")
 back=$(changed_pixels "$work/start.png" "$work/back.png")
@@ -24,36 +25,25 @@ back=$(changed_pixels "$work/start.png" "$work/back.png")
 [ "$back" -lt "$turned" ] || fail "turning back right should come closer to the start view ($back vs $turned pixels off)"
 
 hold_key w 0.5
-sleep 0.5
+wait_still
 shot "$work/forward.png"
 [ "$(changed_pixels "$work/back.png" "$work/forward.png")" -gt 5000 ] || fail "walking forward did not change the view"
 
-# The debug keys (Backspace + left Shift + left Alt) warp to the third map
-# (Tab + W), whose start (24, 58) faces the gatehouse door at (24, 43) fifteen
-# tiles north across the bailey (content/maps/map02.txt); running and walking
-# into the closed door stops at it.
-xdotool keydown BackSpace keydown Shift_L keydown Alt_L
-sleep 0.6
-xdotool keyup Alt_L keyup Shift_L keyup BackSpace
-sleep 1
-key Return
-sleep 1
-xdotool keydown Tab
-sleep 0.3
-key w
-xdotool keyup Tab
-sleep 1
+# The debug keys warp to the third map, whose start (24, 58) faces the
+# gatehouse door at (24, 43) fifteen tiles north across the bailey
+# (content/maps/map02.txt); running and walking into the closed door stops at it.
+enable_debug_keys || fail "the debug keys did not come on"
+debug_key w || fail "Tab+W did not ask for a level"
 key 3 Return
-sleep 4
+wait_play
 shot "$work/warped.png"
-xdotool keydown Shift_L keydown w
-sleep 2.6
-xdotool keyup Shift_L keyup w
+run_ahead 2.6
 hold_key w 0.5
-sleep 0.5
+wait_still
 shot "$work/at_door.png"
 key space
-sleep 2
+wait_changed "$work/at_door.png" 10 20000
+wait_still
 shot "$work/door_open.png"
 opened=$(changed_pixels "$work/at_door.png" "$work/door_open.png")
 [ "$opened" -gt 20000 ] || fail "using the door changed only $opened pixels"

@@ -10,9 +10,13 @@ window_test_begin "$@"
 view_middle() { convert "$1" -crop 200x100+220+120 +repage "$2"; }
 
 start_shortcut_game StartFacingAPushWall Up || window_test_end
+wait_still
 shot "$work/before.png"
 key space
-sleep 4
+# The wall slides for a while, then the view holds still; it must stay so
+# over the second after (the fixed pause is the time the check covers).
+wait_changed "$work/before.png" 10 6000
+wait_still
 shot "$work/pushed.png"
 sleep 1
 shot "$work/later.png"

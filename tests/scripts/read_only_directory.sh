@@ -2,25 +2,20 @@
 # When the capture files cannot be made beside the executable (a directory it
 # may not write to), every message still reaches the player's terminal: the
 # option faults and the missing data set are shown there, with exit code 1.
-set -u
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
-mkdir "$work/bin"
-cp "$build/tarvosk" "$work/bin/"
+. "$(dirname "$0")/headless_lib"
+headless_test_begin "$@"
+on_exit='chmod -R u+w "$work"'
+copy_game
 # The owner of a directory may be allowed to write to it anyway (root is):
 # names taken by directories make the capture files impossible for anyone.
 mkdir "$work/bin/stdout.txt" "$work/bin/stderr.txt"
 chmod a-w "$work/bin"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # shown MESSAGE OPTION...: the game ends with code 1 and MESSAGE is on the terminal.
 shown() {
     message="$1"
     shift
-    (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TARVOSK_NO_MESSAGE_BOX=1 \
-        timeout 20 "$work/bin/tarvosk" "$@" > "$work/terminal.txt" 2>&1)
+    (cd "$work" && timeout 20 "$work/bin/tarvosk" "$@" > "$work/terminal.txt" 2>&1)
     code=$?
     [ $code -eq 1 ] || fail "$*: exit code $code instead of 1"
     grep -qxF "$message" "$work/terminal.txt" || fail "$*: \"$message\" did not reach the terminal: $(cat "$work/terminal.txt")"
@@ -30,5 +25,4 @@ shown "Screen color depth must be 8, 16, 24, or 32!" --bits 15
 grep -q '^Brannoc v1.7' "$work/terminal.txt" || fail "the help text did not reach the terminal"
 shown "NO TARVOSK DATA FILES TO BE FOUND! Is the gamedata directory present at the executable location?" \
     --configdir "$work/config"
-[ $failures -eq 0 ] && echo "read-only directory: passed"
-exit $failures
+window_test_end

@@ -5,6 +5,7 @@
 # for the real ones: "building" copies the game and its data set from the
 # build under test.
 . "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 grab() { timeout 20 import -window "$window" "$1" || fail "no screenshot $1 (the window is gone)"; }
 tree="$work/tree"
@@ -29,24 +30,18 @@ start_run_sh() {
 
 start_run_sh
 grab "$work/menu.png"
-key Return
-sleep 1
-key Up Return
-sleep 4
+new_game
 hold_key Left 0.6
-sleep 1
+wait_still
 grab "$work/saved.png"
-key Escape
-sleep 2
-key Down Down Down Down Return
-sleep 2
+key_new_screen Escape
+key_new_screen Down Down Down Down Return
 key Return
 key k e p t Return
-sleep 2
-[ -f "$save" ] || fail "the save is not in the per-user directory"
+wait_for 15 test -f "$save" || fail "the save is not in the per-user directory"
+wait_settled
 # Escape from the save screen asks whether to quit.
-key Escape
-sleep 2
+key_new_screen Escape
 key y
 wait_game_exit 15 || fail "quitting should end the game with exit code 0"
 [ -f "$XDG_DATA_HOME/tarvosk/config/config.tvk" ] || fail "the settings are not in the per-user directory"
@@ -54,19 +49,16 @@ find "$tree" -name 'savegam*' -o -name 'config.tvk' | grep -q . && fail "player'
 
 rm -rf "$tree/build"
 start_run_sh
-key Down Down Down Return
-sleep 2
+key_new_screen Down Down Down Return
 key Return
-sleep 4
+wait_play
 grab "$work/loaded.png"
 name=$(head -c 32 "$save" 2> /dev/null | tr -d '\000')
 [ "$name" = "kept" ] || fail "slot 0 should still be named kept, is '$name'"
 [ "$(changed_pixels "$work/saved.png" "$work/loaded.png")" -lt "$(changed_pixels "$work/menu.png" "$work/loaded.png")" ] ||
     fail "after the rebuild the saved game did not load"
-key Escape
-sleep 2
-key Escape
-sleep 2
+key_new_screen Escape
+key_new_screen Escape
 key y
 wait_game_exit 15 || fail "the second run should end with exit code 0"
 window_test_end

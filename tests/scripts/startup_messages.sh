@@ -2,20 +2,13 @@
 # The real executable, started the way a player would, reports option errors
 # and missing data through its capture files and ends with code 1. A copy of
 # it, alone in a directory of its own, finds no data set beside itself either.
-set -u
-build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/bin"
-cp "$build/tarvosk" "$work/bin/"
+. "$(dirname "$0")/headless_lib"
+headless_test_begin "$@"
+copy_game
 game="$work/bin/tarvosk"
 captured="$work/bin"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-run_game() {
-    (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$game" "$@" 2> "$work/console.txt")
-}
+run_game() { (cd "$work" && "$game" "$@" 2> "$work/console.txt"); }
 
 run_game --help
 [ $? -eq 1 ] || fail "--help should end with exit code 1"
@@ -45,18 +38,10 @@ grep -q "^The configuration directory \"$work/blocker/sub/\" could not be create
 # Started from another directory, the game in the build directory finds the
 # data set beside itself and keeps its configuration in the current directory.
 mkdir "$work/elsewhere"
-(cd "$work/elsewhere" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec "$build/tarvosk") &
-pid=$!
-i=0
-while [ $i -lt 50 ] && kill -0 $pid 2> /dev/null && ! grep -q 'Unable\|NO TARVOSK' "$build/stdout.txt" 2> /dev/null; do
-    sleep 0.1
-    i=$((i + 1))
-done
-kill -0 $pid 2> /dev/null || fail "the game started from another directory ended: $(cat "$build/stdout.txt" 2> /dev/null)"
-kill $pid 2> /dev/null
-wait $pid 2> /dev/null
+(cd "$work/elsewhere" && exec "$build/tarvosk") &
+game_pid=$!
+wait_for_menu || fail "the game started from another directory ended: $(cat "$build/stdout.txt" 2> /dev/null)"
+stop_game
 [ -d "$work/elsewhere/config" ] || fail "the configuration directory should be made in the current directory"
-rm -f "$build/stdout.txt" "$build/stderr.txt"
-
-[ $failures -eq 0 ] && echo "startup messages: all passed"
-exit $failures
+remove_captures
+window_test_end

@@ -3,6 +3,7 @@
 # checks clean, and --warp starts a new game on it: the play view with its status bar, another
 # view than the map the slot held before.
 . "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 content=$(cd "$(dirname "$0")/../../content" && pwd)
 
@@ -19,7 +20,7 @@ cp "$build/tarvosk" "$work/game/"
 warp_view() {
     (cd "$work/game" && exec ./tarvosk --windowed --res 640 400 --configdir "$work/config" --warp "$1") &
     game_pid=$!
-    wait_window && sleep 4 && shot "$2"
+    wait_window && wait_play && shot "$2"
     stop_game
 }
 warp_view 43 "$work/template.png"

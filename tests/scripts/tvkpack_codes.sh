@@ -2,13 +2,9 @@
 # tvkpack codes prints the plane codes a map can use: the key rows a modder looks for are there,
 # statics carry their sprite names when given the content directory, and every code the legends
 # of our own maps use is listed (so the table covers at least what the campaign needs).
-set -u
-build=$(cd "$1" && pwd)
+. "$(dirname "$0")/headless_lib"
+headless_test_begin "$@"
 content=$(cd "$(dirname "$0")/../../content" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$build/tvkpack" codes "$content" > "$work/codes.txt" || fail "codes with the content directory should succeed"
 "$build/tvkpack" codes > "$work/bare.txt" || fail "codes alone should succeed"
@@ -44,5 +40,4 @@ while read -r kind code; do
         END { exit !found }' "$work/codes.txt" || fail "$kind code $code of our maps is not in the table"
 done < "$work/used.txt"
 
-[ $failures -eq 0 ] && echo "tvkpack codes: all passed"
-exit $failures
+window_test_end

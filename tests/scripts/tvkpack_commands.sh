@@ -2,13 +2,9 @@
 # The packer as a modder uses it: help and usage errors, check on our data set
 # and on a damaged copy, info, the map report, unpack then pack giving the same files,
 # and one pack naming every broken source of a damaged copy.
-set -u
-build=$(cd "$1" && pwd)
+. "$(dirname "$0")/headless_lib"
+headless_test_begin "$@"
 tool="$build/tvkpack"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$tool" --help > "$work/help.txt"
 [ $? -eq 0 ] || fail "--help should succeed"
@@ -71,5 +67,4 @@ done << EXPECTED
 ^tvkpack: .*/audio/songs/$song: line 1: 
 EXPECTED
 
-[ $failures -eq 0 ] && echo "tvkpack commands: all passed"
-exit $failures
+window_test_end

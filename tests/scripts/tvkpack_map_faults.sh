@@ -2,13 +2,9 @@
 # pack reports every map fault of a run at once, each once, with its file and line, and the fix where
 # one is obvious; it refuses what check refuses (a standing hound) and warns about a slot listed twice,
 # a legend character defined twice and a thing code that places nothing.
-set -u
-build=$(cd "$1" && pwd)
+. "$(dirname "$0")/headless_lib"
+headless_test_begin "$@"
 content=$(cd "$(dirname "$0")/../../content" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 cp -r "$content" "$work/content"
 map="$work/content/maps/broken.txt"
@@ -48,5 +44,4 @@ faults=$(grep -c 'broken.txt: lines' "$work/out.txt")
 "$build/tvkpack" pack "$content" "$work/ours" > "$work/ours.txt" 2>&1 || fail "pack of our content: $(cat "$work/ours.txt")"
 [ -s "$work/ours.txt" ] && fail "pack of our content printed: $(cat "$work/ours.txt")"
 
-[ $failures -eq 0 ] && echo "tvkpack map faults: all passed"
-exit $failures
+window_test_end

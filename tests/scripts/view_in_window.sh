@@ -2,13 +2,11 @@
 # The 3D view of a level of our data set in a real window: a new game shows
 # a textured scene with the crosshair and the minimap, and turning redraws it.
 . "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 
 start_game
-key Return
-sleep 1
-key Up Return
-sleep 4
+new_game
 shot "$work/view.png"
 
 # 640 x 400: scale 2, the scene is the 640 x 320 area above the status bar.
@@ -27,7 +25,7 @@ esac
 [ "$(pixel "$work/view.png" 320 156)" != "$red" ] || fail "the crosshair's centre should stay clear"
 
 hold_key Left 0.6
-sleep 1
+wait_still
 shot "$work/turned.png"
 convert "$work/turned.png" -crop 640x320+0+0 +repage "$work/scene_turned.png"
 [ "$(changed_pixels "$work/scene.png" "$work/scene_turned.png")" -gt 20000 ] || fail "turning did not redraw the view"

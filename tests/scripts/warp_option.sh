@@ -3,6 +3,7 @@
 # map 1 shows the outpost as a new game from the menu does (dusk sky, bright
 # snow, the status bar's grey panel), map 2 a play view of another map.
 . "$(dirname "$0")/window_lib"
+. "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 
 panel_is_grey() {
@@ -11,7 +12,7 @@ panel_is_grey() {
 }
 
 start_game --warp 1
-sleep 4
+wait_play
 shot "$work/map1.png"
 stop_game
 sky=$(brightness "$work/map1.png" 600x30+20+4)
@@ -21,7 +22,7 @@ snow=$(brightness "$work/map1.png" 120x30+20+280)
 panel_is_grey "$work/map1.png" || fail "--warp 1: no status bar, the game is not in play"
 
 start_game --warp 2
-sleep 4
+wait_play
 shot "$work/map2.png"
 stop_game
 panel_is_grey "$work/map2.png" || fail "--warp 2: no status bar, the game is not in play"

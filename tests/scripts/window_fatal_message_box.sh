@@ -9,17 +9,14 @@ unset TARVOSK_NO_MESSAGE_BOX
 (cd "$build" && exec ./tarvosk --bits 15 2> "$work/console.txt") &
 game_pid=$!
 # The box's title is not one xdotool's name search finds; the window tree has it.
-box=""
-for i in $(seq 1 100); do
+box_found() {
     box=$(xwininfo -root -tree | awk '/ "Brannoc": /{print $1; exit}')
-    [ -n "$box" ] && break
-    sleep 0.2
-done
-[ -n "$box" ] || fail "no message box titled Brannoc appeared"
+    [ -n "$box" ]
+}
+box_drawn() { import -window "$box" "$work/box.png" 2> /dev/null && [ "$(colour_count "$work/box.png")" -gt 1 ]; }
+wait_for 20 box_found || fail "no message box titled Brannoc appeared"
 if [ -n "$box" ]; then
-    sleep 0.5
-    import -window "$box" "$work/box.png"
-    [ "$(colour_count "$work/box.png")" -gt 1 ] || fail "the message box is empty"
+    wait_for 10 box_drawn || fail "the message box is empty"
     xdotool key --window "$box" Return
 fi
 wait_game_exit 15

@@ -13,8 +13,7 @@ top_left=$(pixel "$work/menu.png" 5 5)
 # Quit is the last main-menu entry, seven active entries down (Save Game is
 # disabled before a game); the question is answered with Y.
 key Down Down Down Down Down Down Down
-key Return
-sleep 1
+key_new_screen Return
 shot "$work/question.png"
 [ "$(changed_pixels "$work/menu.png" "$work/question.png")" -gt 100 ] || fail "the quit question did not appear"
 key y
