@@ -8,6 +8,7 @@
 #include "view/projection.h"
 #include "view/raycaster.h"
 #include "view/shading.h"
+#include "view/sprites.h"
 #include "view/view_pages.h"
 #include "world/world_model.h"
 
@@ -105,16 +106,21 @@ void ScaleFlatSprite(uint8_t* frame, int32_t pitch, int /*x1: orders the ends on
     const int64_t dh = (static_cast<int64_t>(h2) - h1) * 4096 / w;
     if (x2 > sceneWidth) x2 = sceneWidth;
     const int32_t half = sceneHeight / 2;
+    // Columns left of the scene or outside the thread's sprite band only
+    // advance the height.
+    const int32_t bandFirst = spriteBandFirst > 0 ? spriteBandFirst : 0;
     for (int c = 0; c < count; c++) {
         int32_t x = edge[c];
         const int32_t end = edge[c + 1] < x2 ? edge[c + 1] : x2;
-        if (x < 0 && x < end) {
-            // Columns left of the scene only advance the height.
-            const int32_t skipped = (end < 0 ? end : 0) - x;
-            hh += dh * skipped;
-            x += skipped;
+        if (x >= end) continue;
+        const int32_t first = x > bandFirst ? x : bandFirst;
+        const int32_t last = end < spriteBandEnd ? end : spriteBandEnd;
+        if (first >= last) {
+            hh += dh * (end - x);
+            continue;
         }
-        for (; x < end; x++) {
+        hh += dh * (first - x);
+        for (x = first; x < last; x++) {
             hh += dh;
             const int32_t s = static_cast<int32_t>(hh >> 15);
             const int64_t h = hh >> 12;
@@ -123,5 +129,6 @@ void ScaleFlatSprite(uint8_t* frame, int32_t pitch, int /*x1: orders the ends on
                 DrawSpritePosts(page, page.first + c, frame + x, pitch, s, half - s, shadeRow);
             }
         }
+        hh += dh * (end - last);
     }
 }

@@ -76,15 +76,27 @@ void DrawColumnPasses() {
         if (passes.minHeights[part] < minColumnHeight) minColumnHeight = passes.minHeights[part];
 }
 
+// One band of columns of the gathered sprites, far to near, and the weapon
+// over them.
+void DrawSpriteBand(int part, int parts, void*) {
+    int32_t first, end;
+    SceneColumnBand(part, parts, &first, &end);
+    SetSpriteBand(first, end);
+    DrawGatheredSprites();
+    DrawWeaponOverlay();
+    WholeSpriteBand();
+}
+
 }  // namespace
 
-// The solid fill, the walls and the sky (in bands of columns) and the
-// textured floor (in bands of rows) are drawn on every thread of the worker
-// pool; this thread draws the snow, the sprites, the weapon and the
-// crosshair between them. While the bands run, each writes only its own
-// pixels, columnHeight entries and visibleTiles marks; the player, the map,
-// doors, the push-wall, pages, shading and projection tables are only read,
-// and nothing else runs until every band has finished.
+// The solid fill, the walls and the sky (in bands of columns), the textured
+// floor (in bands of rows) and the sprites and the weapon (in bands of
+// columns) are drawn on every thread of the worker pool; this thread draws
+// the snow, gathers the sprites and draws the crosshair between them. While
+// the bands run, each writes only its own pixels, columnHeight entries and
+// visibleTiles marks; the player, the map, doors, the push-wall, the
+// gathered sprites, pages, shading and projection tables are only read, and
+// nothing else runs until every band has finished.
 void DrawPlayView(uint8_t* pixels, int32_t pitch) {
     std::memset(visibleTiles, 0, sizeof visibleTiles);
     visibleTiles[playerActor->gridX % GRIDSIZE][playerActor->gridY % GRIDSIZE] = 1;
@@ -94,8 +106,8 @@ void DrawPlayView(uint8_t* pixels, int32_t pitch) {
     DrawColumnPasses();
     if (gameState.mapInEpisode == 0 && SkyInView()) DrawSnowfall(frameBuf, framePitch);
     DrawFloorTextures(minColumnHeight);
-    DrawSprites();
-    DrawWeaponOverlay();
+    GatherSprites();
+    WP_Run(DrawSpriteBand, nullptr, WP_SplitParts(VIEWPARTSPERTHREAD));
     if (crosshairOn) DrawCrosshair();
     frameBuf = nullptr;
 }

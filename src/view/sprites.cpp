@@ -15,12 +15,17 @@
 
 VisSprite visSprites[MAXVISSPRITES];
 int visSpriteCount;
+thread_local int32_t spriteBandFirst = 0;
+thread_local int32_t spriteBandEnd = INT32_MAX;
 const int16_t headingAngle[9] = {0, 45, 90, 135, 180, 225, 270, 315, 360};
 
 namespace {
 
 constexpr int VISSPRITELIMIT = MAXVISSPRITES - 1;  // entries kept per frame
 constexpr int KIND_TURNING_PROJECTILE = 28;        // faces by its own angle, like the rocket
+
+const VisSprite* drawOrder[MAXVISSPRITES];  // the gathered sprites, far to near
+int drawCount;
 
 // projScale * side / depth with the product in 64 bits: far to the side it
 // does not fit in 32.
@@ -120,7 +125,7 @@ void ScaleSprite(int x, int n, int32_t s, const uint8_t* shadeRow, int32_t clipH
     int32_t right = (acc >> 6) + left;
     for (int i = page.first; i <= page.last; i++) {
         int32_t l = right;
-        if (l >= sceneWidth) break;
+        if (l >= sceneWidth || l >= spriteBandEnd) break;
         acc += s;
         right = (acc >> 6) + left;
         if (l == right || right <= 0) continue;
@@ -128,6 +133,8 @@ void ScaleSprite(int x, int n, int32_t s, const uint8_t* shadeRow, int32_t clipH
         int32_t r = right;
         const bool lastColumn = r > sceneWidth;
         if (lastColumn) r = sceneWidth;
+        if (l < spriteBandFirst) l = spriteBandFirst;
+        if (r > spriteBandEnd) r = spriteBandEnd;
         for (int32_t k = l; k < r; k++) {
             if (clipHeight < 0 || columnHeight[k] <= clipHeight) {
                 DrawSpritePosts(page, i, frameBuf + k, framePitch, s, top, shadeRow);
@@ -184,18 +191,38 @@ int ViewedFacing(const Actor* actor) {
 }
 
 void DrawSprites() {
+    GatherSprites();
+    DrawGatheredSprites();
+}
+
+void GatherSprites() {
     visSpriteCount = 0;
     GatherStatics();
     GatherActors();
+    drawCount = 0;
     for (VisSprite* entry = NextFarthest(); entry != nullptr; entry = NextFarthest()) {
-        if (entry->flat != nullptr) {
-            DrawFlatSprite(frameBuf, framePitch, entry->flat);
-        } else {
-            DrawScaledSprite(entry->screenX, entry->sprite, entry->height, entry->flags);
-        }
+        drawOrder[drawCount++] = entry;
         entry->drawn = true;
     }
 }
+
+void DrawGatheredSprites() {
+    for (int i = 0; i < drawCount; i++) {
+        const VisSprite& entry = *drawOrder[i];
+        if (entry.flat != nullptr) {
+            DrawFlatSprite(frameBuf, framePitch, entry.flat);
+        } else {
+            DrawScaledSprite(entry.screenX, entry.sprite, entry.height, entry.flags);
+        }
+    }
+}
+
+void SetSpriteBand(int32_t first, int32_t end) {
+    spriteBandFirst = first;
+    spriteBandEnd = end;
+}
+
+void WholeSpriteBand() { SetSpriteBand(0, INT32_MAX); }
 
 void DrawScaledSprite(int x, int n, int h, uint32_t flags) {
     const uint8_t* shadeRow = shadeRamp[(flags & UNSHADED) != 0 ? 0 : ShadeRowForHeight(h)];

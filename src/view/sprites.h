@@ -24,8 +24,22 @@ extern VisSprite visSprites[MAXVISSPRITES];
 extern int visSpriteCount;
 extern const int16_t headingAngle[9];  // angle of each MoveDir
 
-// The sprite pass of a frame.
+// The sprite pass of a frame: GatherSprites, then DrawGatheredSprites.
 void DrawSprites();
+// Finds the statics and actors the rays saw (collecting what the player
+// grabs) and puts them in drawing order, far to near.
+void GatherSprites();
+// Draws the gathered sprites in their order into the columns of the
+// calling thread's sprite band.
+void DrawGatheredSprites();
+
+// The scene columns first..end-1 that the sprite routines of the calling
+// thread draw into; every column until it is narrowed. Bands of different
+// columns may be drawn at the same time.
+void SetSpriteBand(int32_t first, int32_t end);
+void WholeSpriteBand();
+extern thread_local int32_t spriteBandFirst;
+extern thread_local int32_t spriteBandEnd;
 
 // Fills the actor's viewDepth, viewSide, screenX and projHeight.
 void ProjectActor(Actor* actor);
