@@ -468,46 +468,154 @@ TEST(AudioContent, WrittenSourcesCompileToTheSameData) {
             << i;
 }
 
-TEST(AudioSources, ErrorsNameTheLine) {
+std::string Joined(const std::vector<std::string>& faults) {
+    std::string text;
+    for (const std::string& fault : faults) text += fault + "\n";
+    return text;
+}
+
+// The effect lines of every sound but those in `left out`, one a line.
+std::string EffectLines(std::initializer_list<int> leftOut) {
+    std::string text;
+    for (int n = 0; n < EFFECTSETSIZE; ++n)
+        if (std::find(leftOut.begin(), leftOut.end(), n) == leftOut.end())
+            text += std::to_string(n) + " 10 tone 4 80\n";
+    return text;
+}
+
+// Each reader names every bad line of its text in one run, and goes on after each.
+TEST(AudioSources, NameEveryBadLineOfATextWithTheFix) {
     std::vector<FmInstrument> instruments;
-    std::string error;
-    EXPECT_FALSE(ParseInstruments("# comment\nbass 21 21 1C\n", instruments, error));
-    EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
-    ASSERT_TRUE(ParseInstruments("tone 21 21 3F 00 F0 F0 0F 0F 00 00 00\n", instruments, error)) << error;
-    ByteVector chunk;
+    std::vector<std::string> faults;
+    // "broken" is defined with a fault: its users are not reported again.
+    EXPECT_FALSE(ParseInstruments("tone 21 21 3F 00 F0 F0 0F 0F 00 00 00\nbroken 21\n", instruments, faults));
+    ASSERT_EQ(instruments.size(), 2u);
+    enum Reader { INSTRUMENTS, EFFECTS, SONG };
     struct Case {
-        const char* text;
-        const char* start;
+        Reader reader;
+        std::string text;
+        std::vector<std::string> faults;
     };
-    const Case songs[] = {
-        {"tempo 10\nvoice 1 tone\nrows\nC-4\nX-4\n", "line 5:"},
-        {"tempo 10\nvoice 9 tone\nrows\nC-4\n", "line 2:"},
-        {"tempo 10\nvoice 1 flute\nrows\nC-4\n", "line 2:"},
-        {"tempo 10\nvoice 1 tone\nvoice 2 tone\nrows\nC-4\n", "line 5:"},
-        {"raw\n20 01\n", "line 2:"},
-        {"tempo 0\nvoice 1 tone\nrows\nC-4\n", "line 1:"},
-        {"tempo 10\nbar 0\nvoice 1 tone\nrows\nC-4\n", "line 2:"},
-        {"tempo 10\nbar 2\nvoice 1 tone\nrows\nC-4\n---\nD-4\n", "line 7:"},
+    const Case cases[] = {
+        {INSTRUMENTS, "# comment\nbass 21 21 1C\n", {"line 2: expected: name and 11 hex register bytes, has 3 bytes"}},
+        {INSTRUMENTS,
+         "a 21 21 3F 00 F0 F0 0F 0F 00 00 ZZ\nb 1\na 21 21 3F 00 F0 F0 0F 0F 00 00 00\n",
+         {"line 1: bad hex byte ZZ: two hex digits 00..FF",
+          "line 2: expected: name and 11 hex register bytes, has 1 bytes",
+          "line 3: instrument a is defined again (first on line 1)"}},
+        {EFFECTS, "0 10 tone 4 80\n", {"sounds 1..86 are missing: every sound 0..86 needs a line"}},
+        {EFFECTS,
+         "3 10 tone 4 80\n5 10 flute 4 80\n40 10 broken 4 80\n99 10 tone 4 80\n41 10 hex:00 4 80\n"
+         "60 10 tone 4 80 QQ\n61 10 hex:00000000000000000000000000000000 4 80\n" +
+             EffectLines({5, 40, 41, 60, 61, 62}),
+         {"line 2: unknown instrument flute: define it in instruments.txt, or write hex: and 32 hex digits",
+          "line 4: expected: sound (0..86) priority (0..65535) instrument block (0..7) notes...",
+          "line 5: bad instrument hex:00: write hex: and 32 hex digits",
+          "line 6: bad note byte QQ (hex F-number low byte, -- rest, xx*n repeats)",
+          "line 7: the instrument's sustain/release bytes are both 0: give one of them a release, e.g. 0F",
+          "line 11: sound 3 is defined again (first on line 1)",
+          "sound 62 is missing: every sound 0..86 needs a line"}},
+        {SONG, "", {"a song starts with: tempo <ticks per row>, or raw"}},
+        {SONG, "bogus\nvoice 1 tone\n", {"line 1: a song starts with: tempo <ticks per row>, or raw"}},
+        {SONG, "raw\n", {"a song needs at least one event"}},
+        {SONG,
+         "raw\n20 01\nZZ 00 5\n20 01 70000\n20 01 5\n",
+         {"line 2: expected: register value delay (hex, hex, decimal ticks 0..65535)",
+          "line 3: expected: register value delay (hex, hex, decimal ticks 0..65535)",
+          "line 4: expected: register value delay (hex, hex, decimal ticks 0..65535)"}},
+        {SONG,
+         "tempo 10\nrows\nC-4\n",
+         {"line 2: a song needs at least one voice: add voice <1..8> <instrument> before rows"}},
+        {SONG, "tempo 10\nvoice 1 tone\n", {"expected: rows"}},
+        {SONG, "tempo 10\nvoice 1 tone\nrows\n", {"line 3: a song needs at least one row"}},
+        {SONG,
+         "tempo 10\nbar 4\nvoice 1 tone\nrows\nC-4\n---\nD-4\n",
+         {"line 7: 3 rows are not whole bars of 4 rows: add 1 or remove 3"}},
+        // Every bad header, voice, row and cell of one song; the broken instrument's column is read.
+        {SONG,
+         "tempo 0\nbar 0\nvoice 9 tone\nvoice 2 flute\nvoice 3 broken\nvoice 4 tone\nrows\n"
+         "C-4 --- --- ---\nX-4 Y-4 === E-4\n--- ---\n",
+         {"line 1: expected: tempo <ticks per row 1..65535>", "line 2: expected: bar <rows per bar 1..256>",
+          "line 3: expected: voice <1..8> <instrument>",
+          "line 4: unknown instrument flute: define it in instruments.txt",
+          "line 9: bad cell X-4 (a note like C-4 or C#4, --- hold, === off)",
+          "line 9: bad cell Y-4 (a note like C-4 or C#4, --- hold, === off)",
+          "line 10: a row needs one cell per voice (4), has 2"}},
     };
-    for (const Case& c : songs) {
-        EXPECT_FALSE(CompileSong(c.text, instruments, chunk, error)) << c.text;
-        EXPECT_EQ(error.rfind(c.start, 0), 0u) << error;
+    for (const Case& c : cases) {
+        std::vector<FmInstrument> defined = instruments;
+        std::vector<ByteVector> chunks;
+        ByteVector chunk;
+        faults.clear();
+        const bool ok = c.reader == INSTRUMENTS ? ParseInstruments(c.text, defined, faults)
+                        : c.reader == EFFECTS   ? CompileEffects(c.text, instruments, chunks, faults)
+                                                : CompileSong(c.text, instruments, chunk, faults);
+        EXPECT_FALSE(ok) << c.text;
+        EXPECT_EQ(Joined(faults), Joined(c.faults)) << c.text;
     }
-    std::vector<ByteVector> chunks;
-    EXPECT_FALSE(CompileEffects("0 10 tone 4 80\n", instruments, chunks, error));
-    EXPECT_NE(error.find("sound 1 is missing"), std::string::npos) << error;
-    EXPECT_FALSE(CompileEffects("0 10 flute 4 80\n", instruments, chunks, error));
-    EXPECT_EQ(error.rfind("line 1:", 0), 0u) << error;
+}
+
+// One run over a set of sources with several faulty files names every one of them; a faulty sound
+// keeps its place, so the sounds after it keep their numbers.
+TEST(AudioSources, OneRunNamesEveryFaultyFile) {
+    const DataSet& set = Compiled();
+    ScratchDirectory scratch("audio-faults");
+    const std::string dir = scratch.Path();
+    std::string error;
+    ASSERT_TRUE(WriteAudioSources(set, dir, error)) << error;
+    ByteVector samples = {1, 2, 3};
+    std::string resampled = WriteDigitizedWave(samples);
+    resampled[24] = 0x44;  // 44100 Hz
+    resampled[25] = static_cast<char>(0xAC);
+    const std::pair<const char*, std::string> damage[] = {
+        {"/audio/instruments.txt", "fine 21 21 3F 00 F0 F0 0F 0F 00 00 00\nbad 21\n"},
+        {"/audio/songs/song03.txt", "tempo 10\nvoice 1 flute\nvoice 2 bad\nrows\nX-4 C-4\n"},
+        {"/audio/digitized/02.wav", "not a wave"},
+        {"/audio/digitized/09.wav", resampled},
+    };
+    for (const auto& [file, bytes] : damage) std::ofstream(dir + file, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(dir + "/audio/effects.txt", std::ios::app) << "7 10 fine 4 80\n";
+    for (const char* file : {"/audio/songs/song04.txt", "/audio/songs/song05.txt", "/audio/digitized/30.wav"})
+        ASSERT_EQ(std::remove((dir + file).c_str()), 0) << file;
+    DataSet again;
+    EXPECT_FALSE(CompileAudioContent(dir, again, error));
+    const std::string audio = dir + "/audio/";
+    const std::string expected[] = {
+        audio + "instruments.txt: line 2: expected: name and 11 hex register bytes, has 1 bytes",
+        audio + "effects.txt: line 89: sound 7 is defined again (first on line 9)",
+        audio + "songs/song03.txt: line 2: unknown instrument flute: define it in instruments.txt",
+        audio + "songs/song03.txt: line 5: bad cell X-4 (a note like C-4 or C#4, --- hold, === off)",
+        audio + "songs/song04.txt: cannot open: the game plays song 4, so it must exist",
+        audio + "digitized/02.wav: not a RIFF WAVE file: save it as WAV, 8-bit unsigned mono PCM at 7042 Hz",
+        audio +
+            "digitized/09.wav: the sound must be sampled at 7042 Hz, is 44100 Hz: resample it, e.g. sox in.wav "
+            "-r 7042 -c 1 -b 8 -e unsigned-integer out.wav",
+        audio + "digitized/30.wav: cannot open",
+    };
+    std::string joined;
+    for (const std::string& fault : expected) joined += (joined.empty() ? "" : "\ntvkpack: ") + fault;
+    EXPECT_EQ(error, joined);
+    ASSERT_EQ(again.digiList.size(), static_cast<size_t>(DIGISOUNDCOUNT));
+    EXPECT_TRUE(DigitizedSoundSamples(again, 9).empty());
+    for (int n : {8, 10, 31, 45}) EXPECT_EQ(DigitizedSoundSamples(again, n), DigitizedSoundSamples(set, n)) << n;
+    EXPECT_TRUE(again.audioChunks[FIRSTMUSICCHUNK + 3].empty());
+    EXPECT_EQ(again.audioChunks[FIRSTMUSICCHUNK + 6], set.audioChunks[FIRSTMUSICCHUNK + 6]);
+    EXPECT_FALSE(again.audioChunks[FIRSTMUSICCHUNK + 5].empty()) << "a song the game never plays may be left out";
+    std::remove((audio + "instruments.txt").c_str());
+    EXPECT_FALSE(CompileAudioContent(dir, again, error));
+    EXPECT_EQ(error.find(audio + "instruments.txt: cannot open: effects and songs name their instruments there"), 0u)
+        << error;
+    EXPECT_EQ(error.find("effects.txt"), std::string::npos) << error;
 }
 
 TEST(AudioSources, TrackerSongsBecomeRegisterEvents) {
     std::vector<FmInstrument> instruments;
-    std::string error;
-    ASSERT_TRUE(ParseInstruments("tone 21 31 3F 00 F0 F0 0F 0F 00 00 00\n", instruments, error));
+    std::vector<std::string> faults;
+    ASSERT_TRUE(ParseInstruments("tone 21 31 3F 00 F0 F0 0F 0F 00 00 00\n", instruments, faults));
     ByteVector chunk;
     ASSERT_TRUE(
-        CompileSong("tempo 50\nvoice 2 tone\nrows\nA-4 # the A above middle C\n---\n===\n", instruments, chunk, error))
-        << error;
+        CompileSong("tempo 50\nvoice 2 tone\nrows\nA-4 # the A above middle C\n---\n===\n", instruments, chunk, faults))
+        << faults.front();
     std::vector<MusicEvent> e = EventsOf(chunk);
     // Eleven instrument writes for voice 2 (operator cells 2 and 5), the note,
     // the release, and the closing event.
@@ -537,7 +645,7 @@ TEST(AudioSources, WaveFilesMustBeEightBitMonoAt7042Hz) {
     wrongRate[24] = 0x44;  // 44100 Hz low byte
     wrongRate[25] = static_cast<char>(0xAC);
     EXPECT_FALSE(ReadDigitizedWave(wrongRate, back, error));
-    EXPECT_NE(error.find("7042"), std::string::npos);
+    EXPECT_NE(error.find("sampled at 7042 Hz, is 44100 Hz"), std::string::npos) << error;
     EXPECT_FALSE(ReadDigitizedWave(image.substr(0, 30), back, error));
     EXPECT_FALSE(ReadDigitizedWave("RIFF", back, error));
 }

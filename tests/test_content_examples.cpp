@@ -101,9 +101,9 @@ TEST(GuideExampleFiles, MapListFontSongAndPagesCompile) {
     std::string instrumentText;
     ASSERT_TRUE(ReadSourceFile(std::string(TVK_SOURCE_DIR) + "/content/audio/instruments.txt", instrumentText, error));
     std::vector<FmInstrument> instruments;
-    ASSERT_TRUE(ParseInstruments(instrumentText, instruments, error)) << error;
+    ASSERT_TRUE(ParseInstruments(instrumentText, instruments, faults)) << faults.front();
     ByteVector song;
-    EXPECT_TRUE(CompileSong(Example("song.txt"), instruments, song, error)) << error;
+    EXPECT_TRUE(CompileSong(Example("song.txt"), instruments, song, faults)) << faults.front();
     EXPECT_GT(song.size(), 2u);
 }
 

@@ -93,8 +93,8 @@ TEST(PngSources, RejectMalformedFilesWithAReason) {
 // The first numbered source of a directory, or the one whose name starts with prefix.
 fs::path SourceFile(const std::string& dir, const std::string& prefix) {
     std::map<int, std::string> files;
-    std::string error;
-    EXPECT_TRUE(ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error)) << error;
+    std::vector<std::string> faults;
+    EXPECT_TRUE(ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, faults)) << faults.front();
     for (const auto& [number, path] : files)
         if (fs::path(path).filename().string().rfind(prefix, 0) == 0) return path;
     return files.begin()->second;
@@ -132,13 +132,19 @@ TEST(PngSources, ContentWithPngTwinsPacksToTheSameDataFiles) {
     for (const std::string& dir : {bmpSources, pngSources, bmpData, pngData}) fs::remove_all(dir);
 }
 
+// Each number claimed twice is one fault, and the listing goes on with the first file by name.
 TEST(PngSources, TwoSourcesOfOneNumberAreRefused) {
     const std::string dir = FreshDir("tvk_png_both");
-    std::string error;
-    for (const char* name : {"/007_wall.bmp", "/007_wall.png"}) std::ofstream(dir + name) << "x";
+    for (const char* name : {"/009_b.bmp", "/007_wall.png", "/008_wall.png", "/007_wall.bmp", "/009_a.png"})
+        std::ofstream(dir + name) << "x";
     std::map<int, std::string> files;
-    EXPECT_FALSE(ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error));
-    EXPECT_NE(error.find("two sources for number 7"), std::string::npos) << error;
+    std::vector<std::string> faults;
+    EXPECT_FALSE(ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, faults));
+    const std::string fix = "): the first is used; remove or renumber the other";
+    EXPECT_EQ(faults, (std::vector<std::string>{dir + ": two sources for number 7 (007_wall.bmp, 007_wall.png" + fix,
+                                                dir + ": two sources for number 9 (009_a.png, 009_b.bmp" + fix}));
+    EXPECT_EQ(files, (std::map<int, std::string>{
+                         {7, dir + "/007_wall.bmp"}, {8, dir + "/008_wall.png"}, {9, dir + "/009_a.png"}}));
     fs::remove_all(dir);
 }
 

@@ -588,6 +588,7 @@ TEST_F(CompiledContent, NamesEveryBadSourceOfOneRun) {
         {"/pictures/086_picture.bmp", "not an image"},
         {"/pages/003_page.bmp", bmp(small)},
         {"/pages/004_page.bmp", bmp(keyed)},
+        {"/pages/005_zz.bmp", "x"},
         {"/sprites/010_sprite.bmp", bmp(small)},
         {"/pictures/010_picture.bmp", bmp(narrow)},
         {"/maps/map02.txt", "tile # 5\nwalls\n###\n"},
@@ -602,6 +603,8 @@ TEST_F(CompiledContent, NamesEveryBadSourceOfOneRun) {
              "086_picture.bmp: not a BMP",
              "003_page.bmp: must be 128x128, is 64x64: scale or crop it to 128x128",
              "004_page.bmp: textures cannot have transparent pixels: paint over the key colour FF00FF",
+             "pages: two sources for number 5 (005_page.bmp, 005_zz.bmp): the first is used; remove or renumber "
+             "the other",
              "010_sprite.bmp: must be 128x128, is 64x64",
              "010_picture.bmp: is 62x10; a picture must be a multiple of 4 wide",
              "map02.txt: line 3: grid row has 3",

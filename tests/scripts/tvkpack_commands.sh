@@ -49,15 +49,17 @@ for file in "$build"/gamedata/*.tvk; do
     cmp -s "$file" "$work/repacked/$(basename "$file")" || fail "$(basename "$file") differs after unpack and pack"
 done
 
-# Broken sources of four kinds: one run names every one, with its file and line.
+# Broken sources of five kinds: one run names every one, with its file and line, and writes nothing.
 cp -r "$work/sources" "$work/broken"
 printf 'not an image' > "$work/broken/pictures/086_picture.bmp"
 printf 'height 1\nchar 65 1\n#\nchar 65 1\n#\n' > "$work/broken/fonts/font1.txt"
 printf 'Hi\n^P\n^E\n' > "$work/broken/text/endart.txt"
 song=$(ls "$work/broken/audio/songs/" | head -1)
 printf 'bogus\n' > "$work/broken/audio/songs/$song"
+printf 'not a wave' > "$work/broken/audio/digitized/03.wav"
 "$tool" pack "$work/broken" "$work/broken-out" > "$work/broken.txt" 2>&1
 [ $? -eq 1 ] || fail "pack of broken sources should fail"
+[ -e "$work/broken-out" ] && fail "pack of broken sources wrote $work/broken-out"
 while read -r expected; do
     grep -q "$expected" "$work/broken.txt" || fail "no line matching $expected in: $(cat "$work/broken.txt")"
 done << EXPECTED
@@ -65,6 +67,7 @@ done << EXPECTED
 ^tvkpack: .*/fonts/font1.txt: line 4: character 65 is defined again (first on line 2)$
 ^tvkpack: .*/text/endart.txt: line 1: the text does not start with ^P
 ^tvkpack: .*/audio/songs/$song: line 1: 
+^tvkpack: .*/audio/digitized/03.wav: not a RIFF WAVE file
 EXPECTED
 
 window_test_end

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 #include "content/source_files.h"
@@ -16,11 +17,11 @@
 
 namespace {
 
-constexpr double FMCHIPRATE = FMCLOCK / 72.0;  // the chip's own sample clock
-constexpr int DELAYONLYREGISTER = 0x00;
-constexpr double
-    SPEAKERLOWHZ = 110,
-    SPEAKERHIGHHZ = 1800;  // speaker tones are folded into this range  // a write the chip ignores, to carry long waits
+constexpr double FMCHIPRATE = FMCLOCK / 72.0;               // the chip's own sample clock
+constexpr int DELAYONLYREGISTER = 0x00;                     // a write the chip ignores, to carry long waits
+constexpr double SPEAKERLOWHZ = 110, SPEAKERHIGHHZ = 1800;  // speaker tones are folded into this range
+// A command that makes a digitized sound of any recording, for the messages about wave files.
+const std::string WAVECONVERSION = "sox in.wav -r 7042 -c 1 -b 8 -e unsigned-integer out.wav";
 
 // The songs the game plays; the others get a one-event stream when absent.
 const int referencedSongs[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15, 16, 17, 18, 19, 20, 21, 22, 24, 26};
@@ -58,9 +59,21 @@ std::vector<SourceLine> SplitLines(const std::string& text) {
     return lines;
 }
 
-bool Fail(std::string& error, int line, const std::string& what) {
-    error = "line " + std::to_string(line) + ": " + what;
-    return false;
+using Faults = std::vector<std::string>;
+
+void Fault(Faults& faults, int line, const std::string& what) { faults.push_back(LineError(line, what)); }
+
+// A fault on lines[i], or on no line when the text ends before it.
+void FaultAt(Faults& faults, const std::vector<SourceLine>& lines, size_t i, const std::string& what) {
+    if (i < lines.size())
+        Fault(faults, lines[i].number, what);
+    else
+        faults.push_back(what);
+}
+
+// "first on line N" for a name defined again, where the first definition has a line.
+std::string DefinedAgain(const std::string& what, int firstLine) {
+    return what + " is defined again" + (firstLine > 0 ? " (first on line " + std::to_string(firstLine) + ")" : "");
 }
 
 bool ParseHexByte(const std::string& w, uint8_t& value) {
@@ -114,6 +127,15 @@ const FmInstrument* FindInstrument(const std::vector<FmInstrument>& instruments,
     return nullptr;
 }
 
+// The named instrument for a line that uses it; null when it is unknown (a fault of that line) or
+// its own definition is faulty (already reported there).
+const FmInstrument* UsableInstrument(const std::vector<FmInstrument>& instruments, const std::string& name, int line,
+                                     const std::string& fix, Faults& faults) {
+    const FmInstrument* inst = FindInstrument(instruments, name);
+    if (!inst) Fault(faults, line, "unknown instrument " + name + ": " + fix);
+    return inst && !inst->faulty ? inst : nullptr;
+}
+
 std::string Hex(uint8_t v) {
     char s[3];
     std::snprintf(s, sizeof s, "%02X", v);
@@ -122,33 +144,38 @@ std::string Hex(uint8_t v) {
 
 // ---- effects -------------------------------------------------------------------
 
-// An effect's 16 instrument bytes: a named instrument, or "hex:" and 32 digits.
-bool ParseEffectInstrument(const std::string& w, const std::vector<FmInstrument>& instruments, uint8_t bytes[16]) {
+// An effect's 16 instrument bytes: a named instrument, or "hex:" and 32 digits. False with a fault
+// of the line, or with none where the named instrument's own definition is faulty.
+bool ParseEffectInstrument(const std::string& w, const std::vector<FmInstrument>& instruments, int line,
+                           uint8_t bytes[16], Faults& faults) {
     for (int i = 0; i < 16; ++i) bytes[i] = 0;
     if (w.rfind("hex:", 0) == 0) {
-        if (w.size() != 4 + 32) return false;
-        for (int i = 0; i < 16; ++i)
-            if (!ParseHexByte(w.substr(4 + 2 * i, 2), bytes[i])) return false;
-        return true;
+        bool ok = w.size() == 4 + 32;
+        for (int i = 0; ok && i < 16; ++i) ok = ParseHexByte(w.substr(4 + 2 * i, 2), bytes[i]);
+        if (!ok) Fault(faults, line, "bad instrument " + w + ": write hex: and 32 hex digits");
+        return ok;
     }
-    const FmInstrument* inst = FindInstrument(instruments, w);
+    const FmInstrument* inst =
+        UsableInstrument(instruments, w, line, "define it in instruments.txt, or write hex: and 32 hex digits", faults);
     if (!inst) return false;
     for (int i = 0; i < 10; ++i) bytes[i] = inst->bytes[i];
     return true;
 }
 
-// Note bytes: hex F-number low bytes, "--" for a rest, "xx*n" for n repeats.
-bool ParseNotes(const std::vector<std::string>& words, size_t from, ByteVector& notes) {
+// Note bytes: hex F-number low bytes, "--" for a rest, "xx*n" for n repeats. False with the first
+// bad word in `bad`.
+bool ParseNotes(const std::vector<std::string>& words, size_t from, ByteVector& notes, std::string& bad) {
     for (size_t i = from; i < words.size(); ++i) {
         std::string w = words[i];
         long repeat = 1;
-        size_t star = w.find('*');
-        if (star != std::string::npos) {
-            if (!ParseNumber(w.substr(star + 1), 1, 100000, repeat)) return false;
-            w.resize(star);
-        }
         uint8_t v = 0;
-        if (w != "--" && !ParseHexByte(w, v)) return false;
+        const size_t star = w.find('*');
+        const bool repeatOk = star == std::string::npos || ParseNumber(w.substr(star + 1), 1, 100000, repeat);
+        if (star != std::string::npos) w.resize(star);
+        if (!repeatOk || (w != "--" && !ParseHexByte(w, v))) {
+            bad = words[i];
+            return false;
+        }
         notes.insert(notes.end(), static_cast<size_t>(repeat), v);
     }
     return true;
@@ -188,7 +215,10 @@ bool ParseNoteName(const std::string& w, int& fnumber, int& block) {
     return false;
 }
 
-void AddWait(std::vector<Event>& events, uint32_t ticks) { events.back().delay += ticks; }
+void AddWait(std::vector<Event>& events, uint32_t ticks) {
+    if (events.empty()) events.push_back({DELAYONLYREGISTER, 0, 0});  // every voice of the song was faulty
+    events.back().delay += ticks;
+}
 
 // Events with delays above 16 bits get ignored writes that carry the rest.
 ByteVector EncodeEvents(const std::vector<Event>& events) {
@@ -211,62 +241,78 @@ ByteVector EncodeEvents(const std::vector<Event>& events) {
     return chunk;
 }
 
-bool CompileRawSong(const std::vector<SourceLine>& lines, size_t from, std::vector<Event>& events, std::string& error) {
+void CompileRawSong(const std::vector<SourceLine>& lines, size_t from, std::vector<Event>& events, Faults& faults) {
     for (size_t i = from; i < lines.size(); ++i) {
         const SourceLine& l = lines[i];
         Event e{};
         long delay = 0;
         if (l.words.size() != 3 || !ParseHexByte(l.words[0], e.reg) || !ParseHexByte(l.words[1], e.value) ||
-            !ParseNumber(l.words[2], 0, 65535, delay))
-            return Fail(error, l.number, "expected: register value delay (hex, hex, decimal ticks)");
+            !ParseNumber(l.words[2], 0, 65535, delay)) {
+            Fault(faults, l.number, "expected: register value delay (hex, hex, decimal ticks 0..65535)");
+            continue;
+        }
         e.delay = static_cast<uint32_t>(delay);
         events.push_back(e);
     }
-    return true;
 }
 
 struct SongVoice {
-    int channel;
+    int channel;      // -1 for a voice whose line is faulty: its column is read but not played
     uint8_t keyByte;  // the last 0xB0 value, key bit included
 };
 
-bool CompileTrackerSong(const std::vector<SourceLine>& lines, size_t& i, const std::vector<FmInstrument>& instruments,
-                        long tempo, long bar, std::vector<Event>& events, std::string& error) {
+// The voice lines, then the rows; a bad line is a fault and the reading goes on with the next one.
+void CompileTrackerSong(const std::vector<SourceLine>& lines, size_t& i, const std::vector<FmInstrument>& instruments,
+                        long tempo, long bar, std::vector<Event>& events, Faults& faults) {
     std::vector<SongVoice> voices;
     for (; i < lines.size() && lines[i].words[0] == "voice"; ++i) {
         const SourceLine& l = lines[i];
         long channel = 0;
+        const FmInstrument* inst = nullptr;
         if (l.words.size() != 3 || !ParseNumber(l.words[1], 1, 8, channel))
-            return Fail(error, l.number, "expected: voice <1..8> <instrument>");
-        const FmInstrument* inst = FindInstrument(instruments, l.words[2]);
-        if (!inst) return Fail(error, l.number, "unknown instrument " + l.words[2]);
-        int c = static_cast<int>(channel);
+            Fault(faults, l.number, "expected: voice <1..8> <instrument>");
+        else
+            inst = UsableInstrument(instruments, l.words[2], l.number, "define it in instruments.txt", faults);
+        int c = inst ? static_cast<int>(channel) : -1;
+        voices.push_back({c, 0});
+        if (!inst) continue;
         for (int r = 0; r < 10; ++r)
             events.push_back({static_cast<uint8_t>(instrumentRegisters[r] + operatorSlot[c]), inst->bytes[r], 0});
         events.push_back({static_cast<uint8_t>(0xC0 + c), inst->bytes[10], 0});
-        voices.push_back({c, 0});
     }
-    if (voices.empty()) return Fail(error, i < lines.size() ? lines[i].number : 0, "a song needs at least one voice");
-    if (i >= lines.size() || lines[i].words[0] != "rows")
-        return Fail(error, i < lines.size() ? lines[i].number : 0, "expected: rows");
+    if (voices.empty()) {
+        FaultAt(faults, lines, i, "a song needs at least one voice: add voice <1..8> <instrument> before rows");
+        return;
+    }
+    if (i >= lines.size() || lines[i].words[0] != "rows") {
+        FaultAt(faults, lines, i, "expected: rows");
+        return;
+    }
     int rows = 0;
     for (++i; i < lines.size(); ++i, ++rows) {
         const SourceLine& l = lines[i];
-        if (l.words.size() != voices.size())
-            return Fail(error, l.number, "a row needs one cell per voice (" + std::to_string(voices.size()) + ")");
+        if (l.words.size() != voices.size()) {
+            Fault(faults, l.number,
+                  "a row needs one cell per voice (" + std::to_string(voices.size()) + "), has " +
+                      std::to_string(l.words.size()));
+            continue;
+        }
         for (size_t v = 0; v < voices.size(); ++v) {
             const std::string& cell = l.words[v];
             SongVoice& voice = voices[v];
             uint8_t keyReg = static_cast<uint8_t>(0xB0 + voice.channel);
+            int fnumber = 0, block = 0;
             if (cell == "---") continue;
+            if (cell != "===" && !ParseNoteName(cell, fnumber, block)) {
+                Fault(faults, l.number, "bad cell " + cell + " (a note like C-4 or C#4, --- hold, === off)");
+                continue;
+            }
+            if (voice.channel < 0) continue;
             if (cell == "===") {
                 voice.keyByte &= ~0x20;
                 events.push_back({keyReg, voice.keyByte, 0});
                 continue;
             }
-            int fnumber, block;
-            if (!ParseNoteName(cell, fnumber, block))
-                return Fail(error, l.number, "bad cell " + cell + " (a note like C-4 or C#4, --- hold, === off)");
             events.push_back({keyReg, static_cast<uint8_t>(voice.keyByte & ~0x20), 0});
             events.push_back({static_cast<uint8_t>(0xA0 + voice.channel), static_cast<uint8_t>(fnumber & 0xFF), 0});
             voice.keyByte = static_cast<uint8_t>(0x20 | (block << 2) | (fnumber >> 8));
@@ -274,14 +320,17 @@ bool CompileTrackerSong(const std::vector<SourceLine>& lines, size_t& i, const s
         }
         AddWait(events, static_cast<uint32_t>(tempo));
     }
-    if (rows == 0) return Fail(error, lines.empty() ? 0 : lines.back().number, "a song needs at least one row");
+    if (rows == 0) {
+        Fault(faults, lines.back().number, "a song needs at least one row");
+        return;
+    }
     if (rows % bar != 0)
-        return Fail(error, lines.back().number,
-                    std::to_string(rows) + " rows are not whole bars of " + std::to_string(bar) + " rows");
+        Fault(faults, lines.back().number,
+              std::to_string(rows) + " rows are not whole bars of " + std::to_string(bar) + " rows: add " +
+                  std::to_string(bar - rows % bar) + " or remove " + std::to_string(rows % bar));
     // The player loops as soon as the last event is written, so an event at
     // the end of the last row's wait keeps that row its full length.
     events.push_back({DELAYONLYREGISTER, 0, 0});
-    return true;
 }
 
 std::string SongPath(const std::string& dir, int song) {
@@ -304,40 +353,70 @@ bool IsReferencedSong(int song) {
 
 }  // namespace
 
-bool ParseInstruments(const std::string& text, std::vector<FmInstrument>& instruments, std::string& error) {
+bool ParseInstruments(const std::string& text, std::vector<FmInstrument>& instruments, Faults& faults) {
+    const size_t before = faults.size();
+    std::map<std::string, int> definedOn;
     for (const SourceLine& l : SplitLines(text)) {
-        if (l.words.size() != 12) return Fail(error, l.number, "expected: name and 11 hex register bytes");
-        FmInstrument inst;
-        inst.name = l.words[0];
-        for (int i = 0; i < 11; ++i)
-            if (!ParseHexByte(l.words[1 + i], inst.bytes[i]))
-                return Fail(error, l.number, "bad hex byte " + l.words[1 + i]);
-        if (FindInstrument(instruments, inst.name))
-            return Fail(error, l.number, "instrument " + inst.name + " defined twice");
+        FmInstrument inst{l.words[0], {}, false};
+        if (FindInstrument(instruments, inst.name)) {
+            Fault(faults, l.number, DefinedAgain("instrument " + inst.name, definedOn[inst.name]));
+            continue;
+        }
+        definedOn[inst.name] = l.number;
+        if (l.words.size() != 12) {
+            Fault(faults, l.number,
+                  "expected: name and 11 hex register bytes, has " + std::to_string(l.words.size() - 1) + " bytes");
+            inst.faulty = true;
+        }
+        for (size_t i = 0; !inst.faulty && i < 11; ++i)
+            if (!ParseHexByte(l.words[1 + i], inst.bytes[i])) {
+                Fault(faults, l.number, "bad hex byte " + l.words[1 + i] + ": two hex digits 00..FF");
+                inst.faulty = true;
+            }
         instruments.push_back(inst);
     }
-    return true;
+    return faults.size() == before;
+}
+
+// Sound numbers a..b missing as one fault.
+void MissingSounds(int first, int last, Faults& faults) {
+    const std::string which = first == last ? "sound " + std::to_string(first) + " is"
+                                            : "sounds " + std::to_string(first) + ".." + std::to_string(last) + " are";
+    faults.push_back(which + " missing: every sound 0.." + std::to_string(EFFECTSETSIZE - 1) + " needs a line");
 }
 
 bool CompileEffects(const std::string& text, const std::vector<FmInstrument>& instruments,
-                    std::vector<ByteVector>& chunks, std::string& error) {
-    std::vector<bool> seen(EFFECTSETSIZE, false);
+                    std::vector<ByteVector>& chunks, Faults& faults) {
+    const size_t before = faults.size();
+    std::vector<int> definedOn(EFFECTSETSIZE, 0);
     if (chunks.size() < static_cast<size_t>(FIRSTADLIBEFFECTCHUNK + EFFECTSETSIZE))
         chunks.resize(FIRSTADLIBEFFECTCHUNK + EFFECTSETSIZE);
     for (const SourceLine& l : SplitLines(text)) {
         long number = 0, priority = 0, block = 0;
         uint8_t instrument[16];
         ByteVector notes;
-        if (l.words.size() < 5 || !ParseNumber(l.words[0], 0, EFFECTSETSIZE - 1, number) ||
-            !ParseNumber(l.words[1], 0, 65535, priority) || !ParseNumber(l.words[3], 0, 7, block))
-            return Fail(error, l.number, "expected: sound priority instrument block notes...");
-        if (!ParseEffectInstrument(l.words[2], instruments, instrument))
-            return Fail(error, l.number, "unknown instrument " + l.words[2]);
-        if (instrument[6] == 0 && instrument[7] == 0)
-            return Fail(error, l.number, "the instrument's sustain/release bytes are both 0");
-        if (!ParseNotes(l.words, 4, notes) || notes.empty()) return Fail(error, l.number, "bad note bytes");
-        if (seen[number]) return Fail(error, l.number, "sound " + std::to_string(number) + " defined twice");
-        seen[number] = true;
+        std::string badNote;
+        const bool numbered = ParseNumber(l.words[0], 0, EFFECTSETSIZE - 1, number);
+        if (numbered && definedOn[number]) {
+            Fault(faults, l.number, DefinedAgain("sound " + std::to_string(number), definedOn[number]));
+            continue;
+        }
+        if (numbered) definedOn[number] = l.number;
+        if (!numbered || l.words.size() < 5 || !ParseNumber(l.words[1], 0, 65535, priority) ||
+            !ParseNumber(l.words[3], 0, 7, block)) {
+            Fault(faults, l.number, "expected: sound (0..86) priority (0..65535) instrument block (0..7) notes...");
+            continue;
+        }
+        if (!ParseEffectInstrument(l.words[2], instruments, l.number, instrument, faults)) continue;
+        if (instrument[6] == 0 && instrument[7] == 0) {
+            Fault(faults, l.number,
+                  "the instrument's sustain/release bytes are both 0: give one of them a release, e.g. 0F");
+            continue;
+        }
+        if (!ParseNotes(l.words, 4, notes, badNote)) {
+            Fault(faults, l.number, "bad note byte " + badNote + " (hex F-number low byte, -- rest, xx*n repeats)");
+            continue;
+        }
         ByteVector adlib;
         PutLong(adlib, static_cast<uint32_t>(notes.size()));
         PutWord(adlib, static_cast<uint16_t>(priority));
@@ -352,45 +431,52 @@ bool CompileEffects(const std::string& text, const std::vector<FmInstrument>& in
         for (uint8_t note : notes) pc.push_back(SpeakerTone(note, static_cast<int>(block), instrument[1]));
         chunks[number] = pc;
     }
-    for (int n = 0; n < EFFECTSETSIZE; ++n)
-        if (!seen[n]) {
-            error = "sound " + std::to_string(n) + " is missing";
-            return false;
-        }
-    return true;
+    for (int n = 0; n < EFFECTSETSIZE; ++n) {
+        if (definedOn[n]) continue;
+        int last = n;
+        while (last + 1 < EFFECTSETSIZE && !definedOn[last + 1]) ++last;
+        MissingSounds(n, last, faults);
+        n = last;
+    }
+    return faults.size() == before;
 }
 
 bool CompileSong(const std::string& text, const std::vector<FmInstrument>& instruments, ByteVector& chunk,
-                 std::string& error) {
+                 Faults& faults) {
+    const size_t before = faults.size();
     std::vector<SourceLine> lines = SplitLines(text);
     std::vector<Event> events;
-    size_t i = 0;
     if (!lines.empty() && lines[0].words[0] == "raw") {
-        if (!CompileRawSong(lines, 1, events, error)) return false;
+        CompileRawSong(lines, 1, events, faults);
+    } else if (lines.empty() || lines[0].words[0] != "tempo") {
+        FaultAt(faults, lines, 0, "a song starts with: tempo <ticks per row>, or raw");
+        return false;
     } else {
-        long tempo = 0;
-        if (lines.empty() || lines[0].words.size() != 2 || lines[0].words[0] != "tempo" ||
-            !ParseNumber(lines[0].words[1], 1, 65535, tempo))
-            return Fail(error, lines.empty() ? 0 : lines[0].number,
-                        "a song starts with: tempo <ticks per row>, or raw");
-        i = 1;
-        long bar = 1;
+        long tempo = 1, bar = 1;
+        if (lines[0].words.size() != 2 || !ParseNumber(lines[0].words[1], 1, 65535, tempo))
+            Fault(faults, lines[0].number, "expected: tempo <ticks per row 1..65535>");
+        size_t i = 1;
         if (i < lines.size() && lines[i].words[0] == "bar") {
             if (lines[i].words.size() != 2 || !ParseNumber(lines[i].words[1], 1, 256, bar))
-                return Fail(error, lines[i].number, "expected: bar <rows per bar>");
+                Fault(faults, lines[i].number, "expected: bar <rows per bar 1..256>");
             ++i;
         }
-        if (!CompileTrackerSong(lines, i, instruments, tempo, bar, events, error)) return false;
+        CompileTrackerSong(lines, i, instruments, tempo, bar, events, faults);
     }
-    if (events.empty()) return Fail(error, 0, "a song needs at least one event");
+    if (faults.size() != before) return false;
+    if (events.empty()) {
+        faults.push_back("a song needs at least one event");
+        return false;
+    }
     chunk = EncodeEvents(events);
-    if (chunk.size() - 2 > 0xFFFF) return Fail(error, 0, "the song's events exceed 65535 bytes");
-    return true;
+    if (chunk.size() - 2 <= 0xFFFF) return true;
+    faults.push_back("the song's events exceed 65535 bytes: shorten it");
+    return false;
 }
 
 bool ReadDigitizedWave(const std::string& image, ByteVector& samples, std::string& error) {
     if (image.size() < 12 || image.compare(0, 4, "RIFF") != 0 || image.compare(8, 4, "WAVE") != 0) {
-        error = "not a RIFF WAVE file";
+        error = "not a RIFF WAVE file: save it as WAV, 8-bit unsigned mono PCM at 7042 Hz";
         return false;
     }
     bool format = false;
@@ -406,11 +492,12 @@ bool ReadDigitizedWave(const std::string& image, ByteVector& samples, std::strin
         if (tag == "fmt ") {
             if (size < 16 || GetWord(image, body) != 1 || GetWord(image, body + 2) != 1 ||
                 GetWord(image, body + 14) != 8) {
-                error = "the sound must be 8-bit unsigned PCM, mono";
+                error = "the sound must be 8-bit unsigned PCM, mono: convert it, e.g. " + WAVECONVERSION;
                 return false;
             }
             if (GetLong(image, body + 4) != DIGISOURCERATE) {
-                error = "the sound must be sampled at 7042 Hz";
+                error = "the sound must be sampled at 7042 Hz, is " + std::to_string(GetLong(image, body + 4)) +
+                        " Hz: resample it, e.g. " + WAVECONVERSION;
                 return false;
             }
             format = true;
@@ -453,47 +540,74 @@ std::string WriteDigitizedWave(const ByteVector& samples) {
     return std::string(w.begin(), w.end());
 }
 
+namespace {
+
+// Reads path and compiles its text with compile(text, found); the faults found get the path before
+// them. False when the file cannot be read or has a fault.
+template <class Compile>
+bool CompileSourceFile(const std::string& path, Faults& faults, Compile compile) {
+    std::string text, error;
+    Faults found;
+    if (!ReadSourceFile(path, text, error)) {
+        faults.push_back(error);
+        return false;
+    }
+    const bool ok = compile(text, found);
+    AddFileFaults(path, found, faults);
+    return ok;
+}
+
+// Effects and songs name their instruments, so without instruments.txt they are not read (every
+// use would be a fault of its own).
+void CompileMusicAndEffects(const std::string& dir, std::vector<ByteVector>& chunks, Faults& faults) {
+    std::vector<FmInstrument> instruments;
+    if (!FileExists(dir + "/instruments.txt")) {
+        faults.push_back(dir + "/instruments.txt: cannot open: effects and songs name their instruments there");
+        return;
+    }
+    CompileSourceFile(dir + "/instruments.txt", faults, [&](const std::string& text, Faults& found) {
+        return ParseInstruments(text, instruments, found);
+    });
+    CompileSourceFile(dir + "/effects.txt", faults, [&](const std::string& text, Faults& found) {
+        return CompileEffects(text, instruments, chunks, found);
+    });
+    for (int song = 0; song < SONGCOUNT; ++song) {
+        const std::string path = SongPath(dir, song);
+        ByteVector& chunk = chunks[FIRSTMUSICCHUNK + song];
+        if (FileExists(path))
+            CompileSourceFile(path, faults, [&](const std::string& text, Faults& found) {
+                return CompileSong(text, instruments, chunk, found);
+            });
+        else if (IsReferencedSong(song))
+            faults.push_back(path + ": cannot open: the game plays song " + std::to_string(song) +
+                             ", so it must exist");
+        else
+            chunk = EncodeEvents({{DELAYONLYREGISTER, 0, 700}});
+    }
+}
+
+}  // namespace
+
 bool CompileAudioContent(const std::string& contentDir, DataSet& set, std::string& error) {
     const std::string dir = contentDir + "/audio";
-    std::string text;
-    std::string unread;  // the messages below name the file themselves
-    std::vector<FmInstrument> instruments;
-    if (!ReadSourceFile(dir + "/instruments.txt", text, unread) || !ParseInstruments(text, instruments, error)) {
-        error = dir + "/instruments.txt: " + (error.empty() ? "cannot be read" : error);
-        return false;
-    }
+    Faults faults;
     std::vector<ByteVector> chunks(AUDIOCHUNKCOUNT);
-    if (!ReadSourceFile(dir + "/effects.txt", text, unread) || !CompileEffects(text, instruments, chunks, error)) {
-        error = dir + "/effects.txt: " + (error.empty() ? "cannot be read" : error);
-        return false;
-    }
-    for (int song = 0; song < SONGCOUNT; ++song) {
-        std::string path = SongPath(dir, song);
-        ByteVector& chunk = chunks[FIRSTMUSICCHUNK + song];
-        if (!ReadSourceFile(path, text, unread)) {
-            if (IsReferencedSong(song)) {
-                error = path + ": cannot be read";
-                return false;
-            }
-            chunk = EncodeEvents({{DELAYONLYREGISTER, 0, 700}});
-            continue;
-        }
-        if (!CompileSong(text, instruments, chunk, error)) {
-            error = path + ": " + error;
-            return false;
-        }
-    }
+    CompileMusicAndEffects(dir, chunks, faults);
     set.audioChunks = chunks;
+    // A sound that fails stays in the set as an empty one, so the numbers after it keep their places.
     for (int n = 0; n < DIGISOUNDCOUNT; ++n) {
-        std::string path = WavePath(dir, n);
         ByteVector samples;
-        if (!ReadSourceFile(path, text, unread) || !ReadDigitizedWave(text, samples, error)) {
-            error = path + ": " + (error.empty() ? "cannot be read" : error);
+        CompileSourceFile(WavePath(dir, n), faults, [&samples](const std::string& image, Faults& found) {
+            std::string fault;
+            if (ReadDigitizedWave(image, samples, fault)) return true;
+            found.push_back(fault);
+            samples.clear();
             return false;
-        }
+        });
         AddDigitizedSound(set, samples);
     }
-    return true;
+    error = JoinFaults(faults);
+    return faults.empty();
 }
 
 bool WriteAudioSources(const DataSet& set, const std::string& contentDir, std::string& error) {

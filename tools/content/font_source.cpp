@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "content/source_files.h"
+
 namespace {
 
 constexpr int MAX_FONT_HEIGHT = 32;
@@ -13,8 +15,6 @@ struct Glyph {
     int width = 0;
     ByteVector pixels;
 };
-
-std::string LineError(int line, const std::string& message) { return "line " + std::to_string(line) + ": " + message; }
 
 void PutWord(ByteVector& chunk, size_t at, int value) {
     chunk[at] = static_cast<uint8_t>(value);

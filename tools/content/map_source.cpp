@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "content/map_rules.h"
+#include "content/source_files.h"
 #include "world/level_setup.h"
 
 namespace {
@@ -22,8 +23,6 @@ bool ParseNumber(const std::string& word, long low, long high, long& value) {
     value = std::strtol(word.c_str(), &end, 0);
     return *end == '\0' && value >= low && value <= high;
 }
-
-std::string LineError(int line, const std::string& message) { return "line " + std::to_string(line) + ": " + message; }
 
 bool ParseLegendLine(const std::string& line, int lineNumber, Legend& legend, MapData& map, std::string& error,
                      std::vector<std::string>& warnings) {

@@ -21,3 +21,15 @@ bool WriteSourceFile(const std::string& path, const std::string& bytes, std::str
     }
     return true;
 }
+
+std::string LineError(int line, const std::string& message) { return "line " + std::to_string(line) + ": " + message; }
+
+void AddFileFaults(const std::string& path, const std::vector<std::string>& found, std::vector<std::string>& faults) {
+    for (const std::string& fault : found) faults.push_back(path + ": " + fault);
+}
+
+std::string JoinFaults(const std::vector<std::string>& faults) {
+    std::string joined;
+    for (const std::string& fault : faults) joined += (joined.empty() ? "" : "\ntvkpack: ") + fault;
+    return joined;
+}

@@ -49,13 +49,10 @@ bool ReadCell(const std::string& path, IndexedImage& image, Faults& faults) {
     return false;
 }
 
-// The numbered sources of dir, every gap in their numbers 0..count-1 a fault of its own.
+// The numbered sources of dir, every gap in their numbers 0..count-1 a fault of its own. False
+// when the directory cannot be listed.
 bool ListCells(const std::string& dir, std::map<int, std::string>& files, Faults& faults) {
-    std::string error;
-    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error)) {
-        faults.push_back(error);
-        return false;
-    }
+    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, faults) && files.empty()) return false;
     int expected = 0;
     for (const auto& [number, path] : files) {
         for (; expected < number; ++expected)
@@ -153,15 +150,9 @@ void CompileTiles(const std::string& dir, DataSet& set, Faults& faults) {
 
 void CompilePictures(const std::string& dir, DataSet& set, Faults& faults) {
     std::map<int, std::string> files;
-    std::string error;
-    if (!ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, error)) faults.push_back(error);
+    ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, files, faults);
     for (const auto& [chunk, path] : files) CompilePicture(chunk, path, set, faults);
     CompileTiles(dir, set, faults);
-}
-
-// Each fault with the file's path before it.
-void AddFileFaults(const std::string& path, const Faults& found, Faults& faults) {
-    for (const std::string& fault : found) faults.push_back(path + ": " + fault);
 }
 
 void CompileFonts(const std::string& dir, DataSet& set, Faults& faults) {
@@ -268,15 +259,18 @@ bool CheckLayoutCommand(const std::string& text, size_t at, char command, const 
 }  // namespace
 
 bool ListNumberedSources(const std::string& dir, const std::vector<std::string>& extensions,
-                         std::map<int, std::string>& files, std::string& error) {
+                         std::map<int, std::string>& files, std::vector<std::string>& faults) {
     std::error_code failure;
     std::filesystem::directory_iterator it(dir, failure), end;
     if (failure) {
-        error = dir + ": cannot list the directory";
+        faults.push_back(dir + ": cannot list the directory");
         return false;
     }
-    for (; it != end; it.increment(failure)) {
-        std::string name = it->path().filename().string();
+    std::vector<std::string> names;  // sorted, so that the same file of two is kept on every system
+    for (; it != end; it.increment(failure)) names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    const size_t before = faults.size();
+    for (const std::string& name : names) {
         bool listed = false;
         for (const std::string& extension : extensions)
             listed |= name.size() > extension.size() &&
@@ -285,14 +279,15 @@ bool ListNumberedSources(const std::string& dir, const std::vector<std::string>&
         int number = 0;
         for (size_t i = 0; i < name.size() && std::isdigit(static_cast<unsigned char>(name[i])) && number < 100000; ++i)
             number = number * 10 + (name[i] - '0');
-        if (files.count(number)) {
-            error =
-                dir + ": two sources for number " + std::to_string(number) + " (" + files[number] + ", " + name + ")";
-            return false;
-        }
-        files[number] = it->path().string();
+        const std::string path = dir + "/" + name;
+        if (!files.count(number))
+            files[number] = path;
+        else
+            faults.push_back(dir + ": two sources for number " + std::to_string(number) + " (" +
+                             std::filesystem::path(files[number]).filename().string() + ", " + name +
+                             "): the first is used; remove or renumber the other");
     }
-    return true;
+    return faults.size() == before;
 }
 
 ByteVector PlanarPicture(const IndexedImage& image, int left, int top, int width, int height) {
@@ -356,7 +351,6 @@ bool CompileVisualContent(const std::string& contentDir, DataSet& set, std::stri
     CompileMaps(contentDir + "/maps", set, faults);
     CompileText(contentDir + "/text/helpart.txt", set, set.helpText, faults);
     CompileText(contentDir + "/text/endart.txt", set, set.endText, faults);
-    error.clear();
-    for (const std::string& fault : faults) error += (error.empty() ? "" : "\ntvkpack: ") + fault;
+    error = JoinFaults(faults);
     return faults.empty();
 }

@@ -23,9 +23,10 @@ bool CompileVisualContent(const std::string& contentDir, DataSet& set, std::stri
 const std::vector<std::string> IMAGE_SOURCE_EXTENSIONS = {".bmp", ".png"};
 
 // Files of dir whose names start with a decimal number and end in one of the extensions, by
-// that number; two files of one number are an error.
+// that number. False with a fault when the directory cannot be listed, or for each file whose
+// number an earlier one by name has (the earlier one is listed, and the listing goes on).
 bool ListNumberedSources(const std::string& dir, const std::vector<std::string>& extensions,
-                         std::map<int, std::string>& files, std::string& error);
+                         std::map<int, std::string>& files, std::vector<std::string>& faults);
 
 // Row-major pixels into the planar picture layout: pixel (x, y) goes to
 // (x div 4) + (width div 4) * (y + height * (x mod 4)).

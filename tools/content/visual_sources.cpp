@@ -16,8 +16,9 @@ bool MakeDirectory(const std::string& dir, std::string& error) {
     std::error_code failure;
     std::filesystem::create_directories(dir, failure);
     std::map<int, std::string> existing;
-    if (failure || !ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, existing, error)) {
-        if (error.empty()) error = dir + ": cannot create the directory";
+    std::vector<std::string> faults;
+    if (failure || !ListNumberedSources(dir, IMAGE_SOURCE_EXTENSIONS, existing, faults)) {
+        error = faults.empty() ? dir + ": cannot create the directory" : faults.front();
         return false;
     }
     if (!existing.empty()) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/map_analysis.h"
+#include "content/source_files.h"
 #include "content/visual_content.h"
 #include "view/raycaster.h"
 #include "world/level_setup.h"
@@ -65,7 +66,9 @@ std::map<int, std::string> SpriteNames(const std::string& contentDir, std::strin
     ok = true;
     if (contentDir.empty()) return names;
     std::map<int, std::string> files;
-    ok = ListNumberedSources(contentDir + "/sprites", IMAGE_SOURCE_EXTENSIONS, files, error);
+    std::vector<std::string> faults;
+    ok = ListNumberedSources(contentDir + "/sprites", IMAGE_SOURCE_EXTENSIONS, files, faults);
+    error = JoinFaults(faults);
     for (const auto& [number, path] : files) {
         std::string stem = std::filesystem::path(path).stem().string();
         const size_t mark = stem.find('_');
