@@ -92,6 +92,19 @@ void RemoveEnemies(MapData& map) {
 
 std::string workDirectory;  // removed when the child ends
 
+// Writes the set into a fresh directory that becomes the current one; the
+// child gives up with status 2 when it cannot.
+void WorkInFreshDirectory(const DataSet& set) {
+    char pattern[] = "/tmp/tvk-game-XXXXXX";
+    const char* directory = mkdtemp(pattern);
+    std::string error;
+    if (!directory || !WriteDataSet(set, std::string(directory) + "/gamedata", error) || chdir(directory) != 0) {
+        std::fprintf(stderr, "can't prepare the campaign: %s\n", error.c_str());
+        std::_Exit(2);
+    }
+    workDirectory = directory;
+}
+
 // Our campaign with each start moved beside its way out and the enemies
 // taken out (so that nothing can end the run by chance), written into a
 // fresh directory that becomes the current one.
@@ -101,15 +114,11 @@ void WorkInCampaignWithShortcuts() {
     const bool placed = StartBeside(set.maps[0], 0, ELEVATOR_SWITCH, true) &&
                         StartBeside(set.maps[1], 0, ELEVATOR_SWITCH, true) &&
                         StartBeside(set.maps[2], 1, EXIT_MARKER, false);
-    char pattern[] = "/tmp/tvk-game-XXXXXX";
-    const char* directory = mkdtemp(pattern);
-    std::string error;
-    if (!placed || !directory || !WriteDataSet(set, std::string(directory) + "/gamedata", error) ||
-        chdir(directory) != 0) {
-        std::fprintf(stderr, "can't prepare the campaign: %s\n", error.c_str());
+    if (!placed) {
+        std::fprintf(stderr, "can't prepare the campaign: no room beside a way out\n");
         std::_Exit(2);
     }
-    workDirectory = directory;
+    WorkInFreshDirectory(set);
 }
 
 void StartProgram() {
@@ -309,12 +318,7 @@ TEST(CampaignShortcut, DISABLED_StartFacingAWarden) {
 void ShowTheKillReplayOfAWarden() {
     DataSet set = ReadOurCampaign();
     Check(PlaceWardenBeforeTheStart(set.maps[0]), "room for the warden");
-    char pattern[] = "/tmp/tvk-game-XXXXXX";
-    const char* directory = mkdtemp(pattern);
-    std::string error;
-    if (!directory || !WriteDataSet(set, std::string(directory) + "/gamedata", error) || chdir(directory) != 0)
-        std::_Exit(2);
-    workDirectory = directory;
+    WorkInFreshDirectory(set);
     StartProgram();
     SetupNewGame(1, 0);
     SetupLevel();
