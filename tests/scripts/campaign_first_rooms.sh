@@ -13,9 +13,8 @@ window_test_begin "$@"
 
 # The runs and walks hold their keys for fixed times: the distances between
 # the doors on the maps.
-view_middle() { convert "$1" -crop "$door_area" +repage "$2"; }
 # Mean brightness (0..255) of the top band of the view: sky or ceiling.
-top_brightness() { convert "$1" -crop 600x30+20+4 -colorspace Gray -format '%[fx:int(255*mean)]' info:; }
+top_brightness() { brightness "$1" 600x30+20+4; }
 step=0
 # Uses the door ahead: the middle of the view must change as its leaf slides away.
 open_door() {
@@ -23,8 +22,8 @@ open_door() {
     shot "$work/$step-closed.png"
     use_door
     shot "$work/$step-open.png"
-    view_middle "$work/$step-closed.png" "$work/$step-closed-mid.png"
-    view_middle "$work/$step-open.png" "$work/$step-open-mid.png"
+    door_part "$work/$step-closed.png" "$work/$step-closed-mid.png"
+    door_part "$work/$step-open.png" "$work/$step-open-mid.png"
     opened=$(changed_pixels "$work/$step-closed-mid.png" "$work/$step-open-mid.png")
     [ "$opened" -gt 8000 ] || fail "$1 did not open ($opened pixels changed)"
 }

@@ -5,9 +5,6 @@
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 
-# Mean brightness (0..255) of a region of a screenshot.
-brightness() { convert "$1" -crop "$2" -colorspace Gray -format '%[fx:int(255*mean)]' info:; }
-
 start_game
 new_game
 shot "$work/view.png"

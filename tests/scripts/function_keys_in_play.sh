@@ -40,7 +40,7 @@ name=$(head -c 32 "$save" 2>/dev/null | tr -d '\000')
 hold_key Left 0.6
 wait_still
 shot "$work/turned.png"
-key_new_screen F9 || fail "F9 did not ask before loading"
+key_new_screen F9
 shot "$work/question.png"
 [ "$(changed_pixels "$work/turned.png" "$work/question.png")" -gt 1000 ] || fail "F9 did not ask before loading"
 key_to_play y

@@ -5,7 +5,6 @@
 . "$(dirname "$0")/window_lib"
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
-grab() { timeout 20 import -window "$window" "$1" || fail "no screenshot $1 (the window is gone)"; }
 
 table_up() { grab "$work/game_over.png" && [ "$(score_rows_shown "$work/game_over.png")" -eq 7 ]; }
 

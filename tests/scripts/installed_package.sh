@@ -7,7 +7,6 @@
 . "$(dirname "$0")/window_lib"
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
-grab() { timeout 20 import -window "$window" "$1" || fail "no screenshot $1 (the window is gone)"; }
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" > "$work/cpack.log" 2>&1 ||
     { cat "$work/cpack.log"; fail "cpack could not build the package"; window_test_end; }

@@ -10,7 +10,6 @@
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 
-view_middle() { convert "$1" -crop "$door_area" +repage "$2"; }
 # The key-1 box of the status bar (bar column 30, row 4; drawn twice as large).
 key_box() { convert "$1" -crop 16x16+480+328 +repage "$2"; }
 # The level-completed screen has counted its last line, the treasure ratio
@@ -51,8 +50,8 @@ wait_still
 shot "$work/locked.png"
 key space
 wait_for 10 play_message_shown "$work/locked_used.png" || fail "the locked gate did not ask for a key"
-view_middle "$work/locked.png" "$work/locked_mid.png"
-view_middle "$work/locked_used.png" "$work/locked_used_mid.png"
+door_part "$work/locked.png" "$work/locked_mid.png"
+door_part "$work/locked_used.png" "$work/locked_used_mid.png"
 refused=$(changed_pixels "$work/locked_mid.png" "$work/locked_used_mid.png")
 
 debug_key k || fail "Tab+K did not ask for a key"
@@ -63,7 +62,7 @@ key_box "$work/with_key.png" "$work/key_box.png"
 [ "$(changed_pixels "$work/no_key_box.png" "$work/key_box.png")" -gt 40 ] || fail "the status bar shows no key after taking one"
 use_door
 shot "$work/unlocked.png"
-view_middle "$work/unlocked.png" "$work/unlocked_mid.png"
+door_part "$work/unlocked.png" "$work/unlocked_mid.png"
 opened=$(changed_pixels "$work/locked_used_mid.png" "$work/unlocked_mid.png")
 [ "$opened" -gt 8000 ] || fail "the key did not open the locked gate ($opened pixels changed)"
 [ "$refused" -lt $((opened / 4)) ] || fail "the locked gate opened without a key ($refused pixels changed, $opened with it)"

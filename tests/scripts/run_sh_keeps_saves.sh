@@ -7,7 +7,6 @@
 . "$(dirname "$0")/window_lib"
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
-grab() { timeout 20 import -window "$window" "$1" || fail "no screenshot $1 (the window is gone)"; }
 tree="$work/tree"
 mkdir -p "$tree/tools" "$work/fake"
 cp "$(dirname "$0")/../../run.sh" "$tree/"

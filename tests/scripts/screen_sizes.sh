@@ -10,11 +10,6 @@ fi
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
 
-# Changed pixels as a whole number (compare writes large counts like 1.1e+06).
-changed_count() { changed_pixels "$1" "$2" | awk '{ printf "%d", $1 }'; }
-# Mean brightness (0..255) of a region of a screenshot.
-brightness() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:int(255*mean)]' info:; }
-
 check_size() {
     width=$1
     height=$2
@@ -48,11 +43,11 @@ check_size() {
     convert "$work/play_$tag.png" -crop "$crop" +repage "$work/play_view.png"
     convert "$work/turned_$tag.png" -crop "$crop" +repage "$work/turned_view.png"
     pixels=$((width * bar_top))
-    turned=$(changed_count "$work/play_view.png" "$work/turned_view.png")
+    turned=$(changed_pixels "$work/play_view.png" "$work/turned_view.png")
     [ "$turned" -gt $((pixels / 5)) ] || fail "$tag: turning changed only $turned of $pixels view pixels"
     convert "$work/play_$tag.png" -crop "${width}x$((40 * scale))+0+$bar_top" +repage "$work/play_bar.png"
     convert "$work/turned_$tag.png" -crop "${width}x$((40 * scale))+0+$bar_top" +repage "$work/turned_bar.png"
-    bar_changed=$(changed_count "$work/play_bar.png" "$work/turned_bar.png")
+    bar_changed=$(changed_pixels "$work/play_bar.png" "$work/turned_bar.png")
     [ "$bar_changed" -lt $((width * 40 * scale / 5)) ] || fail "$tag: turning redrew the status bar ($bar_changed pixels)"
     stop_game
 }
