@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <thread>
 #include <vector>
@@ -99,6 +101,30 @@ TEST_F(WorkerPool, PartsRunAtTheSameTimeOnEveryThread) {
         std::set<pthread_t> distinct(meeting.threads, meeting.threads + threads);
         EXPECT_EQ(static_cast<int>(distinct.size()), threads);
     }
+}
+
+// A worker still waking for the last job when the pool stops must see the
+// stop: a missed one leaves WP_Stop waiting for it for ever, which the guard
+// turns into a failure.
+TEST_F(WorkerPool, StoppingRightAfterAJobEndsEveryWorker) {
+    std::atomic<bool> finished{false};
+    std::thread guard([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!finished.load()) {
+            if (std::chrono::steady_clock::now() > giveUp) {
+                std::fprintf(stderr, "WP_Stop still waits for a worker after a minute\n");
+                std::abort();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    for (int cycle = 0; cycle < 500; cycle++) {
+        WP_Start(1 + cycle % 8);
+        ExpectEveryPartOnce(1 + cycle % 5, 1 + cycle % 5);
+        WP_Stop();
+    }
+    finished = true;
+    guard.join();
 }
 
 TEST_F(WorkerPool, AfterStoppingTheCallerRunsJobsAlone) {

@@ -112,8 +112,11 @@ void* RunWorker(void* argument) {
     uint32_t seen = self.firstGeneration;
     for (;;) {
         WaitWhile([&] { return GenerationOf(jobWord.load()) == seen; }, self.sleeping, self.go);
-        if (stopping.load()) return nullptr;
+        // The job is read before the stop flag: the stop is published after
+        // the flag is set, so a thread that reads the stop job also sees the
+        // flag, and one that reads an earlier job wakes again for the stop.
         seen = GenerationOf(jobWord.load());
+        if (stopping.load()) return nullptr;
         if (FinishParts(RunParts(seen))) Wake(callerSleeping, allDone);
     }
 }
