@@ -3,9 +3,7 @@
 # 1920x1200 the window has the size asked for, the menu fills it, a new game
 # shows the status bar across the bottom 40 rows of 320x200 art (scaled), and
 # turning redraws the view above it.
-if [ -z "${TVK_UNDER_XVFB:-}" ]; then
-    TVK_UNDER_XVFB=1 exec xvfb-run -a -s '-screen 0 2048x1280x24' "$0" "$@"
-fi
+xvfb_screen=2048x1280x24
 . "$(dirname "$0")/window_lib"
 . "$(dirname "$0")/play_lib"
 window_test_begin "$@"
