@@ -17,6 +17,9 @@ if(TARGET gamedata)
     COMMENT "Drawing the icon"
     VERBATIM)
   add_custom_target(icon ALL DEPENDS ${TVK_ICON})
+  # The data set is packed by its own target only: a second copy of the packing rule here would
+  # run at the same time as that one and both would write gamedata/.
+  add_dependencies(icon gamedata)
 
   install(TARGETS tarvosk tvkpack fmrender RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(DIRECTORY ${TVK_GAMEDATA_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvosk/gamedata)
