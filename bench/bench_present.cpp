@@ -1,11 +1,18 @@
 // Cost of showing one frame (VL_UpdateDisplay: the pass through the palette
 // table into the streaming texture, on the default threads, and the copy
-// and present of SDL's software renderer on the dummy driver) beside a plain
-// copy and a plain fill of the same 32-bit frame measured in the same run;
-// and the cost of the drawing bounds checks, which stay on in every build.
+// and present of SDL's software renderer on the dummy driver), and of each
+// of those two halves alone, beside a plain copy and a plain fill of the same
+// 32-bit frame measured in the same run; and the cost of the drawing bounds
+// checks, which stay on in every build.
+//
+// On a shared machine the medians wander with what its neighbours do, the
+// presentation most: the renderer's copy writes around the caches into
+// memory, where the plain copy of a small frame stays in the cache. The
+// minimum over repetitions ("_min") is the steadier figure to compare.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -41,6 +48,21 @@ void SetFrameCounters(benchmark::State& state, size_t frameBytes) {
 void BM_UpdateDisplay(benchmark::State& state) {
     BenchScreen screen(static_cast<unsigned>(state.range(0)), static_cast<unsigned>(state.range(1)));
     for (auto _ : state) VL_UpdateDisplay();
+    SetFrameCounters(state, size_t{screenWidth} * screenHeight * 4);
+}
+
+// The two halves of VL_UpdateDisplay. Run in a loop on their own, each finds
+// the frame where the previous run of itself left it, in the workers' caches
+// or in memory, so together they come to less than VL_UpdateDisplay.
+void BM_ConvertFrame(benchmark::State& state) {
+    BenchScreen screen(static_cast<unsigned>(state.range(0)), static_cast<unsigned>(state.range(1)));
+    for (auto _ : state) VL_ConvertFrame();
+    SetFrameCounters(state, size_t{screenWidth} * screenHeight * 4);
+}
+
+void BM_PresentFrame(benchmark::State& state) {
+    BenchScreen screen(static_cast<unsigned>(state.range(0)), static_cast<unsigned>(state.range(1)));
+    for (auto _ : state) VL_PresentFrame();
     SetFrameCounters(state, size_t{screenWidth} * screenHeight * 4);
 }
 
@@ -99,9 +121,18 @@ void BM_UncheckedBars(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * BARS);
 }
 
-BENCHMARK(BM_UpdateDisplay)->Args({1280, 800})->Args({3840, 2400})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemcpyFrame)->Args({1280, 800})->Args({3840, 2400})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MemsetFrame)->Args({1280, 800})->Args({3840, 2400})->Unit(benchmark::kMillisecond);
+double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+// Both frame sizes, in milliseconds, with the minimum among the statistics.
+void FrameSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Args({1280, 800})->Args({3840, 2400})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Minimum);
+}
+
+BENCHMARK(BM_UpdateDisplay)->Apply(FrameSizes);
+BENCHMARK(BM_ConvertFrame)->Apply(FrameSizes);
+BENCHMARK(BM_PresentFrame)->Apply(FrameSizes);
+BENCHMARK(BM_MemcpyFrame)->Apply(FrameSizes);
+BENCHMARK(BM_MemsetFrame)->Apply(FrameSizes);
 BENCHMARK(BM_CheckedBars)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UncheckedBars)->Unit(benchmark::kMicrosecond);
 
