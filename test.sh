@@ -22,16 +22,16 @@ ctest --test-dir build --output-on-failure -j"$jobs" -E '^script\.'
 ctest --test-dir build --output-on-failure -R '^script\.' --repeat until-pass:2
 
 echo "== build and test with sanitizers"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DTVK_SANITIZE=ON -DTVK_BENCH=OFF > /dev/null
-cmake --build build-sanitize -j"$jobs"
-# The real-executable scripts ran on the build above; here every unit and
-# headless end-to-end test of the library runs under the sanitizers.
-ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-sanitize --output-on-failure -j"$jobs" -E '^script\.'
-
-echo "== fuzz targets, ${fuzz_seconds}s each"
+# One clang build with AddressSanitizer and UndefinedBehaviorSanitizer holds
+# the tests and the fuzz targets. The real-executable scripts ran on the build
+# above; here every unit and headless end-to-end test of the library runs
+# under the sanitizers.
 CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVK_FUZZ=ON > /dev/null
 cmake --build build-fuzz -j"$jobs"
+ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -E '^script\.'
+
+echo "== fuzz targets, ${fuzz_seconds}s each"
 # Seeds: each target's inputs at the size it parses (fuzz/data_seeds.sh).
 fuzz/data_seeds.sh build/gamedata build-fuzz/corpus build-fuzz/seed_writer
 for target in build-fuzz/fuzz_*; do

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint16_t PLAYER_NORTH = 19;
 constexpr uint16_t SENTRY_STANDING_EAST = 108;
 constexpr uint16_t SENTRY_PATROL_NORTH = 113;
 

@@ -204,9 +204,15 @@ Canvas Face(int step, int look, int special) {
     // wounds grow with the health step
     Rng rng{static_cast<uint32_t>(77 + step * 13 + look)};
     int wounds = dead ? 6 : step;
-    for (int i = 0; i < wounds; ++i)
-        FillEllipse(c, RandomRange(rng, 5, 19), RandomRange(rng, 8, 27), 1.2f + RandomUnit(rng),
-                    1.2f + RandomUnit(rng) * 1.5f, MakeRgb(0xA01010));
+    for (int i = 0; i < wounds; ++i) {
+        // Drawn one by one, last first: the order in which the committed
+        // pictures took them, whatever order a compiler gives arguments.
+        const float radiusY = 1.2f + RandomUnit(rng) * 1.5f;
+        const float radiusX = 1.2f + RandomUnit(rng);
+        const int y = RandomRange(rng, 8, 27);
+        const int x = RandomRange(rng, 5, 19);
+        FillEllipse(c, x, y, radiusX, radiusY, MakeRgb(0xA01010));
+    }
     if (step >= 2 || dead) FillRect(c, 3, 14, 1, 4 + step, MakeRgb(0xA01010));
     return c;
 }
