@@ -4,11 +4,13 @@
 # and UndefinedBehaviorSanitizer, and a short run of every fuzz target.
 set -e
 cd "$(dirname "$0")"
+started=$(date +%s)
+stage() { echo "== $* (at $(($(date +%s) - started)) s)"; }
 tools/ensure_packages.sh test
 jobs="$(nproc)"
 fuzz_seconds="${TVK_FUZZ_SECONDS:-5}"
 
-echo "== build and test"
+stage "build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$jobs"
 # Unit and headless tests run once each, in a process of their own.
@@ -17,11 +19,12 @@ ctest --test-dir build --output-on-failure -j"$jobs" -E '^script\.'
 # an earlier one left behind.
 (cd build && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./tarvosk_tests > tests-in-one-process.log 2>&1) ||
     { tail -n 60 build/tests-in-one-process.log; exit 1; }
+stage "real-window and real-executable scripts"
 # The real-executable scripts drive a real window in real time: on a busy
 # machine one of them may be retried once, and only they.
 ctest --test-dir build --output-on-failure -R '^script\.' --repeat until-pass:2
 
-echo "== build and test with sanitizers"
+stage "build and test with sanitizers"
 # One clang build with AddressSanitizer and UndefinedBehaviorSanitizer holds
 # the tests and the fuzz targets. The real-executable scripts ran on the build
 # above; here every unit and headless end-to-end test of the library runs
@@ -31,7 +34,7 @@ cmake --build build-fuzz -j"$jobs"
 ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -E '^script\.'
 
-echo "== fuzz targets, ${fuzz_seconds}s each"
+stage "fuzz targets, ${fuzz_seconds}s each"
 # Seeds: each target's inputs at the size it parses (fuzz/data_seeds.sh).
 fuzz/data_seeds.sh build/gamedata build-fuzz/corpus build-fuzz/seed_writer
 for target in build-fuzz/fuzz_*; do
@@ -42,4 +45,4 @@ for target in build-fuzz/fuzz_*; do
     echo "-- $name"
     "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" 2>&1 | tail -n 3
 done
-echo "== all tests passed"
+stage "all tests passed"

@@ -5,13 +5,17 @@
 set -e
 cd "$(dirname "$0")/.."
 format="${1:-clang-format}"
-status=0
-for file in $(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'tools/*.h' \
-                              'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h'); do
+files=$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'tools/*.h' \
+                     'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h')
+# One run over every file; only when it fails, a run for each file names them.
+# shellcheck disable=SC2086
+if "$format" --style=file --dry-run -Werror $files > /dev/null 2>&1; then
+    echo "format: every file is formatted"
+    exit 0
+fi
+for file in $files; do
     if ! "$format" --style=file --dry-run -Werror "$file" > /dev/null 2>&1; then
         echo "not formatted: $file"
-        status=1
     fi
 done
-[ "$status" -eq 0 ] && echo "format: every file is formatted"
-exit "$status"
+exit 1
