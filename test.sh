@@ -9,9 +9,12 @@ stage() { echo "== $* (at $(($(date +%s) - started)) s)"; }
 tools/ensure_packages.sh test
 jobs="$(nproc)"
 fuzz_seconds="${TVK_FUZZ_SECONDS:-5}"
+# Line tables are all the debug information a failure report needs, and
+# compile a fifth faster than full debug information.
+line_tables="-O2 -g1 -DNDEBUG"
 
 stage "build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables" > /dev/null
 cmake --build build -j"$jobs"
 # Unit and headless tests run once each, in a process of their own.
 ctest --test-dir build --output-on-failure -j"$jobs" -E '^script\.'
@@ -29,7 +32,8 @@ stage "build and test with sanitizers"
 # the tests and the fuzz targets. The real-executable scripts ran on the build
 # above; here every unit and headless end-to-end test of the library runs
 # under the sanitizers.
-CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVK_FUZZ=ON > /dev/null
+CXX=clang++ CC=clang cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$line_tables" -DTVK_FUZZ=ON > /dev/null
 cmake --build build-fuzz -j"$jobs"
 ASAN_OPTIONS=abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-fuzz --output-on-failure -j"$jobs" -E '^script\.'
