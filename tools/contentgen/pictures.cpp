@@ -205,8 +205,9 @@ Canvas Face(int step, int look, int special) {
     Rng rng{static_cast<uint32_t>(77 + step * 13 + look)};
     int wounds = dead ? 6 : step;
     for (int i = 0; i < wounds; ++i) {
-        // Drawn one by one, last first: the order in which the committed
-        // pictures took them, whatever order a compiler gives arguments.
+        // Taken one at a time, the last argument first: the order that drew
+        // the committed pictures, whichever order a compiler evaluates
+        // arguments in.
         const float radiusY = 1.2f + RandomUnit(rng) * 1.5f;
         const float radiusX = 1.2f + RandomUnit(rng);
         const int y = RandomRange(rng, 8, 27);
