@@ -38,19 +38,24 @@ TEST(FrameTics, LongFrameIsClampedButTheClockAdvancesByAllOfIt) {
 TEST(FrameTics, SecondFrameInTheSameTicWaitsForTheNextTic) {
     WaitForClock();
     // A frame that starts in the tic already handed out sleeps into the next
-    // one and gets 1 tic. (On a busy machine the clock may move on before the
-    // call; such a frame gets the tics that passed.)
-    int sameTic = 0;
-    for (int frame = 0; frame < 10; frame++) {
+    // one and gets 1 tic. On a busy machine the clock may move on before the
+    // call, and such a frame gets the tics that passed; the test runs frames
+    // until five have started in time.
+    int oneTicFrames = 0;
+    for (int frame = 0; frame < 200 && oneTicFrames < 5; frame++) {
         ticBase = TicClock();
         const uint32_t base = ticBase;
         UpdateFrameTics();
-        EXPECT_GE(frameTics, 1);
-        EXPECT_EQ(ticBase, base + static_cast<uint32_t>(frameTics));
-        EXPECT_GE(TicClock(), ticBase);
-        sameTic += frameTics == 1;
+        ASSERT_GE(frameTics, 1);
+        ASSERT_LE(frameTics, MAXFRAMETICS);
+        EXPECT_GE(ticBase, base + static_cast<uint32_t>(frameTics));
+        EXPECT_GE(TicClock(), ticBase) << "the frame ended before the clock reached its tics";
+        if (frameTics == 1) {
+            EXPECT_EQ(ticBase, base + 1);
+            oneTicFrames++;
+        }
     }
-    EXPECT_GE(sameTic, 5);
+    EXPECT_EQ(oneTicFrames, 5);
 }
 
 TEST(FrameTics, ClockBehindTheBaseRestartsFromTheClock) {

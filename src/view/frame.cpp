@@ -179,9 +179,11 @@ void UpdateFrameTics() {
     const uint32_t now = SDL_GetTicks();
     frameTics = static_cast<int32_t>(now * 7u / 100u - ticBase);
     if (frameTics == 0) {
-        // Rounded up: a sleep that ends a fraction of a millisecond early would
-        // leave the clock in the old tic and the next frame without time.
-        SDL_Delay(((ticBase + 1) * 100u + 6u) / 7u - now);
+        // Sleeps until the millisecond the next tic begins, rounded up. The
+        // sleep runs on another clock than SDL's ticks and may end a hair early,
+        // so it is repeated until the ticks have reached that millisecond.
+        const uint32_t nextTicMs = ((ticBase + 1) * 100u + 6u) / 7u;
+        for (uint32_t ms = now; ms < nextTicMs; ms = SDL_GetTicks()) SDL_Delay(nextTicMs - ms);
         frameTics = 1;
     }
     ticBase += static_cast<uint32_t>(frameTics);
