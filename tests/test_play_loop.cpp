@@ -436,10 +436,12 @@ TEST_F(ControlsTest, RecordedFramesAreExactlyFourTicsAndPacedToRealTime) {
     EXPECT_GE(SDL_GetTicks() - start, 3 * 100u / 7) << "paced to the next 4-tic boundary";
 
     while (TicClock() < 20) SDL_Delay(10);  // room for a tic base in the past
-    ticBase = TicClock() - 20;              // far behind: resynchronise instead of catching up
+    const uint32_t clockBefore = TicClock();
+    ticBase = clockBefore - 20;  // far behind: resynchronise instead of catching up
     ReadControls();
     EXPECT_EQ(frameTics, 4);
-    EXPECT_LE(TicClock() - ticBase, 1u) << "the tic base is back at the clock";
+    EXPECT_GE(ticBase, clockBefore) << "the tic base is back at the clock";
+    EXPECT_LE(ticBase, TicClock());
     recordingDemo = false;
     std::free(demoData);
     demoData = nullptr;
@@ -447,11 +449,13 @@ TEST_F(ControlsTest, RecordedFramesAreExactlyFourTicsAndPacedToRealTime) {
 
 TEST_F(ControlsTest, ATicBaseFarAheadNeverSleepsLongerThanAFrame) {
     BeginDemoRecording(0);
-    ticBase = TicClock() + 100000;
+    const uint32_t clockBefore = TicClock();
+    ticBase = clockBefore + 100000;
     const Uint32 start = SDL_GetTicks();
     ReadControls();
     EXPECT_LE(SDL_GetTicks() - start, 100u);
-    EXPECT_LE(TicClock() - ticBase, 1u) << "resynchronised";
+    EXPECT_GE(ticBase, clockBefore) << "resynchronised";
+    EXPECT_LE(ticBase, TicClock());
     recordingDemo = false;
     std::free(demoData);
     demoData = nullptr;
@@ -601,7 +605,9 @@ TEST_F(SpecialKeysTest, PauseWaitsForAKeyAndHandsOutNoTicsForTheWait) {
     SDL_RemoveTimer(timer);
     EXPECT_GE(SDL_GetTicks() - start, 140u) << "waited for the key";
     EXPECT_FALSE(pausePressed);
-    EXPECT_LE(TicClock() - ticBase, 1u);
+    // The tic base is the clock after the wait: no tics for the wait itself.
+    EXPECT_GE(ticBase, (start + 140u) * 7u / 100u);
+    EXPECT_LE(ticBase, TicClock());
 }
 
 TEST_F(SpecialKeysTest, BackspaceLeftShiftAndLeftAltEnableTheDebugKeys) {
